@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+
+class Database;
+
+class TBaslat : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TBaslat(Database& db, QWidget* parent = nullptr);
+};
+
+extern TBaslat* Baslat;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BoardRow.h"
+
+#include <array>
+
+class Dataset;
+
+// The board's in-memory mirror of Hesap: entry i belongs to board row i+1 and to record i+1.
+class Board
+{
+public:
+    static constexpr int Capacity = 200;
+
+    std::array<BoardRow, Capacity> rows;
+    int OpenCount = 0;   // records of Hesap counted at the last fill (at most Capacity)
+    int SelectedRow = 0; // board row the operator last selected; 0 until the first selection
+
+    BoardRow& entry(int index) { return rows.at(index); }
+
+    // With Table1 on its first record and OpenCount just counted: fills entries 0 to OpenCount-1
+    // field by field and leaves the dataset on its last record. Nothing is painted.
+    void LoadBoardRows(Dataset& hesap);
+
+    // Open Table1 if it is closed, move to the first record, count, and fill.
+    void reload(Dataset& hesap);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+struct FeeResult
+{
+    int ElapsedHours = 0;
+    int ElapsedMinutes = 0; // 1 to 60
+    double Fee = 0;
+    bool ok = false;        // false when the row cannot be priced; reason says why
+    QString reason;
+};
+
+// The fee computation shared by the metering tick and the close command.
+// Elapsed whole minutes run from (startDate, start HH:MM) to (nowDate, now HH:MM); seconds do not
+// count. They split into hours and minutes 1..60: when they are a multiple of 60 the minutes are 60
+// with one hour less. Fee = Raw / unit * unit + unit; a unit of 0 gives the time charge alone.
+FeeResult ComputeFee(int hourlyRate, const QString& startText, const QString& nowText, double roundingUnit,
+                     const QDate& startDate = QDate(), const QDate& nowDate = QDate());
+
+// Parses "HH:MM:SS" strictly (24-hour, two digits each); false otherwise.
+bool parseTimeText(const QString& text, int* hours, int* minutes, int* seconds);

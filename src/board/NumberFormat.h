@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+
+// The program's number patterns, with the system locale's separators.
+namespace NumberFormat {
+
+// Board column 12: the fee rounded to a whole number, halves away from zero, grouped, + " TL".
+QString feeText(double fee, const QLocale& locale = QLocale::system());
+
+// Status-bar total: "#,###.00" + " YTL": grouped, two decimals, no digit before the separator
+// below 1 (",50 YTL").
+QString totalText(double total, const QLocale& locale = QLocale::system());
+
+// "##,###,###,###,### TL": grouped whole number, no digits at all for 0 (" TL").
+QString sumText(qint64 sum, const QLocale& locale = QLocale::system());
+
+// "##,###,### Kayıt".
+QString countText(qint64 count, const QLocale& locale = QLocale::system());
+
+// Rounds halves away from zero.
+qint64 roundHalfAway(double value);
+
+} // namespace NumberFormat

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Makes databases by the storage contract. The program never calls this; the database tool and the
+// test fixtures do.
+namespace DatabaseBuilder {
+
+// Creates a new file with the five tables, the Rapor(Tarih) index, user_version, WAL, and the one
+// Ayarlar record (Adet 10, Yuvarla 1, Ses yes). With sample, a few computers and tariffs too.
+// Refuses an existing file with KorvelantError.
+void create(const QString& path, bool sample = false);
+
+// Every problem found in the file: missing tables or columns, wrong types, a settings record that is
+// missing or repeated. Empty when the file is sound.
+QStringList check(const QString& path);
+
+} // namespace DatabaseBuilder

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "Schema.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class Database;
+class Dataset;
+
+// A column of the current record of a dataset. Reads and writes go to the pending values while the
+// dataset is in edit or insert, and to the current record otherwise (writing then is an error).
+class Field
+{
+public:
+    Field(Dataset* dataset, int column) : m_dataset(dataset), m_column(column) {}
+
+    const ColumnDef& def() const;
+    QString name() const { return def().name; }
+    ColumnType type() const { return def().type; }
+    int width() const { return def().width; }
+
+    bool isNull() const;
+    // The stored value: qint64 for AutoNumber, Integer, Currency (ten-thousandths) and Yes/No (0/1);
+    // QString for Text and Date/Time (yyyy-MM-dd or yyyy-MM-dd HH:mm:ss); a null QVariant when empty.
+    QVariant value() const;
+    void setValue(const QVariant& stored);
+    void clear();
+
+    // Whole number. Currency: nearest, halves to even. Integer/AutoNumber/Yes/No: the value.
+    // Text: parsed as a decimal whole number, "'%1' is not a valid integer value" otherwise.
+    // Empty gives 0.
+    qint64 asInteger() const;
+    void setInteger(qint64 whole); // a Currency column stores it with zero decimals
+
+    qint64 asMoney() const; // Currency in ten-thousandths; empty gives 0
+    void setMoney(qint64 units);
+
+    double asFloat() const; // any numeric column as a real; empty gives 0
+
+    QString asString() const; // the display text
+    void setString(const QString& text); // parses the text into the column's type, as edit text does
+
+    bool asBoolean() const; // empty gives false
+    void setBoolean(bool value);
+
+    QDateTime asDateTime() const; // invalid when empty
+    QDate asDate() const;
+    void setDate(const QDate& date);         // date alone
+    void setDateTime(const QDateTime& when); // date and time
+
+    // What an edit box shows while the field is edited: the text itself; decimal digits; a currency
+    // value as fixed point with the currency decimals and no symbol or grouping; a date in the short
+    // date format; empty text for an empty value.
+    QString editText() const;
+    // Parses the edit text into the column's type; empty text stores empty. A text that is no
+    // number raises "'%1' is not a valid integer value" (Integer) or "'%1' is not a valid
+    // floating point value" (Currency); an invalid date raises "'%1' is not a valid date".
+    void setEditText(const QString& text);
+
+    // What a display shows: Currency with the currency mark in the system currency format, without
+    // it as the shortest plain number; Integer as digits; a date in the short date format, followed
+    // by the long time only when the time of day is not midnight; Yes/No as "True"/"False".
+    QString displayText() const;
+
+private:
+    Dataset* m_dataset;
+    int m_column;
+};
+
+// One dataset over one table, the program's only way to a table. It holds the records of its
+// selection in the order the table delivers them (by row id), with one current record, and follows
+// the rules the windows rely on:
+// - first, next, last and append post a pending record whose fields were changed, and abandon one
+//   whose fields were not;
+// - setRecNo(n) does not post: on another record it moves there and stays in edit, and the values
+//   pending on the record left behind are lost; on the current record it does nothing;
+// - edit on an empty table inserts; edit while already editing does nothing;
+// - remove deletes the current record, and the following record becomes current.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    Dataset(Database& db, const QString& tableName, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    Database& database() const { return m_db; }
+    const TableDef& table() const { return m_table; }
+    QString commandText() const; // "select * from <table>"
+
+    void open(); // reads the selection; no effect when already open
+    void close(); // drops a pending record
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isModified() const { return m_modified; }
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return recordCount() == 0; }
+
+    int recordCount() const;
+    int recNo() const; // 1-based; 0 when there is no current record
+    void setRecNo(int n);
+
+    void append(); // a new empty record at the end, in insert
+    void insert(); // a new empty record before the current one, in insert
+    void edit();
+    void post(); // writes the pending record at once; raises on failure and stays in edit
+    void cancel(); // abandons the pending changes
+    void remove(); // deletes the current record at once
+    void refresh(); // reads the selection again, keeping the current record where it still exists
+
+    // Moves to the first record whose column equals the stored value; false leaves it where it was.
+    bool locate(const QString& column, const QVariant& stored);
+
+    // The report's range: records whose Tarih lies on or after from and on or before to, selected in
+    // SQL with bound values. Takes effect at once when open.
+    void setDateRange(const QDate& from, const QDate& to);
+    void clearDateRange();
+    bool hasDateRange() const { return m_hasRange; }
+
+    Field field(const QString& column); // throws KorvelantError when absent
+    Field field(int column) { return Field(this, column); }
+    Field operator[](const QString& column) { return field(column); }
+    int columnCount() const { return m_table.columns.size(); }
+
+    // Read access to any record of the selection without moving (0-based row, column index), for
+    // grids. Row recNo()-1 reads the pending values while editing.
+    QVariant valueAt(int row, int column) const;
+    QString displayTextAt(int row, int column) const;
+    QString editTextAt(int row, int column) const;
+
+    // Raw pending-record access used by Field.
+    QVariant currentValue(int column) const;
+    void setCurrentValue(int column, const QVariant& stored);
+
+signals:
+    void currentChanged();                  // another record became current, or the records were read
+    void recordsChanged();                  // records were read, added or removed
+    void valueChanged(int column);          // a value of the current record changed
+    void stateChanged();                    // Inactive/Browse/Edit/Insert changed
+    void aboutToPost();                     // bound inputs write their typed text into the record now
+    void posted();                          // the pending record was written
+
+private:
+    struct Row
+    {
+        qint64 rowId = 0;
+        QList<QVariant> values;
+    };
+
+    void load();
+    void checkOpen(const char* operation) const;
+    void settlePending(); // post if modified, abandon otherwise
+    void setState(State state);
+    QList<QVariant> emptyValues() const;
+
+    Database& m_db;
+    TableDef m_table;
+    State m_state = State::Inactive;
+    QList<Row> m_rows;
+    int m_current = -1; // index into m_rows; -1 when empty
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    QList<QVariant> m_pending;
+    int m_insertRow = -1; // index in m_rows of the inserted pending row, while in insert
+    bool m_hasRange = false;
+    QDate m_from;
+    QDate m_to;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// Money is an exact count of ten-thousandths (12.5 TL is 125000), in memory and in the file.
+// Nothing on the way to or from the database passes through a float.
+namespace Money {
+
+constexpr qint64 Scale = 10000;
+
+constexpr qint64 fromWhole(qint64 whole) { return whole * Scale; }
+
+// Nearest whole number, halves to the even neighbour: 12.5 -> 12, 13.5 -> 14, -2.5 -> -2.
+qint64 roundHalfEven(qint64 units);
+
+// Whole number toward zero.
+qint64 truncateToWhole(qint64 units);
+
+// The number as a double, for the metering arithmetic only.
+double toDouble(qint64 units);
+
+// Nearest representable count of ten-thousandths for a computed real (halves away from zero).
+qint64 fromDouble(double value);
+
+// Fixed point with the currency decimals (2), the locale's decimal separator, no symbol and no
+// grouping: 2000000 -> "2000000,00" on a Turkish system. The edit text of a Currency column.
+QString editText(qint64 units, const QLocale& locale = QLocale::system());
+
+// Shortest plain number: 2.5 -> "2,5", 3 -> "3". Display of a Currency column without currency mark.
+QString plainText(qint64 units, const QLocale& locale = QLocale::system());
+
+// The system currency format, used to display a Currency column with the currency mark.
+QString currencyText(qint64 units, const QLocale& locale = QLocale::system());
+
+// Parses what an operator may type: an optional sign, digits, and at most one decimal separator of
+// the locale followed by at most four digits. Grouping separators are not accepted. Empty text or
+// anything else gives nullopt.
+std::optional<qint64> parse(const QString& text, const QLocale& locale = QLocale::system());
+
+} // namespace Money
