@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+
+class Dataset;
+
+// An edit box bound to a field of the current record of a dataset.
+// - Shows the field's display text, and its edit text while the record is being edited.
+// - Typing puts the dataset into edit (insert when the table is empty).
+// - Text(n): at most n characters. Integer: digits, '+', '-'. Currency: also the locale's decimal
+//   separator. Any other character is refused with the default beep.
+// - The typed text enters the record when the box is left (Tab, Enter, focus out) and before the
+//   record is stored (Dataset::aboutToPost). A text that is still no number raises there.
+// - changed() is sent whenever the text changes: on a keystroke, and when the record's value
+//   changes under it.
+class DBEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget* parent = nullptr);
+
+    void setDataField(Dataset* dataset, const QString& field);
+    Dataset* dataset() const { return m_dataset; }
+    QString dataField() const { return m_field; }
+
+    void setInfoTipBackground(bool on); // the tooltip background colour, for read-only boxes
+
+    // Writes the typed text into the record when it was changed by typing; raises KorvelantError
+    // when the text is no value of the column.
+    void updateRecord();
+
+signals:
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void showFieldValue();
+
+    QPointer<Dataset> m_dataset;
+    QString m_field;
+    int m_column = -1;
+    bool m_typed = false;   // the text differs from the record's value because of typing
+    bool m_showing = false; // the text is being set from the record
+};
