@@ -4,7 +4,15 @@
 #include <QString>
 
 // The one description of the five tables, shared by the program, the database tool and the tests.
-enum class ColumnType { AutoNumber, Text, Currency, Integer, DateTime, Boolean };
+enum class ColumnType
+{
+    AutoNumber,
+    Text,
+    Currency,
+    Integer,
+    DateTime,
+    Boolean
+};
 
 struct ColumnDef
 {
@@ -38,5 +46,8 @@ QString createTableSql(const TableDef& table);
 
 // SQLite's declared type of a column: INTEGER or TEXT.
 QString sqlType(ColumnType type);
+
+// A table or column name of the schema in double quotes, for statements. Never used for data.
+QString quotedName(const QString& name);
 
 } // namespace Schema

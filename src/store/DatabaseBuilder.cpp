@@ -1,0 +1,245 @@
+#include "DatabaseBuilder.h"
+
+#include "KorvelantError.h"
+#include "Money.h"
+#include "Schema.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariant>
+
+namespace {
+
+QAtomicInt builderCounter;
+
+// A connection of its own, removed when it goes out of scope.
+class ScopedConnection
+{
+public:
+    ScopedConnection(const QString& databaseName, const QString& options)
+        : m_name(QStringLiteral("korvelant-builder-%1").arg(builderCounter.fetchAndAddRelaxed(1) + 1))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(databaseName);
+        db.setConnectOptions(options);
+        m_opened = db.open();
+        if (!m_opened)
+            m_error = db.lastError().text();
+    }
+    ~ScopedConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+
+    bool opened() const { return m_opened; }
+    QString error() const { return m_error; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_opened = false;
+    QString m_error;
+};
+
+QString uri(const QString& path, const char* mode)
+{
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
+           QStringLiteral("?mode=") + QLatin1String(mode);
+}
+
+void run(QSqlQuery& query, const QString& sql, const QString& path)
+{
+    if (!query.exec(sql))
+        throw KorvelantError(
+            QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)").arg(path, query.lastError().text()));
+}
+
+void insertRow(const QSqlDatabase& db, const QString& table, const QList<QPair<QString, QVariant>>& values,
+               const QString& path)
+{
+    QStringList names;
+    QStringList marks;
+    for (const auto& [name, value] : values) {
+        names << Schema::quotedName(Schema::table(table).column(name).name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(Schema::quotedName(table), names.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", "))));
+    for (const auto& pair : values)
+        query.addBindValue(pair.second);
+    if (!query.exec())
+        throw KorvelantError(
+            QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)").arg(path, query.lastError().text()));
+}
+
+void removeWithCompanions(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void build(const QString& path, bool sample)
+{
+    ScopedConnection connection(uri(path, "rw"), QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!connection.opened())
+        throw KorvelantError(
+            QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)").arg(path, connection.error()));
+    const QSqlDatabase db = connection.db();
+    QSqlQuery query(db);
+    run(query, QStringLiteral("PRAGMA journal_mode = WAL"), path);
+    run(query, QStringLiteral("PRAGMA synchronous = FULL"), path);
+    run(query, QStringLiteral("BEGIN IMMEDIATE"), path);
+    try {
+        for (const TableDef& table : Schema::tables())
+            run(query, Schema::createTableSql(table), path);
+        run(query, QStringLiteral("CREATE INDEX \"RaporTarih\" ON \"Rapor\" (\"Tarih\")"), path);
+        run(query, QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version), path);
+        insertRow(db, QStringLiteral("Ayarlar"),
+                  {{QStringLiteral("Unvan"), QStringLiteral("Internet Kafe")},
+                   {QStringLiteral("Yetkili"), QStringLiteral("Yönetici")},
+                   {QStringLiteral("Yuvarla"), Money::fromWhole(1)},
+                   {QStringLiteral("Renk"), qint64(0)},
+                   {QStringLiteral("Ses"), qint64(1)},
+                   {QStringLiteral("Adet"), qint64(10)}},
+                  path);
+        if (sample) {
+            for (int i = 1; i <= 5; ++i) {
+                insertRow(
+                    db, QStringLiteral("Bilgisayar"),
+                    {{QStringLiteral("Bilgisayar"), QStringLiteral("PC%1").arg(i, 2, 10, QLatin1Char('0'))},
+                     {QStringLiteral("Cpu"), QStringLiteral("2,4 GHz")},
+                     {QStringLiteral("Hdd"), QStringLiteral("80 GB")},
+                     {QStringLiteral("Monitor"), QStringLiteral("17\"")},
+                     {QStringLiteral("Cdrom"), QStringLiteral("52x")},
+                     {QStringLiteral("Ram"), QStringLiteral("512 MB")},
+                     {QStringLiteral("Net"), QStringLiteral("100 Mbit")}},
+                    path);
+            }
+            insertRow(db, QStringLiteral("Ucretler"),
+                      {{QStringLiteral("Secim"), QStringLiteral("Normal")},
+                       {QStringLiteral("Ucret"), Money::fromWhole(1500000)}},
+                      path);
+            insertRow(db, QStringLiteral("Ucretler"),
+                      {{QStringLiteral("Secim"), QStringLiteral("Öğrenci")},
+                       {QStringLiteral("Ucret"), Money::fromWhole(1000000)}},
+                      path);
+        }
+        run(query, QStringLiteral("COMMIT"), path);
+    } catch (...) {
+        query.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+} // namespace
+
+namespace DatabaseBuilder {
+
+void create(const QString& path, bool sample)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    QFile file(full);
+    // NewOnly creates the file exclusively, so an existing database is never touched.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(full))
+            throw KorvelantError(QStringLiteral("Dosya zaten var, üzerine yazılmaz: %1").arg(full));
+        throw KorvelantError(
+            QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)").arg(full, file.errorString()));
+    }
+    file.close();
+    try {
+        build(full, sample);
+    } catch (...) {
+        removeWithCompanions(full);
+        throw;
+    }
+}
+
+QStringList check(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(full);
+    if (!info.exists())
+        return {QStringLiteral("Dosya yok: %1").arg(full)};
+    QFile file(full);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("Dosya okunamıyor: %1 (%2)").arg(full, file.errorString())};
+    const QByteArray head = file.read(100);
+    file.close();
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return {QStringLiteral("Bir SQLite veritabanı değil: %1").arg(full)};
+
+    // A read-write connection tidies its -wal and -shm files away when it closes; a read-only one
+    // may leave them behind.
+    ScopedConnection connection(uri(full, info.isWritable() ? "rw" : "ro"),
+                                QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!connection.opened())
+        return {QStringLiteral("Veritabanı açılamadı: %1 (%2)").arg(full, connection.error())};
+
+    QStringList problems;
+    QSqlQuery query(connection.db());
+    for (const TableDef& table : Schema::tables()) {
+        query.prepare(QStringLiteral("select name, type, pk from pragma_table_info(?)"));
+        query.addBindValue(table.name);
+        if (!query.exec()) {
+            problems << QStringLiteral("Tablo okunamadı: %1 (%2)").arg(table.name, query.lastError().text());
+            continue;
+        }
+        QHash<QString, QPair<QString, bool>> present;
+        while (query.next())
+            present.insert(query.value(0).toString().toLower(),
+                           {query.value(1).toString().toUpper(), query.value(2).toInt() != 0});
+        if (present.isEmpty()) {
+            problems << QStringLiteral("Tablo yok: %1").arg(table.name);
+            continue;
+        }
+        for (const ColumnDef& column : table.columns) {
+            const auto it = present.constFind(column.name.toLower());
+            if (it == present.constEnd()) {
+                problems << QStringLiteral("Sütun yok: %1.%2").arg(table.name, column.name);
+                continue;
+            }
+            const QString wanted = Schema::sqlType(column.type);
+            if (it->first != wanted)
+                problems << QStringLiteral("Sütunun türü yanlış: %1.%2 %3 (olması gereken %4)")
+                                .arg(table.name, column.name,
+                                     it->first.isEmpty() ? QStringLiteral("yok") : it->first, wanted);
+            else if (column.type == ColumnType::AutoNumber && !it->second)
+                problems << QStringLiteral("Sütun otomatik numara değil: %1.%2").arg(table.name, column.name);
+        }
+    }
+    if (query.exec(QStringLiteral("select count(*) from \"Ayarlar\"")) && query.next()) {
+        const qint64 n = query.value(0).toLongLong();
+        if (n == 0)
+            problems << QStringLiteral("Ayarlar tablosunda kayıt yok");
+        else if (n > 1)
+            problems << QStringLiteral("Ayarlar tablosunda %1 kayıt var; bir tane olmalı").arg(n);
+    }
+    if (query.exec(QStringLiteral("select count(*) from pragma_index_list('Rapor') l "
+                                  "join pragma_index_info(l.name) i where i.name = 'Tarih'")) &&
+        query.next() && query.value(0).toLongLong() == 0)
+        problems << QStringLiteral("Rapor(Tarih) dizini yok");
+    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next() &&
+        query.value(0).toInt() != Schema::Version)
+        problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)")
+                        .arg(query.value(0).toInt())
+                        .arg(Schema::Version);
+    return problems;
+}
+
+} // namespace DatabaseBuilder

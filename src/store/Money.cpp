@@ -1,0 +1,156 @@
+#include "Money.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Money {
+
+namespace {
+
+// Rounds to a multiple of step (a power of ten), halves away from zero.
+qint64 roundToStep(qint64 units, qint64 step)
+{
+    const qint64 q = units / step;
+    const qint64 r = units % step;
+    if (2 * r >= step)
+        return (q + 1) * step;
+    if (2 * r <= -step)
+        return (q - 1) * step;
+    return q * step;
+}
+
+QString digits(quint64 value)
+{
+    return QString::number(value);
+}
+
+quint64 magnitude(qint64 value)
+{
+    return value < 0 ? quint64(0) - quint64(value) : quint64(value);
+}
+
+} // namespace
+
+qint64 roundHalfEven(qint64 units)
+{
+    const qint64 q = units / Scale;
+    const qint64 r = units % Scale;
+    const qint64 half = Scale / 2;
+    if (r > half || (r == half && (q % 2 != 0)))
+        return q + 1;
+    if (r < -half || (r == -half && (q % 2 != 0)))
+        return q - 1;
+    return q;
+}
+
+qint64 truncateToWhole(qint64 units)
+{
+    return units / Scale;
+}
+
+double toDouble(qint64 units)
+{
+    return double(units) / double(Scale);
+}
+
+qint64 fromDouble(double value)
+{
+    const double scaled = value * double(Scale);
+    if (!std::isfinite(scaled))
+        return 0;
+    if (scaled >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (scaled <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return std::llround(scaled);
+}
+
+QString editText(qint64 units, const QLocale& locale)
+{
+    const qint64 cents = roundToStep(units, 100) / 100;
+    const quint64 m = magnitude(cents);
+    QString text =
+        digits(m / 100) + locale.decimalPoint() + QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
+    if (cents < 0)
+        text.prepend(locale.negativeSign());
+    return text;
+}
+
+QString plainText(qint64 units, const QLocale& locale)
+{
+    const quint64 m = magnitude(units);
+    QString text = digits(m / Scale);
+    quint64 fraction = m % Scale;
+    if (fraction != 0) {
+        QString decimals = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (decimals.endsWith(QLatin1Char('0')))
+            decimals.chop(1);
+        text += locale.decimalPoint() + decimals;
+    }
+    if (units < 0)
+        text.prepend(locale.negativeSign());
+    return text;
+}
+
+QString currencyText(qint64 units, const QLocale& locale)
+{
+    // Round to the currency's cents in whole numbers first, so the formatter only sees a value it can
+    // show exactly.
+    const qint64 cents = roundToStep(units, 100) / 100;
+    return locale.toCurrencyString(double(cents) / 100.0, locale.currencySymbol(), 2);
+}
+
+std::optional<qint64> parse(const QString& text, const QLocale& locale)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size()) {
+        const QString rest = t.mid(i);
+        if (rest.startsWith(locale.negativeSign()) || rest.startsWith(QLatin1Char('-'))) {
+            negative = true;
+            i += rest.startsWith(locale.negativeSign()) ? locale.negativeSign().size() : 1;
+        } else if (rest.startsWith(locale.positiveSign()) || rest.startsWith(QLatin1Char('+'))) {
+            i += rest.startsWith(locale.positiveSign()) ? locale.positiveSign().size() : 1;
+        }
+    }
+    const QString point = locale.decimalPoint();
+    quint64 whole = 0;
+    quint64 fraction = 0;
+    int wholeDigits = 0;
+    int fractionDigits = 0;
+    bool seenPoint = false;
+    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) / Scale;
+    while (i < t.size()) {
+        const QChar c = t.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            const int d = c.unicode() - '0';
+            if (seenPoint) {
+                if (++fractionDigits > 4)
+                    return std::nullopt;
+                fraction = fraction * 10 + d;
+            } else {
+                ++wholeDigits;
+                whole = whole * 10 + d;
+                if (whole > limit)
+                    return std::nullopt;
+            }
+            ++i;
+        } else if (!seenPoint && t.mid(i).startsWith(point)) {
+            seenPoint = true;
+            i += point.size();
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (wholeDigits + fractionDigits == 0)
+        return std::nullopt;
+    for (int k = fractionDigits; k < 4; ++k)
+        fraction *= 10;
+    const quint64 m = whole * Scale + fraction;
+    if (m > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return negative ? -qint64(m) : qint64(m);
+}
+
+} // namespace Money
