@@ -2,15 +2,24 @@
 
 #include "BoardRow.h"
 
+#include <QString>
 #include <array>
 
 class Dataset;
+
+// How many account rows the board gets from the Adet setting, read as edit text.
+struct BoardRowCount
+{
+    int rows = 0;
+    bool warn = false; // Adet was empty or no whole number: the board took the fallback
+};
 
 // The board's in-memory mirror of Hesap: entry i belongs to board row i+1 and to record i+1.
 class Board
 {
 public:
     static constexpr int Capacity = 200;
+    static constexpr int FallbackRows = 10; // rows when Adet cannot be read
 
     std::array<BoardRow, Capacity> rows;
     int OpenCount = 0;   // records of Hesap counted at the last fill (at most Capacity)
@@ -24,4 +33,10 @@ public:
 
     // Open Table1 if it is closed, move to the first record, count, and fill.
     void reload(Dataset& hesap);
+
+    // Adet as a number of account rows: a whole number n gives n (below 1: none); an empty text or
+    // one that is no whole number gives FallbackRows and asks for the warning.
+    static BoardRowCount rowCountFromAdet(const QString& adetText);
+    // The warning for an unreadable Adet; it names the setting.
+    static QString adetWarning();
 };

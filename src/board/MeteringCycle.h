@@ -3,6 +3,7 @@
 #include <QString>
 
 class Board;
+struct BoardRow;
 class Dataset;
 
 // What a tick paints and switches, so the cycle runs without a window.
@@ -36,11 +37,31 @@ public:
     // Yuvarla as a whole number (nearest, halves to even); empty gives 0.
     double readRoundingUnit() const;
 
+    // A money limit is set by a UcretLim above 0; it is reached when the fee as the board shows it
+    // (whole, halves away from zero) is at least the limit.
+    static bool moneyLimitReached(const BoardRow& row, double fee);
+    // A time limit is set when SaatLim or DakLim is a positive whole number (a part that is empty,
+    // no number or negative counts as 0); it is reached when 60 x hours + minutes elapsed are at
+    // least 60 x SaatLim + DakLim.
+    static bool timeLimitReached(const BoardRow& row, int elapsedHours, int elapsedMinutes);
+
+    // True after a save at the end of a pass failed, until one succeeds again. While it is true,
+    // further failures are not raised again.
+    bool saveFailing() const { return m_saveFailing; }
+    int silencedSaveFailures() const { return m_silencedSaveFailures; }
+
     static QString noAccountMessage() { return QStringLiteral("Kayıtlı Kullanıcı Bulunamadı!"); }
     static QString limitMark() { return QStringLiteral("<-Limit Doldu !"); }
 
 private:
+    void endPass();
+    void runAlarm(int row, QChar secondsDigit);
+
     Board& m_board;
     Dataset& m_ayarlar;
     MeteringView& m_view;
+    int m_yuvarlaColumn = -1;
+    int m_sesColumn = -1;
+    bool m_saveFailing = false;
+    int m_silencedSaveFailures = 0;
 };

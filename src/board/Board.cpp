@@ -1,0 +1,63 @@
+#include "Board.h"
+
+#include "store/Dataset.h"
+
+#include <algorithm>
+
+namespace {
+
+QString editTextOf(Dataset& dataset, const QString& column)
+{
+    return dataset.field(column).editText();
+}
+
+} // namespace
+
+void Board::LoadBoardRows(Dataset& hesap)
+{
+    // The mirror holds Capacity entries; accounts beyond them are never written past its end.
+    OpenCount = std::clamp(OpenCount, 0, Capacity);
+    for (int i = 0; i < OpenCount; ++i) {
+        BoardRow& row = rows[size_t(i)];
+        row.Kullanici = editTextOf(hesap, QStringLiteral("Kullanici"));
+        row.Bilgisayar = editTextOf(hesap, QStringLiteral("Bilgisayar"));
+        row.Secim = editTextOf(hesap, QStringLiteral("Secim"));
+        row.SecimUcret = QString::number(hesap.field(QStringLiteral("SecimUcret")).asInteger());
+        row.Basla = editTextOf(hesap, QStringLiteral("Basla"));
+        row.Bitir = editTextOf(hesap, QStringLiteral("Bitir"));
+        row.Ucret = editTextOf(hesap, QStringLiteral("Ucret"));
+        row.Yonetici = editTextOf(hesap, QStringLiteral("Yonetici"));
+        row.UcretLim = editTextOf(hesap, QStringLiteral("UcretLim"));
+        row.DakLim = editTextOf(hesap, QStringLiteral("DakLim"));
+        row.SaatLim = editTextOf(hesap, QStringLiteral("SaatLim"));
+        const QDate date = hesap.field(QStringLiteral("Tarih")).asDate();
+        row.Tarih = date.isValid() ? date.toString(Qt::ISODate) : QString();
+        hesap.next();
+    }
+}
+
+void Board::reload(Dataset& hesap)
+{
+    hesap.open();
+    hesap.first();
+    OpenCount = std::min(hesap.recordCount(), Capacity);
+    LoadBoardRows(hesap);
+    if (hesap.recordCount() > Capacity)
+        hesap.last();
+}
+
+BoardRowCount Board::rowCountFromAdet(const QString& adetText)
+{
+    bool ok = false;
+    const int n = adetText.trimmed().toInt(&ok);
+    if (!ok)
+        return {FallbackRows, true};
+    return {std::max(n, 0), false};
+}
+
+QString Board::adetWarning()
+{
+    return QStringLiteral("Ayarlar'daki bilgisayar adedi (Adet) geçerli bir sayı değil. "
+                          "Tahta %1 satırla açıldı.")
+        .arg(FallbackRows);
+}
