@@ -58,7 +58,7 @@ bool MeteringCycle::moneyLimitReached(const BoardRow& row, double fee)
 {
     if (row.UcretLim.isEmpty())
         return false;
-    const std::optional<qint64> limit = Money::parse(row.UcretLim);
+    const std::optional<qint64> limit = Money::parse(row.UcretLim, QLocale());
     if (!limit || *limit <= 0)
         return false;
     const qint64 shown = NumberFormat::roundHalfAway(fee);

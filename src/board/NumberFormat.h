@@ -4,21 +4,22 @@
 #include <QString>
 #include <QtGlobal>
 
-// The program's number patterns, with the system locale's separators.
+// The program's number patterns, with the separators of the default locale (the system's unless
+// the program sets another), as the store uses them too.
 namespace NumberFormat {
 
 // Board column 12: the fee rounded to a whole number, halves away from zero, grouped, + " TL".
-QString feeText(double fee, const QLocale& locale = QLocale::system());
+QString feeText(double fee, const QLocale& locale = QLocale());
 
 // Status-bar total: "#,###.00" + " YTL": grouped, two decimals, no digit before the separator
 // below 1 (",50 YTL").
-QString totalText(double total, const QLocale& locale = QLocale::system());
+QString totalText(double total, const QLocale& locale = QLocale());
 
 // "##,###,###,###,### TL": grouped whole number, no digits at all for 0 (" TL").
-QString sumText(qint64 sum, const QLocale& locale = QLocale::system());
+QString sumText(qint64 sum, const QLocale& locale = QLocale());
 
 // "##,###,### Kayıt".
-QString countText(qint64 count, const QLocale& locale = QLocale::system());
+QString countText(qint64 count, const QLocale& locale = QLocale());
 
 // Rounds halves away from zero.
 qint64 roundHalfAway(double value);
