@@ -1,9 +1,247 @@
 #include "TBaslat.h"
 
+#include "AccountDialogKeys.h"
+#include "app/TForm1.h"
+#include "board/AccountFlow.h"
+#include "board/Sounds.h"
+#include "dbwidgets/DBEdit.h"
+#include "dbwidgets/DBLookupComboBox.h"
+#include "store/Dataset.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+
 TBaslat* Baslat = nullptr;
 
-TBaslat::TBaslat(Database&, QWidget* parent) : QDialog(parent)
+namespace {
+std::function<void(TBaslat&)> g_modalRunner;
+
+constexpr int LabelX = 8;
+constexpr int InputX = 84;
+constexpr int InputWidth = 137;
+constexpr int RowHeight = 24;
+} // namespace
+
+TBaslat::TBaslat(Database&, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Baslat"));
-    setWindowTitle(QStringLiteral("Yeni\ Hesap"));
+    setWindowTitle(QStringLiteral("Yeni Hesap"));
+    setFixedSize(229, 282);
+
+    auto makeEdit = [this](const QString& name, int y, int x = InputX, int width = InputWidth) {
+        auto* edit = new DBEdit(this);
+        edit->setObjectName(name);
+        edit->setGeometry(x, y, width, 21);
+        m_edits.append(edit);
+        return edit;
+    };
+    auto makePick = [this](const QString& name, int y) {
+        auto* pick = new DBLookupComboBox(this);
+        pick->setObjectName(name);
+        pick->setGeometry(InputX, y, InputWidth, 21);
+        return pick;
+    };
+
+    int y = 8;
+    addLabel(QStringLiteral("Tarih:"), LabelX, y);
+    DBEdit1 = makeEdit(QStringLiteral("DBEdit1"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Kullanıcı:"), LabelX, y);
+    DBEdit2 = makeEdit(QStringLiteral("DBEdit2"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Bilgisayar:"), LabelX, y);
+    DBLookupComboBox1 = makePick(QStringLiteral("DBLookupComboBox1"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Seçim:"), LabelX, y);
+    DBLookupComboBox2 = makePick(QStringLiteral("DBLookupComboBox2"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Ücret:"), LabelX, y);
+    DBEdit3 = makeEdit(QStringLiteral("DBEdit3"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Başla:"), LabelX, y);
+    DBEdit5 = makeEdit(QStringLiteral("DBEdit5"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Ücret Limit:"), LabelX, y);
+    DBEdit11 = makeEdit(QStringLiteral("DBEdit11"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Zaman Limit:"), LabelX, y);
+    DBEdit12 = makeEdit(QStringLiteral("DBEdit12"), y, InputX, 64);
+    DBEdit13 = makeEdit(QStringLiteral("DBEdit13"), y, InputX + InputWidth - 64, 64);
+    y += RowHeight;
+    addLabel(QStringLiteral("Yönetici:"), LabelX, y);
+    DBEdit10 = makeEdit(QStringLiteral("DBEdit10"), y);
+    y += RowHeight + 6;
+
+    // Tarih is edited only after clicking into it; the rate is shown, never typed.
+    DBEdit1->setFocusPolicy(Qt::ClickFocus);
+    DBEdit3->setReadOnly(true);
+    DBEdit3->setFocusPolicy(Qt::ClickFocus);
+    DBEdit3->setInfoTipBackground(true);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("F2 - Kaydet"));
+    SpeedButton1->setGeometry(LabelX, y, 104, 25);
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("İptal"));
+    SpeedButton2->setGeometry(InputX + InputWidth - 104, y, 104, 25);
+    for (QToolButton* button : {SpeedButton1, SpeedButton2}) {
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(SpeedButton1, &QToolButton::clicked, this, &TBaslat::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TBaslat::SpeedButton2Click);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, height() - 19, width(), 19);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* kaydet = PopupMenu1->addAction(QStringLiteral("Kaydet"));
+    kaydet->setObjectName(QStringLiteral("Kaydet1"));
+    kaydet->setShortcut(Qt::Key_F2);
+    kaydet->setShortcutContext(Qt::WindowShortcut);
+    addAction(kaydet);
+    connect(kaydet, &QAction::triggered, this, &TBaslat::SpeedButton1Click);
+    QAction* iptal = PopupMenu1->addAction(QStringLiteral("İptal"));
+    iptal->setObjectName(QStringLiteral("Iptal1"));
+    connect(iptal, &QAction::triggered, this, &TBaslat::SpeedButton2Click);
+
+    m_tabOrder = {DBEdit1, DBEdit2, DBLookupComboBox1, DBLookupComboBox2, DBEdit3,
+                  DBEdit5, DBEdit11, DBEdit12,          DBEdit13,          DBEdit10};
+    AccountDialogKeys::chainTabOrder(m_tabOrder);
+    for (QWidget* input : m_tabOrder)
+        AccountDialogKeys::attachPopup(input, PopupMenu1, this);
+
+    connect(DBLookupComboBox2, &DBLookupComboBox::closeUp, this, &TBaslat::DBLookupComboBox2CloseUp);
+    connect(DBLookupComboBox2, &DBLookupComboBox::keyUp, this, &TBaslat::DBLookupComboBox2KeyUp);
+}
+
+QLabel* TBaslat::addLabel(const QString& text, int x, int y)
+{
+    auto* label = new QLabel(text, this);
+    label->setGeometry(x, y + 3, InputX - x - 4, 16);
+    return label;
+}
+
+void TBaslat::bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler)
+{
+    if (hesap == m_hesap && ucretler == m_ucretler && DBLookupComboBox1->listSource() == bilgisayar)
+        return;
+    m_hesap = hesap;
+    m_ucretler = ucretler;
+    DBEdit1->setDataField(hesap, QStringLiteral("Tarih"));
+    DBEdit2->setDataField(hesap, QStringLiteral("Kullanici"));
+    DBLookupComboBox1->setDataField(hesap, QStringLiteral("Bilgisayar"));
+    DBLookupComboBox1->setListSource(bilgisayar, QStringLiteral("Bilgisayar"), QStringLiteral("Bilgisayar"));
+    DBLookupComboBox2->setDataField(hesap, QStringLiteral("Secim"));
+    DBLookupComboBox2->setListSource(ucretler, QStringLiteral("Secim"), QStringLiteral("Secim"));
+    DBEdit3->setDataField(hesap, QStringLiteral("SecimUcret"));
+    DBEdit5->setDataField(hesap, QStringLiteral("Basla"));
+    DBEdit11->setDataField(hesap, QStringLiteral("UcretLim"));
+    DBEdit12->setDataField(hesap, QStringLiteral("SaatLim"));
+    DBEdit13->setDataField(hesap, QStringLiteral("DakLim"));
+    DBEdit10->setDataField(hesap, QStringLiteral("Yonetici"));
+}
+
+void TBaslat::setModalRunner(std::function<void(TBaslat&)> runner)
+{
+    g_modalRunner = std::move(runner);
+}
+
+void TBaslat::runModal()
+{
+    DBEdit2->setFocus();
+    if (!g_modalRunner) {
+        exec();
+        return;
+    }
+    setModal(true);
+    show();
+    DBEdit2->setFocus();
+    g_modalRunner(*this);
+}
+
+void TBaslat::SpeedButton1Click()
+{
+    if (!m_hesap)
+        return;
+    commitTypedText();
+    AccountFlow::storeAccount(*m_hesap);
+    Sounds::instance().defaultBeep();
+    accept();
+    if (Form1) {
+        Form1->Timer1->start();
+        Form1->Yenile1Click();
+    }
+}
+
+void TBaslat::SpeedButton2Click()
+{
+    if (m_hesap && m_hesap->isEditing())
+        m_hesap->cancel();
+    reject();
+}
+
+void TBaslat::DBLookupComboBox2CloseUp()
+{
+    if (m_hesap && m_ucretler)
+        AccountFlow::takeTariffRate(*m_hesap, *m_ucretler);
+}
+
+void TBaslat::DBLookupComboBox2KeyUp()
+{
+    DBLookupComboBox2CloseUp();
+}
+
+void TBaslat::DBEdit1KeyPress(QKeyEvent* event)
+{
+    if (!AccountDialogKeys::isEnter(event))
+        return;
+    AccountDialogKeys::focusNext(m_tabOrder, focusWidget());
+    event->accept();
+}
+
+bool TBaslat::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        key->ignore();
+        DBEdit1KeyPress(key);
+        if (key->isAccepted())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TBaslat::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not cancel and Enter does not save: each has its own command.
+    if (event->key() == Qt::Key_Escape || AccountDialogKeys::isEnter(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TBaslat::closeEvent(QCloseEvent* event)
+{
+    // Save and Cancel are the only ways out.
+    event->ignore();
+}
+
+void TBaslat::commitTypedText()
+{
+    for (DBEdit* edit : m_edits)
+        edit->updateRecord();
 }

@@ -1,9 +1,418 @@
 #include "TBitir.h"
 
+#include "AccountDialogKeys.h"
+#include "app/TForm1.h"
+#include "board/AccountFlow.h"
+#include "dbwidgets/DBEdit.h"
+#include "dbwidgets/DBLookupComboBox.h"
+#include "store/Dataset.h"
+#include "store/KorvelantError.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
 TBitir* Bitir = nullptr;
 
-TBitir::TBitir(Database&, QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr int LabelX = 8;
+constexpr int InputX = 88;
+constexpr int InputWidth = 156;
+constexpr int RowHeight = 24;
+
+// Our own 16x16 pictures for the two toolbar buttons: a tick for settling, a disk for saving.
+QIcon settleIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 128, 0), 2.5));
+    painter.drawLine(QPointF(2.5, 8.5), QPointF(6.5, 12.5));
+    painter.drawLine(QPointF(6.5, 12.5), QPointF(13.5, 3.5));
+    return QIcon(pixmap);
+}
+
+QIcon saveIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0, 0, 96));
+    painter.setBrush(QColor(40, 70, 160));
+    painter.drawRect(1, 1, 13, 13);
+    painter.setBrush(Qt::white);
+    painter.drawRect(4, 2, 7, 4);
+    painter.setBrush(QColor(200, 200, 200));
+    painter.drawRect(4, 9, 7, 5);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TBitir::TBitir(Database& db, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_db(db)
 {
     setObjectName(QStringLiteral("Bitir"));
-    setWindowTitle(QStringLiteral("Hesap\ Kapat"));
+    setWindowTitle(QStringLiteral("Hesap Kapat"));
+    setFixedSize(252, 308);
+
+    auto makeEdit = [this](const QString& name, int x, int y, int width = InputWidth) {
+        auto* edit = new DBEdit(this);
+        edit->setObjectName(name);
+        edit->setGeometry(x, y, width, 21);
+        m_edits.append(edit);
+        return edit;
+    };
+    auto makePick = [this](const QString& name, int y) {
+        auto* pick = new DBLookupComboBox(this);
+        pick->setObjectName(name);
+        pick->setGeometry(InputX, y, InputWidth, 21);
+        return pick;
+    };
+
+    int y = 8;
+    addLabel(QStringLiteral("Kullanıcı"), LabelX, y);
+    DBEdit2 = makeEdit(QStringLiteral("DBEdit2"), InputX, y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Bilgisayar"), LabelX, y);
+    DBLookupComboBox2 = makePick(QStringLiteral("DBLookupComboBox2"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Başla"), LabelX, y);
+    DBEdit5 = makeEdit(QStringLiteral("DBEdit5"), InputX, y, 60);
+    addLabel(QStringLiteral("Bitiş"), InputX + 64, y, 30);
+    DBEdit6 = makeEdit(QStringLiteral("DBEdit6"), InputX + InputWidth - 60, y, 60);
+    y += RowHeight;
+    addLabel(QStringLiteral("Seçim"), LabelX, y);
+    DBLookupComboBox1 = makePick(QStringLiteral("DBLookupComboBox1"), y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Ücret Limiti"), LabelX, y);
+    DBEdit11 = makeEdit(QStringLiteral("DBEdit11"), InputX, y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Zaman Limit"), LabelX, y);
+    DBEdit12 = makeEdit(QStringLiteral("DBEdit12"), InputX, y, 72);
+    addLabel(QStringLiteral(":"), InputX + 75, y, 6);
+    DBEdit13 = makeEdit(QStringLiteral("DBEdit13"), InputX + InputWidth - 72, y, 72);
+    y += RowHeight;
+    addLabel(QStringLiteral("Ücret"), LabelX, y);
+    DBEdit7 = makeEdit(QStringLiteral("DBEdit7"), InputX, y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Alınan"), LabelX, y);
+    DBEdit8 = makeEdit(QStringLiteral("DBEdit8"), InputX, y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Kalan"), LabelX, y);
+    DBEdit9 = makeEdit(QStringLiteral("DBEdit9"), InputX, y);
+    y += RowHeight;
+    addLabel(QStringLiteral("Yönetici"), LabelX, y);
+    DBEdit10 = makeEdit(QStringLiteral("DBEdit10"), InputX, y);
+
+    DBEdit9->setReadOnly(true);
+    DBEdit9->setFocusPolicy(Qt::ClickFocus);
+    DBEdit9->setInfoTipBackground(true);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, height() - 19, width(), 19);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setGeometry(0, height() - 19 - 42, width(), 42);
+    SpeedButton1 = new QToolButton(ToolBar1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("         Bitir         "));
+    SpeedButton1->setIcon(settleIcon());
+    SpeedButton2 = new QToolButton(ToolBar1);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("Kaydet"));
+    SpeedButton2->setIcon(saveIcon());
+    for (QToolButton* button : {SpeedButton1, SpeedButton2}) {
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    ToolBar1->addWidget(SpeedButton1);
+    ToolBar1->addSeparator();
+    ToolBar1->addWidget(SpeedButton2);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TBitir::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TBitir::SpeedButton2Click);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Bitir1 = PopupMenu1->addAction(QStringLiteral("Bitir"));
+    Bitir1->setObjectName(QStringLiteral("Bitir1"));
+    Bitir1->setShortcut(Qt::Key_F2);
+    Kaydet1 = PopupMenu1->addAction(QStringLiteral("Kaydet"));
+    Kaydet1->setObjectName(QStringLiteral("Kaydet1"));
+    Kaydet1->setShortcut(Qt::Key_F3);
+    PopupMenu1->addSeparator();
+    Kapat1 = PopupMenu1->addAction(QStringLiteral("Kapat"));
+    Kapat1->setObjectName(QStringLiteral("Kapat1"));
+    Kapat1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    for (QAction* action : {Bitir1, Kaydet1, Kapat1}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(Bitir1, &QAction::triggered, this, &TBitir::SpeedButton1Click);
+    connect(Kaydet1, &QAction::triggered, this, &TBitir::SpeedButton2Click);
+    connect(Kapat1, &QAction::triggered, this, &TBitir::Kapat1Click);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+
+    m_tabOrder = {DBEdit2, DBLookupComboBox2, DBEdit5, DBEdit6,  DBLookupComboBox1, DBEdit11,
+                  DBEdit12, DBEdit13,         DBEdit7, DBEdit8,  DBEdit9,           DBEdit10};
+    AccountDialogKeys::chainTabOrder(m_tabOrder);
+    for (QWidget* input : m_tabOrder)
+        AccountDialogKeys::attachPopup(input, PopupMenu1, this);
+
+    connect(DBEdit7, &DBEdit::changed, this, &TBitir::DBEdit7Change);
+    connect(DBEdit8, &DBEdit::changed, this, &TBitir::DBEdit8Change);
+    connect(DBLookupComboBox1, &DBLookupComboBox::closeUp, this, &TBitir::DBLookupComboBox1CloseUp);
+}
+
+QLabel* TBitir::addLabel(const QString& text, int x, int y, int width)
+{
+    auto* label = new QLabel(text, this);
+    label->setGeometry(x, y + 3, width, 16);
+    return label;
+}
+
+void TBitir::bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler, Dataset* rapor)
+{
+    m_rapor = rapor;
+    if (hesap == m_hesap && ucretler == m_ucretler && DBLookupComboBox2->listSource() == bilgisayar)
+        return;
+    if (m_hesap)
+        disconnect(m_hesap, nullptr, this, nullptr);
+    m_hesap = hesap;
+    m_ucretler = ucretler;
+    DBEdit2->setDataField(hesap, QStringLiteral("Kullanici"));
+    DBLookupComboBox2->setDataField(hesap, QStringLiteral("Bilgisayar"));
+    DBLookupComboBox2->setListSource(bilgisayar, QStringLiteral("Bilgisayar"), QStringLiteral("Bilgisayar"));
+    DBEdit5->setDataField(hesap, QStringLiteral("Basla"));
+    DBEdit6->setDataField(hesap, QStringLiteral("Bitir"));
+    DBLookupComboBox1->setDataField(hesap, QStringLiteral("Secim"));
+    DBLookupComboBox1->setListSource(ucretler, QStringLiteral("Secim"), QStringLiteral("Secim"));
+    DBEdit11->setDataField(hesap, QStringLiteral("UcretLim"));
+    DBEdit12->setDataField(hesap, QStringLiteral("SaatLim"));
+    DBEdit13->setDataField(hesap, QStringLiteral("DakLim"));
+    DBEdit7->setDataField(hesap, QStringLiteral("Ucret"));
+    DBEdit8->setDataField(hesap, QStringLiteral("Alinan"));
+    DBEdit9->setDataField(hesap, QStringLiteral("Kalan"));
+    DBEdit10->setDataField(hesap, QStringLiteral("Yonetici"));
+    if (!hesap)
+        return;
+    // An amount stored into the record without its box's text changing still counts.
+    const int feeColumn = hesap->table().indexOf(QStringLiteral("Ucret"));
+    const int receivedColumn = hesap->table().indexOf(QStringLiteral("Alinan"));
+    connect(hesap, &Dataset::valueChanged, this, [this, feeColumn, receivedColumn](int column) {
+        if (column == feeColumn)
+            DBEdit7Change();
+        else if (column == receivedColumn)
+            DBEdit8Change();
+    });
+    // A board refresh walks Hesap and leaves it on its last record; once it is over, come back to
+    // this dialog's account.
+    connect(hesap, &Dataset::currentChanged, this, [this] {
+        if (m_followQueued || !isVisible())
+            return;
+        m_followQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_followQueued = false;
+                followAccount();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TBitir::showAccount(qint64 kod, qint64 closingFee)
+{
+    if (!m_hesap)
+        throw KorvelantError(QStringLiteral("Hesap kapatma penceresi hesaplara bağlı değil."));
+    m_kod = kod;
+    ClosingFee = closingFee;
+    if (!AccountFlow::goToAccount(*m_hesap, kod))
+        throw KorvelantError(QStringLiteral("Kapatılacak hesap bulunamadı."));
+    rememberAmounts();
+    if (!m_placed) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        m_placed = true;
+    }
+    show();
+    raise();
+    activateWindow();
+    DBEdit8->setFocus();
+}
+
+void TBitir::followAccount()
+{
+    if (!m_hesap || m_kod == 0 || !isVisible())
+        return;
+    if (m_hesap->state() == Dataset::State::Insert || isCurrent())
+        return; // a new account being typed is never left unsaved
+    if (!AccountFlow::goToAccount(*m_hesap, m_kod)) {
+        m_kod = 0;
+        hide();
+        return;
+    }
+    rememberAmounts();
+}
+
+bool TBitir::isCurrent() const
+{
+    return m_hesap && m_kod != 0 && m_hesap->state() != Dataset::State::Insert && m_hesap->recNo() > 0 &&
+           m_hesap->field(QStringLiteral("Kod")).asInteger() == m_kod;
+}
+
+bool TBitir::onAccount()
+{
+    followAccount();
+    return isCurrent();
+}
+
+void TBitir::rememberAmounts()
+{
+    m_seenFee = m_hesap->field(QStringLiteral("Ucret")).value();
+    m_seenReceived = m_hesap->field(QStringLiteral("Alinan")).value();
+}
+
+void TBitir::FormActivate()
+{
+    followAccount();
+    CloseDialogActive = true;
+    if (Form1)
+        Form1->Timer1->stop();
+}
+
+void TBitir::FormDeactivate()
+{
+    CloseDialogActive = false;
+    if (Form1)
+        Form1->Timer1->start();
+}
+
+void TBitir::SpeedButton1Click()
+{
+    if (!onAccount())
+        return;
+    if (!m_rapor)
+        throw KorvelantError(QStringLiteral("Rapor tablosuna ulaşılamıyor; hesap kapatılamadı."));
+    if (Form1)
+        Form1->Timer1->stop();
+    commitTypedText();
+    AccountFlow::settleAccount(m_db, *m_hesap, *m_rapor, m_kod, ClosingFee);
+    m_kod = 0;
+    close();
+    if (Form1) {
+        Form1->Yenile1Click();
+        Form1->Timer1->start();
+    }
+}
+
+void TBitir::SpeedButton2Click()
+{
+    if (!onAccount())
+        return;
+    commitTypedText();
+    AccountFlow::storeAccount(*m_hesap);
+    m_kod = 0;
+    close();
+    if (Form1)
+        Form1->Yenile1Click();
+}
+
+void TBitir::Kapat1Click()
+{
+    close();
+}
+
+void TBitir::DBEdit7Change()
+{
+    if (!CloseDialogActive || !onAccount())
+        return;
+    const QVariant fee = m_hesap->field(QStringLiteral("Ucret")).value();
+    if (fee == m_seenFee)
+        return;
+    m_seenFee = fee;
+    AccountFlow::takeFeeAsReceived(*m_hesap);
+}
+
+void TBitir::DBEdit8Change()
+{
+    if (!CloseDialogActive || !onAccount())
+        return;
+    const QVariant received = m_hesap->field(QStringLiteral("Alinan")).value();
+    if (received == m_seenReceived)
+        return;
+    m_seenReceived = received;
+    AccountFlow::recomputeRemaining(*m_hesap);
+}
+
+void TBitir::DBLookupComboBox1CloseUp()
+{
+    if (m_ucretler && onAccount())
+        AccountFlow::takeTariffRate(*m_hesap, *m_ucretler);
+}
+
+void TBitir::DBEdit2KeyPress(QKeyEvent* event)
+{
+    if (!AccountDialogKeys::isEnter(event))
+        return;
+    AccountDialogKeys::focusNext(m_tabOrder, focusWidget());
+    event->accept();
+}
+
+bool TBitir::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    else if (event->type() == QEvent::WindowDeactivate && CloseDialogActive)
+        FormDeactivate();
+    return QWidget::event(event);
+}
+
+bool TBitir::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        key->ignore();
+        DBEdit2KeyPress(key);
+        if (key->isAccepted())
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TBitir::hideEvent(QHideEvent* event)
+{
+    if (CloseDialogActive)
+        FormDeactivate();
+    QWidget::hideEvent(event);
+}
+
+void TBitir::commitTypedText()
+{
+    for (DBEdit* edit : m_edits)
+        edit->updateRecord();
 }

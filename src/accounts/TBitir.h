@@ -1,14 +1,104 @@
 #pragma once
 
+#include <QList>
+#include <QVariant>
 #include <QWidget>
 
+class DBEdit;
+class DBLookupComboBox;
 class Database;
+class Dataset;
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
 
+// "Hesap Kapat": the modeless dialog in which an account is priced, paid and settled. It stays on
+// the account the close command chose (by its Kod) until it closes, whatever else moves Hesap.
 class TBitir : public QWidget
 {
     Q_OBJECT
 public:
     explicit TBitir(Database& db, QWidget* parent = nullptr);
+
+    // Binds the controls to Hesap and the pick lists to the computers and tariffs.
+    void bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler, Dataset* rapor);
+
+    // The close command's last step: shows the dialog on account kod with the fee just computed.
+    void showAccount(qint64 kod, qint64 closingFee);
+
+    qint64 accountKod() const { return m_kod; }
+
+    // Brings Hesap back onto this dialog's account after something else moved it; a pending new
+    // account is never left. Closes the dialog when the account is gone.
+    void followAccount();
+
+    qint64 ClosingFee = 0;         // the fee the close command computed; the report record's Ucret
+    bool CloseDialogActive = false; // true exactly while this is the active window
+
+    DBEdit* DBEdit2 = nullptr;                     // Kullanici
+    DBLookupComboBox* DBLookupComboBox2 = nullptr; // Bilgisayar
+    DBEdit* DBEdit5 = nullptr;                     // Basla
+    DBEdit* DBEdit6 = nullptr;                     // Bitir
+    DBLookupComboBox* DBLookupComboBox1 = nullptr; // Secim
+    DBEdit* DBEdit11 = nullptr;                    // UcretLim
+    DBEdit* DBEdit12 = nullptr;                    // SaatLim
+    DBEdit* DBEdit13 = nullptr;                    // DakLim
+    DBEdit* DBEdit7 = nullptr;                     // Ucret
+    DBEdit* DBEdit8 = nullptr;                     // Alinan
+    DBEdit* DBEdit9 = nullptr;                     // Kalan, read-only
+    DBEdit* DBEdit10 = nullptr;                    // Yonetici
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr; // "Bitir"
+    QToolButton* SpeedButton2 = nullptr; // "Kaydet"
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Bitir1 = nullptr;  // F2
+    QAction* Kaydet1 = nullptr; // F3
+    QAction* Kapat1 = nullptr;  // Alt+X
+    QStatusBar* StatusBar1 = nullptr;
+
+public slots:
+    void FormActivate();
+    void FormDeactivate();
+    void SpeedButton1Click(); // Settle
+    void SpeedButton2Click(); // Save
+    void Kapat1Click();       // Close the dialog, leaving the entries pending
+    void DBEdit7Change();
+    void DBEdit8Change();
+    void DBLookupComboBox1CloseUp();
+
+public:
+    // Enter moves on to the next input as Tab does; the event is accepted when it was taken.
+    void DBEdit2KeyPress(QKeyEvent* event);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QLabel* addLabel(const QString& text, int x, int y, int width = 80);
+    bool onAccount();
+    bool isCurrent() const;
+    void rememberAmounts();
+    void commitTypedText();
+
+    Database& m_db;
+    Dataset* m_hesap = nullptr;
+    Dataset* m_ucretler = nullptr;
+    Dataset* m_rapor = nullptr;
+    qint64 m_kod = 0;
+    bool m_followQueued = false;
+    bool m_placed = false;
+    // The amounts as the change handlers last saw them: a text that changes only its form (when the
+    // record is stored, or the box gains the focus) changes no amount.
+    QVariant m_seenFee;
+    QVariant m_seenReceived;
+    QList<QWidget*> m_tabOrder;
+    QList<DBEdit*> m_edits;
 };
 
 extern TBitir* Bitir;

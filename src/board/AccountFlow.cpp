@@ -1,0 +1,253 @@
+#include "AccountFlow.h"
+
+#include "Board.h"
+#include "BoardRow.h"
+#include "Clock.h"
+#include "FeeCalculator.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
+#include "store/KorvelantError.h"
+#include "store/Money.h"
+
+#include <QList>
+#include <QVariant>
+#include <cmath>
+#include <exception>
+
+namespace AccountFlow {
+
+namespace {
+
+constexpr int ManagerWidth = 10; // Yonetici of Hesap
+
+// The fee and the remaining amount are written only when they change, so a dialog that merely
+// shows an account does not put it into edit.
+void writeWhole(Dataset& hesap, const QString& column, qint64 whole)
+{
+    Field field = hesap.field(column);
+    if (!field.isNull() && field.asMoney() == Money::fromWhole(whole))
+        return;
+    if (!hesap.isEditing())
+        hesap.edit();
+    field.setInteger(whole);
+}
+
+QString notAnInteger(const QString& text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+// Why a start time cannot be priced: a piece that is no whole number is named as such, anything
+// else is a start time of the wrong form.
+QString unreadableStartTime(const QString& start)
+{
+    for (const int from : {0, 3}) {
+        const QString piece = start.mid(from, 2);
+        bool ok = false;
+        piece.toInt(&ok);
+        if (!ok)
+            return notAnInteger(piece);
+    }
+    return QStringLiteral("Başlangıç saati \"%1\" okunamadı: saat SS:DD:SS biçiminde, 24 saat düzeninde "
+                          "olmalı.")
+        .arg(start);
+}
+
+// After a failed settle: both datasets match the file again, and the account is current with the
+// values the operator had entered.
+void restoreAfterFailure(Dataset& hesap, Dataset& rapor, qint64 kod, bool wasEditing,
+                         const QList<QVariant>& entered)
+{
+    if (rapor.isEditing())
+        rapor.cancel();
+    if (rapor.isOpen())
+        rapor.refresh();
+    if (hesap.isEditing())
+        hesap.cancel();
+    hesap.refresh();
+    if (!goToAccount(hesap, kod) || !wasEditing)
+        return;
+    hesap.edit();
+    for (int column = 0; column < hesap.columnCount(); ++column) {
+        if (hesap.table().columns.at(column).type == ColumnType::AutoNumber)
+            continue;
+        if (hesap.currentValue(column) != entered.at(column))
+            hesap.setCurrentValue(column, entered.at(column));
+    }
+}
+
+} // namespace
+
+int capacity()
+{
+    return Board::Capacity;
+}
+
+void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now)
+{
+    if (!hesap.isOpen())
+        hesap.open();
+    if (hesap.recordCount() >= capacity())
+        throw KorvelantError(QStringLiteral("Aynı anda en fazla %1 hesap açık olabilir. Yeni hesap açmak "
+                                            "için önce bir hesabı kapatın.")
+                                 .arg(capacity()));
+    hesap.append();
+    hesap.field(QStringLiteral("Tarih")).setDate(now.date());
+    hesap.field(QStringLiteral("Basla")).setString(Clock::timeText(now));
+    hesap.field(QStringLiteral("Yonetici")).setString(yetkili.left(ManagerWidth));
+}
+
+void takeTariffRate(Dataset& hesap, Dataset& ucretler)
+{
+    if (!ucretler.isOpen() || ucretler.recNo() < 1)
+        return;
+    const qint64 rate = ucretler.field(QStringLiteral("Ucret")).asInteger();
+    if (!hesap.isEditing())
+        hesap.edit();
+    hesap.field(QStringLiteral("SecimUcret")).setInteger(rate);
+}
+
+bool isValidStartTime(const QString& text)
+{
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    return text.size() == 8 && parseTimeText(text, &hours, &minutes, &seconds);
+}
+
+void storeAccount(Dataset& hesap)
+{
+    if (!hesap.isEditing())
+        return;
+    const QString start = hesap.field(QStringLiteral("Basla")).asString();
+    if (!isValidStartTime(start))
+        throw KorvelantError(QStringLiteral("Başla saati \"%1\" geçersiz. Saati SS:DD:SS biçiminde, 24 saat "
+                                            "düzeninde girin (örneğin 14:05:00).")
+                                 .arg(start));
+    hesap.post();
+}
+
+qint64 openAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, const AccountEntry& entry)
+{
+    appendAccount(hesap, yetkili, now);
+    hesap.field(QStringLiteral("Kullanici")).setString(entry.Kullanici);
+    hesap.field(QStringLiteral("Bilgisayar")).setString(entry.Bilgisayar);
+    hesap.field(QStringLiteral("Secim")).setString(entry.Secim);
+    hesap.field(QStringLiteral("SecimUcret")).setInteger(entry.SecimUcret);
+    if (entry.UcretLim)
+        hesap.field(QStringLiteral("UcretLim")).setMoney(*entry.UcretLim);
+    if (entry.SaatLim)
+        hesap.field(QStringLiteral("SaatLim")).setInteger(*entry.SaatLim);
+    if (entry.DakLim)
+        hesap.field(QStringLiteral("DakLim")).setInteger(*entry.DakLim);
+    storeAccount(hesap);
+    return hesap.field(QStringLiteral("Kod")).asInteger();
+}
+
+bool hasClosableSelection(const Board& board)
+{
+    return board.SelectedRow >= 1 && board.SelectedRow <= board.OpenCount;
+}
+
+qint64 closingFee(const BoardRow& row, double roundingUnit, const QDateTime& now)
+{
+    bool ok = false;
+    const int rate = row.SecimUcret.toInt(&ok);
+    if (!ok)
+        throw KorvelantError(notAnInteger(row.SecimUcret));
+    const QString nowText = Clock::timeText(now);
+    const QDate startDate = QDate::fromString(row.Tarih, Qt::ISODate);
+    const FeeResult result = startDate.isValid()
+                                 ? ComputeFee(rate, row.Basla, nowText, roundingUnit, startDate, now.date())
+                                 : ComputeFee(rate, row.Basla, nowText, roundingUnit);
+    if (!result.ok)
+        throw KorvelantError(unreadableStartTime(row.Basla));
+    // Far beyond any real fee, and beyond what a whole number of ten-thousandths can hold.
+    if (!std::isfinite(result.Fee) || std::fabs(result.Fee) >= 1e14)
+        throw KorvelantError(QStringLiteral("Hesabın ücreti hesaplanamadı."));
+    return static_cast<qint64>(std::trunc(result.Fee));
+}
+
+Closing beginClose(Board& board, Dataset& hesap, double roundingUnit, const Clock& clock)
+{
+    if (!hasClosableSelection(board))
+        throw KorvelantError(QStringLiteral("Seçili satırda açık hesap yok."));
+    const int row = board.SelectedRow;
+    hesap.setRecNo(row);
+    const qint64 fee = closingFee(board.rows.at(row - 1), roundingUnit, clock.now());
+    hesap.edit();
+    hesap.field(QStringLiteral("Ucret")).setInteger(fee);
+    hesap.field(QStringLiteral("Bitir")).setString(Clock::timeText(clock.now()));
+    return Closing{hesap.field(QStringLiteral("Kod")).asInteger(), fee};
+}
+
+void recomputeRemaining(Dataset& hesap)
+{
+    const qint64 fee = hesap.field(QStringLiteral("Ucret")).asInteger();
+    const qint64 received = hesap.field(QStringLiteral("Alinan")).asInteger();
+    writeWhole(hesap, QStringLiteral("Kalan"), fee - received);
+}
+
+void takeFeeAsReceived(Dataset& hesap)
+{
+    Field fee = hesap.field(QStringLiteral("Ucret"));
+    Field received = hesap.field(QStringLiteral("Alinan"));
+    if (fee.value() != received.value()) {
+        if (!hesap.isEditing())
+            hesap.edit();
+        received.setValue(fee.value());
+    }
+    recomputeRemaining(hesap);
+}
+
+bool goToAccount(Dataset& hesap, qint64 kod)
+{
+    const bool inserting = hesap.state() == Dataset::State::Insert;
+    if (!inserting && hesap.recNo() > 0 && hesap.field(QStringLiteral("Kod")).asInteger() == kod)
+        return true;
+    if (inserting)
+        throw KorvelantError(QStringLiteral("Yeni hesap kaydedilmeden başka bir hesaba geçilemez."));
+    return hesap.locate(QStringLiteral("Kod"), QVariant(kod));
+}
+
+void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qint64 closingFee)
+{
+    if (!goToAccount(hesap, kod))
+        throw KorvelantError(QStringLiteral("Kapatılacak hesap bulunamadı; daha önce kapatılmış olabilir."));
+
+    const bool wasEditing = hesap.isEditing();
+    QList<QVariant> entered;
+    for (int column = 0; column < hesap.columnCount(); ++column)
+        entered.append(hesap.currentValue(column));
+
+    db.begin();
+    try {
+        if (hesap.isEditing())
+            hesap.post();
+        if (!rapor.isOpen())
+            rapor.open();
+        rapor.append();
+        auto copy = [&](const QString& column) { rapor.field(column).setValue(hesap.field(column).value()); };
+        copy(QStringLiteral("Tarih"));
+        copy(QStringLiteral("Kullanici"));
+        copy(QStringLiteral("Bilgisayar"));
+        copy(QStringLiteral("Secim"));
+        copy(QStringLiteral("Basla"));
+        copy(QStringLiteral("Bitir"));
+        rapor.field(QStringLiteral("Ucret")).setInteger(closingFee);
+        rapor.field(QStringLiteral("Alinan")).setMoney(hesap.field(QStringLiteral("Alinan")).asMoney());
+        rapor.field(QStringLiteral("Kalan")).setMoney(hesap.field(QStringLiteral("Kalan")).asMoney());
+        copy(QStringLiteral("Yonetici"));
+        rapor.post();
+        hesap.remove();
+        db.commit();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (db.inTransaction())
+            db.rollback();
+        restoreAfterFailure(hesap, rapor, kod, wasEditing, entered);
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace AccountFlow
