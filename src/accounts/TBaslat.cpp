@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 TBaslat* Baslat = nullptr;
@@ -28,8 +29,8 @@ constexpr int RowHeight = 24;
 } // namespace
 
 TBaslat::TBaslat(Database&, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("Baslat"));
     setWindowTitle(QStringLiteral("Yeni Hesap"));
@@ -117,7 +118,7 @@ TBaslat::TBaslat(Database&, QWidget* parent)
     iptal->setObjectName(QStringLiteral("Iptal1"));
     connect(iptal, &QAction::triggered, this, &TBaslat::SpeedButton2Click);
 
-    m_tabOrder = {DBEdit1, DBEdit2, DBLookupComboBox1, DBLookupComboBox2, DBEdit3,
+    m_tabOrder = {DBEdit1, DBEdit2,  DBLookupComboBox1, DBLookupComboBox2, DBEdit3,
                   DBEdit5, DBEdit11, DBEdit12,          DBEdit13,          DBEdit10};
     AccountDialogKeys::chainTabOrder(m_tabOrder);
     for (QWidget* input : m_tabOrder)

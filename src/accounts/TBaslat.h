@@ -30,18 +30,18 @@ public:
     void runModal();
     static void setModalRunner(std::function<void(TBaslat&)> runner);
 
-    DBEdit* DBEdit1 = nullptr;                       // Tarih
-    DBEdit* DBEdit2 = nullptr;                       // Kullanici
-    DBLookupComboBox* DBLookupComboBox1 = nullptr;   // Bilgisayar
-    DBLookupComboBox* DBLookupComboBox2 = nullptr;   // Secim
-    DBEdit* DBEdit3 = nullptr;                       // SecimUcret, read-only
-    DBEdit* DBEdit5 = nullptr;                       // Basla
-    DBEdit* DBEdit11 = nullptr;                      // UcretLim
-    DBEdit* DBEdit12 = nullptr;                      // SaatLim
-    DBEdit* DBEdit13 = nullptr;                      // DakLim
-    DBEdit* DBEdit10 = nullptr;                      // Yonetici
-    QToolButton* SpeedButton1 = nullptr;             // "F2 - Kaydet"
-    QToolButton* SpeedButton2 = nullptr;             // "İptal"
+    DBEdit* DBEdit1 = nullptr;                     // Tarih
+    DBEdit* DBEdit2 = nullptr;                     // Kullanici
+    DBLookupComboBox* DBLookupComboBox1 = nullptr; // Bilgisayar
+    DBLookupComboBox* DBLookupComboBox2 = nullptr; // Secim
+    DBEdit* DBEdit3 = nullptr;                     // SecimUcret, read-only
+    DBEdit* DBEdit5 = nullptr;                     // Basla
+    DBEdit* DBEdit11 = nullptr;                    // UcretLim
+    DBEdit* DBEdit12 = nullptr;                    // SaatLim
+    DBEdit* DBEdit13 = nullptr;                    // DakLim
+    DBEdit* DBEdit10 = nullptr;                    // Yonetici
+    QToolButton* SpeedButton1 = nullptr;           // "F2 - Kaydet"
+    QToolButton* SpeedButton2 = nullptr;           // "İptal"
     QMenu* PopupMenu1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -177,8 +178,8 @@ TBitir::TBitir(Database& db, QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
 
-    m_tabOrder = {DBEdit2, DBLookupComboBox2, DBEdit5, DBEdit6,  DBLookupComboBox1, DBEdit11,
-                  DBEdit12, DBEdit13,         DBEdit7, DBEdit8,  DBEdit9,           DBEdit10};
+    m_tabOrder = {DBEdit2,  DBLookupComboBox2, DBEdit5, DBEdit6, DBLookupComboBox1, DBEdit11,
+                  DBEdit12, DBEdit13,          DBEdit7, DBEdit8, DBEdit9,           DBEdit10};
     AccountDialogKeys::chainTabOrder(m_tabOrder);
     for (QWidget* input : m_tabOrder)
         AccountDialogKeys::attachPopup(input, PopupMenu1, this);

@@ -36,7 +36,7 @@ public:
     // account is never left. Closes the dialog when the account is gone.
     void followAccount();
 
-    qint64 ClosingFee = 0;         // the fee the close command computed; the report record's Ucret
+    qint64 ClosingFee = 0;          // the fee the close command computed; the report record's Ucret
     bool CloseDialogActive = false; // true exactly while this is the active window
 
     DBEdit* DBEdit2 = nullptr;                     // Kullanici

@@ -49,8 +49,9 @@ private:
 void TForm1::SpeedButton1Click()
 {
     bindAccountDialogs(*this);
-    const QString yetkili =
-        Ayarlar && Ayarlar->ADOTable1 ? Ayarlar->ADOTable1->field(QStringLiteral("Yetkili")).asString() : QString();
+    const QString yetkili = Ayarlar && Ayarlar->ADOTable1
+                                ? Ayarlar->ADOTable1->field(QStringLiteral("Yetkili")).asString()
+                                : QString();
     AccountFlow::appendAccount(*Table1, yetkili, Clock::instance().now());
 
     // The close dialog must not show the new record; it comes back on its own account afterwards.

@@ -25,7 +25,7 @@ struct AccountEntry
     QString Kullanici;
     QString Bilgisayar;
     QString Secim;
-    qint64 SecimUcret = 0; // whole number, the hourly rate
+    qint64 SecimUcret = 0;          // whole number, the hourly rate
     std::optional<qint64> UcretLim; // ten-thousandths
     std::optional<qint64> SaatLim;
     std::optional<qint64> DakLim;

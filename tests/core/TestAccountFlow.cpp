@@ -83,10 +83,10 @@ void TestAccountFlow::appendPostsAChangedPendingRecordFirst()
 void TestAccountFlow::appendRefusesBeyondCapacity()
 {
     AccountFixture f;
-    f.db->begin();
+    f.db.begin();
     for (int i = 0; i < AccountFlow::capacity(); ++i)
         f.open(QStringLiteral("Müşteri %1").arg(i));
-    f.db->commit();
+    f.db.commit();
     QCOMPARE(f.hesap->recordCount(), 200);
 
     try {
@@ -153,7 +153,7 @@ void TestAccountFlow::tariffRateRoundsHalvesToEven()
     QFETCH(qint64, secimUcret);
     AccountFixture f;
     f.sql("insert into Ucretler (Secim, Ucret) values ('Oyun', ?)", {ucret});
-    Dataset ucretler(*f.db, QStringLiteral("Ucretler"));
+    Dataset ucretler(f.db, QStringLiteral("Ucretler"));
     ucretler.open();
     ucretler.first();
     AccountFlow::appendAccount(*f.hesap, QString(), f.clock.now());
@@ -169,16 +169,22 @@ void TestAccountFlow::closingFeeTruncatesTheMeteredFee_data()
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<qint64>("fee");
     const QDate day(2024, 3, 15);
-    QTest::newRow("start minute") << "2024-03-15" << "14:05:00" << "1500000" << QDateTime(day, QTime(14, 5, 40))
-                                  << qint64(250000);
-    QTest::newRow("1h15") << "2024-03-15" << "14:05:00" << "1500000" << QDateTime(day, QTime(15, 20, 30))
-                          << qint64(2125000);
-    QTest::newRow("fraction truncated") << "2024-03-15" << "14:00:00" << "1000000"
-                                        << QDateTime(day, QTime(14, 7, 0)) << qint64(366666);
-    QTest::newRow("no tariff") << "2024-03-15" << "14:00:00" << "0" << QDateTime(day, QTime(16, 0, 0))
-                               << qint64(250000);
-    QTest::newRow("past midnight") << "2024-03-15" << "23:30:00" << "1500000"
-                                   << QDateTime(day.addDays(1), QTime(0, 10, 0)) << qint64(1250000);
+    QTest::newRow("start minute") << "2024-03-15"
+                                  << "14:05:00"
+                                  << "1500000" << QDateTime(day, QTime(14, 5, 40)) << qint64(250000);
+    QTest::newRow("1h15") << "2024-03-15"
+                          << "14:05:00"
+                          << "1500000" << QDateTime(day, QTime(15, 20, 30)) << qint64(2125000);
+    QTest::newRow("fraction truncated") << "2024-03-15"
+                                        << "14:00:00"
+                                        << "1000000" << QDateTime(day, QTime(14, 7, 0)) << qint64(366666);
+    QTest::newRow("no tariff") << "2024-03-15"
+                               << "14:00:00"
+                               << "0" << QDateTime(day, QTime(16, 0, 0)) << qint64(250000);
+    QTest::newRow("past midnight") << "2024-03-15"
+                                   << "23:30:00"
+                                   << "1500000" << QDateTime(day.addDays(1), QTime(0, 10, 0))
+                                   << qint64(1250000);
 }
 
 void TestAccountFlow::closingFeeTruncatesTheMeteredFee()
@@ -200,11 +206,21 @@ void TestAccountFlow::closingFeeRefusesUnreadableRows_data()
     QTest::addColumn<QString>("basla");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letters in the hour") << "ab:05:00" << "100" << "'ab' is not a valid integer value";
-    QTest::newRow("letters in the minutes") << "14:x5:00" << "100" << "'x5' is not a valid integer value";
-    QTest::newRow("rate") << "14:05:00" << "12,5" << "'12,5' is not a valid integer value";
-    QTest::newRow("never filled") << "14:05:00" << "" << "'' is not a valid integer value";
-    QTest::newRow("hour 25") << "25:05:00" << "100" << "Başlangıç saati \"25:05:00\" okunamadı";
+    QTest::newRow("letters in the hour") << "ab:05:00"
+                                         << "100"
+                                         << "'ab' is not a valid integer value";
+    QTest::newRow("letters in the minutes") << "14:x5:00"
+                                            << "100"
+                                            << "'x5' is not a valid integer value";
+    QTest::newRow("rate") << "14:05:00"
+                          << "12,5"
+                          << "'12,5' is not a valid integer value";
+    QTest::newRow("never filled") << "14:05:00"
+                                  << ""
+                                  << "'' is not a valid integer value";
+    QTest::newRow("hour 25") << "25:05:00"
+                             << "100"
+                             << "Başlangıç saati \"25:05:00\" okunamadı";
 }
 
 void TestAccountFlow::closingFeeRefusesUnreadableRows()

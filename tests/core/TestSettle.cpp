@@ -55,13 +55,14 @@ void TestSettle::settleWritesTheReportRecord()
     f.sql("insert into Rapor (Tarih, Kullanici, Ucret) values ('2024-03-14', 'Eski', 10000)");
     f.rapor->refresh();
     const AccountFlow::Closing closing = closeOne(f);
-    AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
 
     QCOMPARE(f.count("Hesap"), 0);
     QCOMPARE(f.count("Rapor"), 2);
-    QSqlQuery row = f.sql("select Kod, Tarih, Bilgisayar, Kullanici, Secim, SecimUcret, Ucret, Alinan, Kalan, "
-                          "Ucret2, Basla, Bitir, UcretLim, DakLim, SaatLim, Yonetici from Rapor "
-                          "where Kullanici <> 'Eski'");
+    QSqlQuery row =
+        f.sql("select Kod, Tarih, Bilgisayar, Kullanici, Secim, SecimUcret, Ucret, Alinan, Kalan, "
+              "Ucret2, Basla, Bitir, UcretLim, DakLim, SaatLim, Yonetici from Rapor "
+              "where Kullanici <> 'Eski'");
     QVERIFY(row.next());
     QVERIFY(row.value("Kod").toLongLong() > 1);
     QCOMPARE(row.value("Tarih").toString(), QStringLiteral("2024-03-15"));
@@ -80,7 +81,7 @@ void TestSettle::settleWritesTheReportRecord()
 
     QCOMPARE(f.rapor->recordCount(), 2);
     QCOMPARE(f.hesap->recordCount(), 0);
-    QVERIFY(!f.db->inTransaction());
+    QVERIFY(!f.db.inTransaction());
 }
 
 void TestSettle::settleWithoutReceivedAmountWritesZeros()
@@ -91,7 +92,7 @@ void TestSettle::settleWithoutReceivedAmountWritesZeros()
     f.board.SelectedRow = 1;
     const AccountFlow::Closing closing = AccountFlow::beginClose(f.board, *f.hesap, 1, f.clock);
     QCOMPARE(closing.kod, kod);
-    AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
     QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), qint64(0));
     QVERIFY(!f.scalar("select Alinan from Rapor").isNull());
     QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(), qint64(0));
@@ -104,7 +105,7 @@ void TestSettle::settleKeepsTheComputedFee()
     const AccountFlow::Closing closing = closeOne(f);
     f.hesap->field("Ucret").setInteger(100);
     AccountFlow::takeFeeAsReceived(*f.hesap);
-    AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
     QCOMPARE(f.scalar("select Ucret from Rapor").toLongLong(), Money::fromWhole(2125000));
     QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), Money::fromWhole(100));
     QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(), qint64(0));
@@ -117,7 +118,7 @@ void TestSettle::settleOfAStoredAccountNeedsNoEdit()
     f.hesap->post();
     f.hesap->first();
     QCOMPARE(f.hesap->state(), Dataset::State::Browse);
-    AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
     QCOMPARE(f.count("Hesap"), 0);
     QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), qint64(25000));
 }
@@ -128,7 +129,7 @@ void TestSettle::settleMovesToTheFollowingAccount()
     f.open(QStringLiteral("Bir"));
     const qint64 second = f.open(QStringLiteral("İki"));
     f.open(QStringLiteral("Üç"));
-    AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, second, 5);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, second, 5);
     QCOMPARE(f.hesap->recordCount(), 2);
     QCOMPARE(f.hesap->field("Kullanici").asString(), QStringLiteral("Üç"));
     QCOMPARE(f.scalar("select Kullanici from Rapor").toString(), QStringLiteral("İki"));
@@ -140,7 +141,7 @@ void TestSettle::settleOpensAClosedReportDataset()
     AccountFixture f;
     const AccountFlow::Closing closing = closeOne(f);
     f.rapor->close();
-    AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
     QVERIFY(f.rapor->isOpen());
     QCOMPARE(f.count("Rapor"), 1);
 }
@@ -167,14 +168,14 @@ void TestSettle::failedSettleChangesNothing()
 
     const bool queryOnly = fault == QStringLiteral("query_only");
     if (queryOnly)
-        QSqlQuery(f.db->connection()).exec(QStringLiteral("pragma query_only = 1"));
+        QSqlQuery(f.db.connection()).exec(QStringLiteral("pragma query_only = 1"));
     else
         f.sql(fault);
 
-    QVERIFY_THROWS_EXCEPTION(KorvelantError,
-                             AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, second.kod, second.closingFee));
+    QVERIFY_THROWS_EXCEPTION(
+        KorvelantError, AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, second.kod, second.closingFee));
 
-    QVERIFY(!f.db->inTransaction());
+    QVERIFY(!f.db.inTransaction());
     QCOMPARE(f.count("Hesap"), hesapBefore);
     QCOMPARE(f.count("Rapor"), 0);
     QVERIFY(f.scalar("select Ucret from Hesap where Kod = ?", {second.kod}).isNull());
@@ -189,10 +190,10 @@ void TestSettle::failedSettleChangesNothing()
 
     // Once the file takes writes again, the same settle goes through.
     if (queryOnly)
-        QSqlQuery(f.db->connection()).exec(QStringLiteral("pragma query_only = 0"));
+        QSqlQuery(f.db.connection()).exec(QStringLiteral("pragma query_only = 0"));
     else
         f.sql(QStringLiteral("drop trigger fault"));
-    AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, second.kod, second.closingFee);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, second.kod, second.closingFee);
     QCOMPARE(f.count("Hesap"), hesapBefore - 1);
     QCOMPARE(f.count("Rapor"), 1);
     QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), qint64(25000));
@@ -205,7 +206,7 @@ void TestSettle::settleOfAMissingAccountIsRefused()
     const qint64 kod = f.open(QStringLiteral("Ali"));
     f.sql("delete from Hesap");
     f.hesap->refresh();
-    QVERIFY_THROWS_EXCEPTION(KorvelantError, AccountFlow::settleAccount(*f.db, *f.hesap, *f.rapor, kod, 1));
+    QVERIFY_THROWS_EXCEPTION(KorvelantError, AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, kod, 1));
     QCOMPARE(f.count("Rapor"), 0);
 }
 

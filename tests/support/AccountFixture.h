@@ -1,65 +1,42 @@
 #pragma once
 
+#include "TempDatabase.h"
 #include "board/AccountFlow.h"
 #include "board/Board.h"
 #include "board/Clock.h"
-#include "store/Database.h"
-#include "store/DatabaseBuilder.h"
-#include "store/Dataset.h"
-#include "store/KorvelantError.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <QVariant>
 #include <memory>
 
-// A fresh database with the Hesap and Rapor datasets open on it, a set clock, and a second
-// connection that reads the file as it is on disk.
+// A fresh database with the Hesap and Rapor datasets open on it and a set clock. Checks read the
+// file with SQL, not through the datasets.
 struct AccountFixture
 {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<Database> db;
+    TempDatabase temp;
+    Database& db = temp.db();
     std::unique_ptr<Dataset> hesap;
     std::unique_ptr<Dataset> rapor;
     Board board;
     ManualClock clock{QDateTime(QDate(2024, 3, 15), QTime(14, 5, 0))};
-    QString checkName;
 
     AccountFixture()
     {
-        path = dir.filePath(QStringLiteral("Korvelant.mdb"));
-        DatabaseBuilder::create(path);
-        db = std::make_unique<Database>(path);
-        hesap = std::make_unique<Dataset>(*db, QStringLiteral("Hesap"));
+        hesap = std::make_unique<Dataset>(db, QStringLiteral("Hesap"));
         hesap->open();
-        rapor = std::make_unique<Dataset>(*db, QStringLiteral("Rapor"));
+        rapor = std::make_unique<Dataset>(db, QStringLiteral("Rapor"));
         rapor->open();
-        checkName = QUuid::createUuid().toString();
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), checkName);
-        check.setDatabaseName(path);
-        check.open();
         Clock::setInstance(&clock);
     }
 
-    ~AccountFixture()
-    {
-        Clock::setInstance(nullptr);
-        rapor.reset();
-        hesap.reset();
-        db.reset();
-        QSqlDatabase::database(checkName).close();
-        QSqlDatabase::removeDatabase(checkName);
-    }
+    ~AccountFixture() { Clock::setInstance(nullptr); }
 
-    // Runs a statement on the second connection (to plant faults or read the truth); raises on error.
+    // Runs a statement with bound values (to plant faults or read the truth); raises on error.
     QSqlQuery sql(const QString& statement, const QVariantList& values = {}) const
     {
-        QSqlQuery query(QSqlDatabase::database(checkName));
+        QSqlQuery query(db.connection());
         query.prepare(statement);
         for (const QVariant& value : values)
             query.addBindValue(value);
@@ -74,11 +51,10 @@ struct AccountFixture
         return query.next() ? query.value(0) : QVariant();
     }
 
-    qint64 count(const QString& table) const
-    {
-        return scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
-    }
+    qint64 count(const QString& table) const { return temp.count(table); }
 
+    // Opens and stores an account through the same steps the open dialog takes; start moves the
+    // clock to that time of day first.
     qint64 open(const QString& user, const QString& start = QString(), qint64 rate = 1500000)
     {
         if (!start.isEmpty())
