@@ -42,7 +42,9 @@ public:
 
     double asFloat() const; // any numeric column as a real; empty gives 0
 
-    QString asString() const; // the display text
+    // The text of the value: as the display text, except that Currency is always the shortest plain
+    // number (no currency mark), as the edit text of a text column is the text itself.
+    QString asString() const;
     void setString(const QString& text); // parses the text into the column's type, as edit text does
 
     bool asBoolean() const; // empty gives false
@@ -85,7 +87,13 @@ class Dataset : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
 
     Dataset(Database& db, const QString& tableName, QObject* parent = nullptr);
     ~Dataset() override;
@@ -94,7 +102,7 @@ public:
     const TableDef& table() const { return m_table; }
     QString commandText() const; // "select * from <table>"
 
-    void open(); // reads the selection; no effect when already open
+    void open();  // reads the selection; no effect when already open
     void close(); // drops a pending record
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -116,9 +124,9 @@ public:
     void append(); // a new empty record at the end, in insert
     void insert(); // a new empty record before the current one, in insert
     void edit();
-    void post(); // writes the pending record at once; raises on failure and stays in edit
-    void cancel(); // abandons the pending changes
-    void remove(); // deletes the current record at once
+    void post();    // writes the pending record at once; raises on failure and stays in edit
+    void cancel();  // abandons the pending changes
+    void remove();  // deletes the current record at once
     void refresh(); // reads the selection again, keeping the current record where it still exists
 
     // Moves to the first record whose column equals the stored value; false leaves it where it was.
@@ -146,12 +154,12 @@ public:
     void setCurrentValue(int column, const QVariant& stored);
 
 signals:
-    void currentChanged();                  // another record became current, or the records were read
-    void recordsChanged();                  // records were read, added or removed
-    void valueChanged(int column);          // a value of the current record changed
-    void stateChanged();                    // Inactive/Browse/Edit/Insert changed
-    void aboutToPost();                     // bound inputs write their typed text into the record now
-    void posted();                          // the pending record was written
+    void currentChanged();         // another record became current, or the records were read
+    void recordsChanged();         // records were read, added or removed
+    void valueChanged(int column); // a value of the current record changed
+    void stateChanged();           // Inactive/Browse/Edit/Insert changed
+    void aboutToPost();            // bound inputs write their typed text into the record now
+    void posted();                 // the pending record was written
 
 private:
     struct Row

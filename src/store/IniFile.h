@@ -11,6 +11,10 @@
 class IniFile
 {
 public:
+    // Raises KorvelantError when this Qt cannot encode Windows-1254 (the file would be unreadable
+    // for the program it is shared with).
+    static void checkCodec();
+
     explicit IniFile(const QString& path); // reads the file; a missing or unreadable file is empty
     QString path() const { return m_path; }
 
@@ -49,4 +53,6 @@ private:
     QList<Line> m_lines;
     QByteArray m_onDisk;
     bool m_existsOnDisk = false;
+    QString m_lineEnd = QStringLiteral("\r\n"); // the file's own; CRLF for a new file
+    bool m_endsWithLineEnd = true;
 };

@@ -1,0 +1,245 @@
+#include "IniFile.h"
+
+#include "KorvelantError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <limits>
+
+namespace {
+
+const char* const Codec = "windows-1254";
+
+QString absolute(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+void IniFile::checkCodec()
+{
+    if (!QStringDecoder(Codec).isValid() || !QStringEncoder(Codec).isValid())
+        throw KorvelantError(
+            QStringLiteral("Bu sistemde Windows-1254 kod sayfası yok; ayar dosyası okunamaz ve "
+                           "yazılamaz."));
+}
+
+IniFile::IniFile(const QString& path) : m_path(path)
+{
+    checkCodec();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        m_onDisk = file.readAll();
+        m_existsOnDisk = true;
+    }
+    QStringDecoder decode(Codec);
+    const QString text = decode(m_onDisk);
+    if (text.isEmpty())
+        return;
+
+    const int firstBreak = text.indexOf(QLatin1Char('\n'));
+    if (firstBreak >= 0)
+        m_lineEnd = firstBreak > 0 && text.at(firstBreak - 1) == QLatin1Char('\r') ? QStringLiteral("\r\n")
+                                                                                   : QStringLiteral("\n");
+    m_endsWithLineEnd = text.endsWith(QLatin1Char('\n'));
+
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (m_endsWithLineEnd)
+        lines.removeLast();
+    QString section;
+    for (QString raw : lines) {
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        Line line;
+        line.text = raw;
+        const QString trimmed = raw.trimmed();
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            const int close = trimmed.indexOf(QLatin1Char(']'));
+            if (close > 0) {
+                section = trimmed.mid(1, close - 1).trimmed();
+                line.isSection = true;
+                line.section = section;
+            }
+        } else if (!trimmed.startsWith(QLatin1Char(';'))) {
+            const int eq = raw.indexOf(QLatin1Char('='));
+            if (eq >= 0) {
+                line.isEntry = true;
+                line.section = section;
+                line.key = raw.left(eq).trimmed();
+            }
+        }
+        m_lines.append(line);
+    }
+}
+
+int IniFile::findSection(const QString& section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].isSection && m_lines[i].section.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int IniFile::findKey(const QString& section, const QString& key) const
+{
+    // The first section of that name is the one read and written, as the system does.
+    const int start = findSection(section);
+    if (start < 0)
+        return -1;
+    for (int i = start + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
+        if (m_lines[i].isEntry && m_lines[i].key.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool IniFile::contains(const QString& section, const QString& key) const
+{
+    return findKey(section, key) >= 0;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const int i = findKey(section, key);
+    if (i < 0)
+        return defaultValue;
+    const QString& text = m_lines[i].text;
+    return text.mid(text.indexOf(QLatin1Char('=')) + 1).trimmed();
+}
+
+int IniFile::parseInteger(const QString& input, bool* ok)
+{
+    *ok = false;
+    QString text = input.trimmed();
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        negative = text.startsWith(QLatin1Char('-'));
+        text.remove(0, 1);
+    }
+    int base = 10;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        text.remove(0, 2);
+    } else if (text.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        text.remove(0, 1);
+    }
+    if (text.isEmpty())
+        return 0;
+    for (const QChar c : text) {
+        const bool digit = c.isDigit() && c.unicode() < 128;
+        const bool hexLetter = base == 16 && ((c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+                                              (c >= QLatin1Char('A') && c <= QLatin1Char('F')));
+        if (!digit && !hexLetter)
+            return 0;
+    }
+    bool converted = false;
+    const quint64 magnitude = text.toULongLong(&converted, base);
+    if (!converted)
+        return 0;
+    qint64 value = 0;
+    if (base == 16) {
+        // Hexadecimal fills the 32 bits: $FFFFFFFF is -1.
+        if (magnitude > 0xFFFFFFFFull)
+            return 0;
+        value = qint32(quint32(magnitude));
+        if (negative)
+            value = -value;
+        if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+            return 0;
+    } else {
+        if (magnitude > quint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0))
+            return 0;
+        value = negative ? -qint64(magnitude) : qint64(magnitude);
+    }
+    *ok = true;
+    return int(value);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    if (!contains(section, key))
+        return defaultValue;
+    bool ok = false;
+    const int value = parseInteger(readString(section, key, QString()), &ok);
+    return ok ? value : defaultValue;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    Line entry;
+    entry.text = key + QLatin1Char('=') + value;
+    entry.isEntry = true;
+    entry.key = key;
+
+    const int existing = findKey(section, key);
+    if (existing >= 0) {
+        entry.section = m_lines[existing].section;
+        m_lines[existing] = entry;
+        return;
+    }
+    const int start = findSection(section);
+    if (start < 0) {
+        Line header;
+        header.text = QLatin1Char('[') + section + QLatin1Char(']');
+        header.isSection = true;
+        header.section = section;
+        entry.section = section;
+        m_lines.append(header);
+        m_lines.append(entry);
+        return;
+    }
+    // After the last non-blank line of the section, so blank lines between sections stay between them.
+    int at = start + 1;
+    for (int i = start + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
+        if (!m_lines[i].text.trimmed().isEmpty())
+            at = i + 1;
+    }
+    entry.section = m_lines[start].section;
+    m_lines.insert(at, entry);
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QByteArray IniFile::encoded() const
+{
+    QString text;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        text += m_lines[i].text;
+        if (i + 1 < m_lines.size() || m_endsWithLineEnd)
+            text += m_lineEnd;
+    }
+    QStringEncoder encode(Codec);
+    return encode(text);
+}
+
+bool IniFile::save()
+{
+    const QByteArray bytes = encoded();
+    if (m_existsOnDisk && bytes == m_onDisk)
+        return false;
+    QSaveFile file(m_path);
+    // Unbuffered: a buffered QSaveFile loses a short write on a full disk and commits a cut file.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
+        file.cancelWriting();
+        throw KorvelantError(QStringLiteral("Unable to write to %1").arg(absolute(m_path)));
+    }
+    m_onDisk = bytes;
+    m_existsOnDisk = true;
+    return true;
+}
