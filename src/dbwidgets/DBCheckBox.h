@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-class Dataset;
+#include "store/Dataset.h"
 
 // A check box bound to a Yes/No column. Clicking puts the dataset into edit and writes the value.
 class DBCheckBox : public QCheckBox

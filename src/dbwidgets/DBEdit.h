@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-class Dataset;
+#include "store/Dataset.h"
 
 // An edit box bound to a field of the current record of a dataset.
 // - Shows the field's display text, and its edit text while the record is being edited.

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTableView>
 
-class Dataset;
+#include "store/Dataset.h"
 
 // A grid over a dataset: one row per record, column titles that are the column names, the current
 // record following the cursor. With editing on, typing edits in place, moving down past the last row

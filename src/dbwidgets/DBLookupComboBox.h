@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QPointer>
 
-class Dataset;
+#include "store/Dataset.h"
 
 // A pick list bound to a field, listing one field of another dataset in that dataset's own order.
 // Picking an entry makes that record current in the list dataset and writes its key into the bound

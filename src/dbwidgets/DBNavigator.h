@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class Dataset;
+#include "store/Dataset.h"
 class QToolButton;
 
 // The ten buttons over a dataset: first, previous, next, last, insert, delete (after confirmation),
