@@ -52,7 +52,8 @@ public:
         return lastRowId(table);
     }
 
-    // Every row of the table as the file holds it, by row id, read with SQL and not through a dataset.
+    // Every row of the table as the file holds it, by row id, read with SQL and not through a dataset;
+    // NULL is an invalid QVariant.
     QList<QVariantMap> rows(const QString& table) const
     {
         QSqlQuery query(m_db->connection());
@@ -64,7 +65,7 @@ public:
             QVariantMap row;
             const QSqlRecord record = query.record();
             for (int i = 0; i < record.count(); ++i)
-                row.insert(record.fieldName(i), query.value(i));
+                row.insert(record.fieldName(i), query.isNull(i) ? QVariant() : query.value(i));
             result << row;
         }
         return result;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The database tool's commands, apart from its main() so they can be run in tests:
+//   init [--sample] [FILE]   makes a new database (refuses an existing file)
+//   check [FILE]             lists what is missing or wrong
+// FILE defaults to "Korvelant.mdb" in the working directory. Returns the exit code: 0 on success,
+// 1 when the command failed or found problems, 2 for bad arguments (after the usage text).
+namespace DbTool {
+
+QString usage();
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+} // namespace DbTool
