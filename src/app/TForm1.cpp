@@ -1,29 +1,737 @@
 #include "TForm1.h"
 
-#include "board/MeteringCycle.h"
+#include "Artwork.h"
+#include "BoardCellDelegate.h"
+#include "BoardGrid.h"
+#include "PanelStatusBar.h"
+#include "TAbout.h"
+#include "TrayLamp.h"
+#include "VirtualKey.h"
+#include "accounts/TBaslat.h"
+#include "accounts/TBitir.h"
+#include "admin/TAyarlar.h"
+#include "admin/TTanimlar1.h"
+#include "board/Clock.h"
+#include "dbwidgets/MessageBox.h"
+#include "report/TRapor.h"
 #include "store/Dataset.h"
+#include "store/KorvelantError.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QThread>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+#include <optional>
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int ColumnCount = MainSettings::ColumnCount;
+
+// Board rows beyond the mirror can never hold an account; a mistyped number of computers must not
+// make the grid unusable.
+constexpr int MaxBoardRows = 10000;
+
+constexpr int DefaultBoardRows = 10;
+
+QFont boardFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+// Adet as the board reads it: a decimal whole number; false when it is empty or no number.
+bool parseAdet(const QString& text, int* value)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok, 10);
+    if (ok)
+        *value = n;
+    return ok;
+}
+
+Dataset* settingsDataset()
+{
+    return Ayarlar ? Ayarlar->ADOTable1 : nullptr;
+}
+
+} // namespace
 
 TForm1::TForm1(Database& db, QWidget* parent) : QMainWindow(parent), m_db(db)
 {
     setObjectName(QStringLiteral("Form1"));
+    m_settingsPath = settingsFilePath();
+    setWindowTitle(m_settings.caption);
+    setWindowIcon(QIcon(Artwork::lamp(true)));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    setContentsMargins(5, 5, 5, 5);
+
     Table1 = new Dataset(db, QStringLiteral("Hesap"), this);
     Table1->setObjectName(QStringLiteral("Table1"));
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(client);
+
+    buildBanner();
+    buildCommandBar();
+    buildBoard();
+    buildStatusBar();
+    buildPopupMenu();
+    layout->addWidget(StaticText1);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(StringGrid1, 1);
+
+    resize(m_settings.width, m_settings.height);
+    move(m_settings.left, m_settings.top);
+
+    TrayIcon1 = new TrayLamp(this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    connect(TrayIcon1, &TrayLamp::doubleClicked, this, &TForm1::TrayIcon1DblClick);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+
+    StringGrid1->setFocus();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    Timer1->stop();
+}
 
-void TForm1::Yenile1Click() {}
-void TForm1::ToolButton1Click() {}
-void TForm1::SpeedButton3Click() {}
-void TForm1::SpeedButton4Click() {}
-void TForm1::SpeedButton6Click() {}
-void TForm1::SpeedButton5Click() {}
-void TForm1::KapatButonClick() {}
-void TForm1::Timer1Timer() {}
+void TForm1::buildBanner()
+{
+    StaticText1 = new QLabel(QStringLiteral("Pirla Internet Rudi 2004"));
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setFixedHeight(41);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    StaticText1->setLineWidth(1);
+    StaticText1->setAutoFillBackground(true);
+    QPalette palette = StaticText1->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    StaticText1->setPalette(palette);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(27);
+    StaticText1->setFont(font);
+}
+
+QToolButton* TForm1::addCommandButton(const QString& name, const QString& caption, int width, int glyph)
+{
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(width, 51);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    QIcon icon;
+    const auto which = static_cast<Artwork::Glyph>(glyph);
+    icon.addPixmap(Artwork::glyph(which, true), QIcon::Normal);
+    icon.addPixmap(Artwork::glyph(which, false), QIcon::Disabled);
+    button->setIcon(icon);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+void TForm1::buildCommandBar()
+{
+    ToolBar1 = new QToolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFixedHeight(55);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 2px 0px 2px 3px; }"));
+
+    using G = Artwork::Glyph;
+    SpeedButton1 =
+        addCommandButton(QStringLiteral("SpeedButton1"), QStringLiteral("Hesap Aç"), 70, int(G::OpenAccount));
+    SpeedButton2 = addCommandButton(QStringLiteral("SpeedButton2"), QStringLiteral("Hesap Kapat"), 72,
+                                    int(G::CloseAccount));
+    SpeedButton3 =
+        addCommandButton(QStringLiteral("SpeedButton3"), QStringLiteral("Rapor"), 59, int(G::Report));
+    SpeedButton4 =
+        addCommandButton(QStringLiteral("SpeedButton4"), QStringLiteral("Ayarlar"), 64, int(G::Settings));
+    SpeedButton6 =
+        addCommandButton(QStringLiteral("SpeedButton6"), QStringLiteral("Tanımlar"), 56, int(G::Definitions));
+    SpeedButton5 =
+        addCommandButton(QStringLiteral("SpeedButton5"), QStringLiteral("Hakkında"), 64, int(G::About));
+    KapatButon = addCommandButton(QStringLiteral("KapatButon"), QStringLiteral("Kapat"), 64, int(G::Exit));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TForm1::SpeedButton6Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
+    connect(KapatButon, &QToolButton::clicked, this, &TForm1::KapatButonClick);
+
+    Image1 = new QLabel(ToolBar1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(Artwork::logo());
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setFixedSize(112, 51);
+    Image1->setCursor(Qt::PointingHandCursor);
+    ToolBar1->addWidget(Image1);
+
+    ToolButton1 = new QToolButton(ToolBar1);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setText(QStringLiteral("ToolButton1"));
+    ToolButton1->setFocusPolicy(Qt::NoFocus);
+    connect(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
+    ToolBar1->addWidget(ToolButton1)->setVisible(false);
+
+    Button1 = new QPushButton(QStringLiteral("Vostrel"), ToolBar1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFixedSize(75, 51);
+    ToolBar1->addWidget(Button1);
+}
+
+void TForm1::buildBoard()
+{
+    StringGrid1 = new BoardGrid;
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setColumnCount(ColumnCount);
+    StringGrid1->setRowCount(0);
+    StringGrid1->setFont(boardFont());
+    StringGrid1->setShowGrid(false);
+    StringGrid1->setItemDelegate(new BoardCellDelegate(StringGrid1));
+
+    QPalette palette = StringGrid1->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    StringGrid1->setPalette(palette);
+
+    QHeaderView* header = StringGrid1->horizontalHeader();
+    header->setFont(boardFont());
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setFixedHeight(20);
+    header->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: rgb(254, 172, 1); color: black; "
+                       "border: none; padding-left: 2px; }"));
+
+    QHeaderView* rows = StringGrid1->verticalHeader();
+    rows->setMinimumSectionSize(0);
+    rows->setDefaultSectionSize(20);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    for (int column = 0; column < ColumnCount; ++column) {
+        StringGrid1->setHorizontalHeaderItem(column,
+                                             new QTableWidgetItem(m_settings.columnCaptions.value(column)));
+        StringGrid1->setColumnWidth(column, m_settings.columnWidths.value(column));
+    }
+
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(pos)); });
+    connect(StringGrid1, &BoardGrid::cellSelected, this, &TForm1::StringGrid1SelectCell);
+    connect(StringGrid1, &BoardGrid::keyDown, this, [this](QKeyEvent* event) {
+        StringGrid1KeyDown(VirtualKey::fromQtKey(event->key(), event->modifiers()));
+    });
+    connect(StringGrid1, &BoardGrid::boardDoubleClicked, this, &TForm1::SpeedButton2Click);
+}
+
+void TForm1::buildStatusBar()
+{
+    StatusBar1 = new PanelStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->addPanel(200, Qt::AlignLeft, true);
+    StatusBar1->addPanel(20, Qt::AlignLeft, true);
+    StatusBar1->addPanel(50, Qt::AlignRight, false, QStringLiteral("Saat:"));
+    StatusBar1->addPanel(80, Qt::AlignHCenter, true);
+    StatusBar1->addPanel(50, Qt::AlignRight, false, QStringLiteral("Toplam:"));
+    StatusBar1->addPanel(150, Qt::AlignLeft, true);
+    StatusBar1->addPanel(50, Qt::AlignLeft, false);
+    setStatusBar(StatusBar1);
+}
+
+void TForm1::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](const QString& name, const QString& text, const QKeySequence& key, auto handler) {
+        auto* action = new QAction(text, PopupMenu1);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        // The shortcuts act while the board has the focus.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        PopupMenu1->addAction(action);
+        StringGrid1->addAction(action);
+    };
+    add(QStringLiteral("HesapA1"), QStringLiteral("Hesap Aç"), QKeySequence(Qt::Key_F2),
+        &TForm1::SpeedButton1Click);
+    add(QStringLiteral("HesapKapat1"), QStringLiteral("Hesap Kapat"), QKeySequence(Qt::Key_F3),
+        &TForm1::SpeedButton2Click);
+    add(QStringLiteral("Yenile1"), QStringLiteral("Yenile"), QKeySequence(Qt::Key_F5), &TForm1::Yenile1Click);
+    PopupMenu1->addSeparator();
+    add(QStringLiteral("Rapor1"), QStringLiteral("Rapor"), QKeySequence(Qt::Key_F6),
+        &TForm1::SpeedButton3Click);
+    add(QStringLiteral("Ayarlar1"), QStringLiteral("Ayarlar"), QKeySequence(Qt::Key_F7),
+        &TForm1::SpeedButton4Click);
+    add(QStringLiteral("Tanmlar1"), QStringLiteral("Tanımlar"), QKeySequence(Qt::Key_F8),
+        &TForm1::SpeedButton6Click);
+    PopupMenu1->addSeparator();
+    add(QStringLiteral("Kapat1"), QStringLiteral("Kapat"), QKeySequence(Qt::ALT | Qt::Key_F4),
+        &TForm1::KapatButonClick);
+}
+
+MeteringCycle& TForm1::cycle()
+{
+    if (!m_cycle) {
+        Dataset* ayarlar = settingsDataset();
+        if (!ayarlar)
+            throw KorvelantError(QStringLiteral("Ayarlar penceresi henüz yok; ölçüm başlatılamadı."));
+        m_cycle = std::make_unique<MeteringCycle>(m_board, *ayarlar, *this);
+    }
+    return *m_cycle;
+}
+
+// --- Window events ---------------------------------------------------------------------------
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            FormActivate();
+    } else if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((windowState() & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized)) {
+            m_stateBeforeMinimize = change->oldState();
+            // Where there is a notification area, the program leaves the taskbar and sits there.
+            if (TrayIcon1 && TrayIcon1->available())
+                QMetaObject::invokeMethod(this, &TForm1::hideToTray, Qt::QueuedConnection);
+        }
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Closing the window is the exit command. When the exit fails half way, the window stays, so
+    // the program never runs on out of sight.
+    event->ignore();
+    if (!m_exitRequested)
+        KapatButonClick();
+    event->accept();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    const bool result = QMainWindow::event(event);
+    // The settings hold the outer bounds; once the window manager has put its frame around the
+    // window, the loaded bounds are applied again so the frame is counted in them.
+    if (m_fixFrame && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && windowHandle()) {
+        const QMargins margins = windowHandle()->frameMargins();
+        if (windowState() != Qt::WindowNoState) {
+            m_fixFrame = false;
+        } else if (!margins.isNull()) {
+            m_fixFrame = false;
+            applyBounds();
+        }
+    }
+    return result;
+}
+
+void TForm1::FormShow()
+{
+    LoadSettings();
+    prepareBoard();
+}
+
+void TForm1::FormActivate()
+{
+    if (!Table1->isOpen())
+        Table1->open();
+    Dataset* ayarlar = settingsDataset();
+    if (!ayarlar)
+        return;
+    if (!ayarlar->isOpen())
+        ayarlar->open();
+    StaticText1->setText(ayarlar->field(QStringLiteral("Unvan")).asString());
+}
+
+void TForm1::FormResize()
+{
+    StaticText1->update();
+}
+
+void TForm1::hideToTray()
+{
+    if (!(windowState() & Qt::WindowMinimized) || !isVisible())
+        return;
+    m_hiddenWithMain.clear();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window == this || !window->isVisible() || window->isModal() || window->windowType() == Qt::Popup)
+            continue;
+        m_hiddenWithMain.append(window);
+        window->hide();
+    }
+    hide();
+}
+
+void TForm1::TrayIcon1DblClick()
+{
+    if (!isVisible() || isMinimized()) {
+        setWindowState((m_stateBeforeMinimize & ~Qt::WindowMinimized) | Qt::WindowActive);
+        show();
+        for (const QPointer<QWidget>& window : std::as_const(m_hiddenWithMain)) {
+            if (window)
+                window->show();
+        }
+        m_hiddenWithMain.clear();
+    }
+    raise();
+    activateWindow();
+}
+
+// --- Settings file -----------------------------------------------------------------------------
+
+void TForm1::applyBounds()
+{
+    QMargins frame;
+    if (windowHandle())
+        frame = windowHandle()->frameMargins();
+    setGeometry(m_settings.left + frame.left(), m_settings.top + frame.top(),
+                m_settings.width - frame.left() - frame.right(),
+                m_settings.height - frame.top() - frame.bottom());
+    m_fixFrame = frame.isNull();
+}
+
+void TForm1::LoadSettings()
+{
+    m_settings = loadMainSettings(m_settingsPath);
+    setWindowTitle(m_settings.caption);
+    // Qt keeps the normal bounds of a maximized window as the bounds it restores to, so they are
+    // set before the state.
+    applyBounds();
+    switch (m_settings.stateCode) {
+    case 0:
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+        break;
+    case 1:
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
+    case 2:
+        setWindowState(windowState() | Qt::WindowMinimized);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::SaveSettings()
+{
+    WindowSnapshot window;
+    const QRect bounds = frameGeometry();
+    window.left = bounds.left();
+    window.top = bounds.top();
+    window.width = bounds.width();
+    window.height = bounds.height();
+    window.maximizedOrMinimized = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0;
+    saveMainSettings(m_settingsPath, window, m_settings.columnCaptions, m_settings.columnWidths,
+                     Clock::instance().now());
+}
+
+// --- The board ---------------------------------------------------------------------------------
+
+int TForm1::readAdetForBoard()
+{
+    Dataset* ayarlar = settingsDataset();
+    const QString text = ayarlar ? ayarlar->field(QStringLiteral("Adet")).editText() : QString();
+    int rows = 0;
+    if (!parseAdet(text, &rows)) {
+        MessageBox::error(this,
+                          QStringLiteral("Ayarlardaki bilgisayar sayısı (Adet) bir tam sayı değil: \"%1\". "
+                                         "Tahta %2 satırla açıldı.")
+                              .arg(text)
+                              .arg(DefaultBoardRows));
+        return DefaultBoardRows;
+    }
+    return qBound(0, rows, MaxBoardRows);
+}
+
+void TForm1::prepareBoard()
+{
+    if (!Table1->isOpen())
+        Table1->open();
+    Table1->first();
+
+    const int rows = readAdetForBoard();
+    StringGrid1->setRowCount(rows);
+    for (int column = 0; column < ColumnCount; ++column)
+        StringGrid1->setColumnWidth(column, m_settings.columnWidths.value(column));
+    for (int column = 0; column < ColumnCount; ++column) {
+        QTableWidgetItem* header = StringGrid1->horizontalHeaderItem(column);
+        if (!header) {
+            header = new QTableWidgetItem;
+            StringGrid1->setHorizontalHeaderItem(column, header);
+        }
+        header->setText(m_settings.columnCaptions.value(column));
+    }
+
+    m_board.reload(*Table1);
+
+    for (int row = 1; row <= rows; ++row)
+        setCell(row, 1, QString::number(row));
+    StringGrid1->setQuietCurrentRow(1);
+}
+
+void TForm1::setCell(int row, int column, const QString& text)
+{
+    if (row < 1 || row > StringGrid1->rowCount() || column < 1 || column > ColumnCount)
+        return; // accounts below the last board row are metered but not shown
+    QTableWidgetItem* item = StringGrid1->item(row - 1, column - 1);
+    if (!item) {
+        if (text.isEmpty())
+            return;
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        StringGrid1->setItem(row - 1, column - 1, item);
+    }
+    item->setText(text);
+}
+
+QString TForm1::cellText(int row, int column) const
+{
+    if (column < 1 || column > ColumnCount)
+        return QString();
+    if (row == 0) {
+        const QTableWidgetItem* header = StringGrid1->horizontalHeaderItem(column - 1);
+        return header ? header->text() : QString();
+    }
+    const QTableWidgetItem* item = StringGrid1->item(row - 1, column - 1);
+    return item ? item->text() : QString();
+}
+
+int TForm1::boardRowCount() const
+{
+    return StringGrid1->rowCount();
+}
+
+void TForm1::Yenile1Click()
+{
+    Timer1->stop();
+    m_board.reload(*Table1);
+    ToolButton1Click();
+    Timer1->start();
+}
+
+void TForm1::ToolButton1Click()
+{
+    Dataset* ayarlar = settingsDataset();
+    const qint64 adet = ayarlar ? ayarlar->field(QStringLiteral("Adet")).asInteger() : 0;
+    const int rows = int(qMin<qint64>(adet, StringGrid1->rowCount()));
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 2; column <= ColumnCount; ++column)
+            setCell(row, column, QString());
+    }
+}
+
+void TForm1::StringGrid1SelectCell(int, int row)
+{
+    m_board.SelectedRow = row;
+    StatusBar1->setPanelText(1, QString::number(row));
+}
+
+void TForm1::StringGrid1KeyDown(int virtualKey)
+{
+    if (virtualKey == 13)
+        SpeedButton2Click();
+    StatusBar1->setPanelText(0, QString::number(unsigned(virtualKey)));
+}
+
+// --- The metering tick's view --------------------------------------------------------------------
+
+void TForm1::Timer1Timer()
+{
+    cycle().Timer1Timer();
+}
+
+void TForm1::setClockText(const QString& text)
+{
+    StatusBar1->setPanelText(3, text);
+}
+
+void TForm1::setTotalText(const QString& text)
+{
+    StatusBar1->setPanelText(5, text);
+}
+
+void TForm1::setButtonCaption(const QString& text)
+{
+    Button1->setText(text);
+}
+
+void TForm1::stopTimer()
+{
+    Timer1->stop();
+}
+
+void TForm1::showNoAccountMessage()
+{
+    MessageBox::information(this, MeteringCycle::noAccountMessage());
+}
+
+void TForm1::saveSettings()
+{
+    try {
+        SaveSettings();
+        m_saveFailing = false;
+    } catch (const KorvelantError&) {
+        // A file that cannot be written is reported once; later passes stay silent until a save
+        // succeeds again.
+        if (m_saveFailing)
+            return;
+        m_saveFailing = true;
+        throw;
+    }
+}
+
+// --- Commands ------------------------------------------------------------------------------------
+
+void TForm1::showWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TForm1::SpeedButton3Click()
+{
+    showWindow(Rapor);
+}
+
+void TForm1::SpeedButton4Click()
+{
+    showWindow(Ayarlar);
+}
+
+void TForm1::SpeedButton6Click()
+{
+    showWindow(Tanimlar1);
+}
+
+void TForm1::SpeedButton5Click()
+{
+    showWindow(About);
+}
+
+void TForm1::KapatButonClick()
+{
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    // An exit stopped by an error can be given again.
+    struct ExitGuard
+    {
+        bool& exiting;
+        bool done = false;
+        ~ExitGuard()
+        {
+            if (!done)
+                exiting = false;
+        }
+    } guard{m_exiting};
+
+    for (int column = 0; column < ColumnCount; ++column)
+        m_settings.columnWidths[column] = StringGrid1->columnWidth(column);
+
+    // A settings file that cannot be written is shown once; the exit goes on, so nothing pending in
+    // the datasets is lost.
+    std::optional<QString> saveError;
+    try {
+        SaveSettings();
+    } catch (const KorvelantError& error) {
+        saveError = error.message();
+    }
+    if (saveError)
+        MessageBox::error(this, *saveError);
+
+    Timer1->stop();
+
+    auto last = [](Dataset* dataset) {
+        if (dataset && dataset->isOpen())
+            dataset->last();
+    };
+    auto close = [](Dataset* dataset) {
+        if (dataset)
+            dataset->close();
+    };
+    Dataset* ayarlar = settingsDataset();
+    last(ayarlar);
+    close(ayarlar);
+    Dataset* rapor = Rapor ? Rapor->Table1 : nullptr;
+    last(rapor);
+    close(rapor);
+    Dataset* computers = Tanimlar1 ? Tanimlar1->Table1 : nullptr;
+    Dataset* tariffs = Tanimlar1 ? Tanimlar1->Table2 : nullptr;
+    last(computers);
+    last(tariffs);
+    close(computers);
+    close(tariffs);
+    last(Table1);
+    close(Table1);
+
+    guard.done = true;
+    m_exitRequested = true;
+    // Without a running event loop (a test calling the handler) there is nothing to end, and asking
+    // anyway would make every later event loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}

@@ -1,18 +1,29 @@
 #pragma once
 
 #include "board/Board.h"
+#include "board/MeteringCycle.h"
 #include "store/MainSettings.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWidgetList>
 #include <memory>
 
 class Database;
 class Dataset;
-class MeteringCycle;
+class BoardGrid;
+class PanelStatusBar;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
 class QTimer;
+class QToolBar;
+class QToolButton;
+class TrayLamp;
 
 // The main window: banner, command bar, the station board, status bar, tray icon, Timer1.
-class TForm1 : public QMainWindow
+class TForm1 : public QMainWindow, public MeteringView
 {
     Q_OBJECT
 public:
@@ -25,8 +36,49 @@ public:
     QTimer* Timer1 = nullptr;  // 100 ms, the metering tick
 
     Board& board() { return m_board; }
-    MeteringCycle& cycle() { return *m_cycle; }
+    MeteringCycle& cycle();                         // made on first use, once the settings window exists
     MainSettings& settings() { return m_settings; } // ColumnCaptions, ColumnWidths, bounds
+
+    // Components, by their names.
+    QLabel* StaticText1 = nullptr; // the banner
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* KapatButon = nullptr;
+    QLabel* Image1 = nullptr;
+    QToolButton* ToolButton1 = nullptr; // never visible; carries the board-clearing handler
+    QPushButton* Button1 = nullptr;
+    BoardGrid* StringGrid1 = nullptr;
+    PanelStatusBar* StatusBar1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    TrayLamp* TrayIcon1 = nullptr;
+
+    // The settings file; the executable's path with ".INI" unless another was set before the show.
+    QString settingsPath() const { return m_settingsPath; }
+    void setSettingsPath(const QString& path) { m_settingsPath = path; }
+
+    void LoadSettings();
+    void SaveSettings();
+
+    // True once the exit command has asked the event loop to end.
+    bool exitRequested() const { return m_exitRequested; }
+
+    // MeteringView
+    void setCell(int row, int column, const QString& text) override;
+    void setClockText(const QString& text) override;
+    void setTotalText(const QString& text) override;
+    void setButtonCaption(const QString& text) override;
+    void stopTimer() override;
+    void showNoAccountMessage() override;
+    void saveSettings() override;
+
+    // The text a board cell shows; row 0 is the header row, column 1 the fixed column.
+    QString cellText(int row, int column) const;
+    int boardRowCount() const; // account rows, without the header
 
 public slots:
     void SpeedButton1Click(); // Open account   (src/accounts)
@@ -40,11 +92,46 @@ public slots:
     void KapatButonClick();   // Exit
     void Timer1Timer();
 
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void StringGrid1SelectCell(int column, int row);
+    void StringGrid1KeyDown(int virtualKey);
+    void TrayIcon1DblClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
+    void buildBanner();
+    void buildCommandBar();
+    void buildBoard();
+    void buildStatusBar();
+    void buildPopupMenu();
+    QToolButton* addCommandButton(const QString& name, const QString& caption, int width, int glyph);
+    void showWindow(QWidget* window);
+    void prepareBoard();
+    int readAdetForBoard();
+    void applyBounds();
+    void hideToTray();
+
     Database& m_db;
     Board m_board;
     MainSettings m_settings;
     std::unique_ptr<MeteringCycle> m_cycle;
+    QString m_settingsPath;
+
+    bool m_shown = false;         // FormShow has run
+    bool m_exiting = false;       // the exit command has begun
+    bool m_exitRequested = false; // the event loop was asked to end
+    bool m_saveFailing = false;   // the last save of a pass failed and was reported
+    bool m_fixFrame = false;      // the loaded outer bounds still wait for the frame's size
+    Qt::WindowStates m_stateBeforeMinimize = Qt::WindowNoState;
+    QList<QPointer<QWidget>> m_hiddenWithMain;
 };
 
 extern TForm1* Form1;

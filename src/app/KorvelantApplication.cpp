@@ -1,0 +1,34 @@
+#include "KorvelantApplication.h"
+
+#include "Fonts.h"
+#include "dbwidgets/MessageBox.h"
+#include "store/KorvelantError.h"
+
+#include <exception>
+
+KorvelantApplication::KorvelantApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Korvelant"));
+    setApplicationDisplayName(title());
+    // The exit command ends the event loop; hiding windows, or closing the last visible one while
+    // the main window sits in the notification area, never does.
+    setQuitOnLastWindowClosed(false);
+    Fonts::registerApplicationFonts();
+}
+
+bool KorvelantApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const KorvelantError& error) {
+        showError(error.message());
+    } catch (const std::exception& error) {
+        showError(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+void KorvelantApplication::showError(const QString& text)
+{
+    MessageBox::error(activeWindow(), text);
+}

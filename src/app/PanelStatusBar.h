@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QStatusBar>
+
+class QLabel;
+
+// A status bar made of fixed panels, numbered from 0, each with its width, alignment and bevel.
+class PanelStatusBar : public QStatusBar
+{
+    Q_OBJECT
+public:
+    explicit PanelStatusBar(QWidget* parent = nullptr);
+
+    void addPanel(int width, Qt::Alignment alignment, bool lowered, const QString& text = QString());
+    int panelCount() const { return m_panels.size(); }
+    QLabel* panel(int index) const { return m_panels.at(index); }
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+
+private:
+    QList<QLabel*> m_panels;
+};
