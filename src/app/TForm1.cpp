@@ -47,24 +47,12 @@ constexpr int ColumnCount = MainSettings::ColumnCount;
 // make the grid unusable.
 constexpr int MaxBoardRows = 10000;
 
-constexpr int DefaultBoardRows = 10;
-
 QFont boardFont()
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     font.setBold(true);
     return font;
-}
-
-// Adet as the board reads it: a decimal whole number; false when it is empty or no number.
-bool parseAdet(const QString& text, int* value)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok, 10);
-    if (ok)
-        *value = n;
-    return ok;
 }
 
 Dataset* settingsDataset()
@@ -489,16 +477,10 @@ int TForm1::readAdetForBoard()
 {
     Dataset* ayarlar = settingsDataset();
     const QString text = ayarlar ? ayarlar->field(QStringLiteral("Adet")).editText() : QString();
-    int rows = 0;
-    if (!parseAdet(text, &rows)) {
-        MessageBox::error(this,
-                          QStringLiteral("Ayarlardaki bilgisayar sayısı (Adet) bir tam sayı değil: \"%1\". "
-                                         "Tahta %2 satırla açıldı.")
-                              .arg(text)
-                              .arg(DefaultBoardRows));
-        return DefaultBoardRows;
-    }
-    return qBound(0, rows, MaxBoardRows);
+    const BoardRowCount count = Board::rowCountFromAdet(text);
+    if (count.warn)
+        MessageBox::error(this, Board::adetWarning());
+    return qMin(count.rows, MaxBoardRows);
 }
 
 void TForm1::prepareBoard()
@@ -625,17 +607,7 @@ void TForm1::showNoAccountMessage()
 
 void TForm1::saveSettings()
 {
-    try {
-        SaveSettings();
-        m_saveFailing = false;
-    } catch (const KorvelantError&) {
-        // A file that cannot be written is reported once; later passes stay silent until a save
-        // succeeds again.
-        if (m_saveFailing)
-            return;
-        m_saveFailing = true;
-        throw;
-    }
+    SaveSettings();
 }
 
 // --- Commands ------------------------------------------------------------------------------------

@@ -128,7 +128,6 @@ private:
     bool m_shown = false;         // FormShow has run
     bool m_exiting = false;       // the exit command has begun
     bool m_exitRequested = false; // the event loop was asked to end
-    bool m_saveFailing = false;   // the last save of a pass failed and was reported
     bool m_fixFrame = false;      // the loaded outer bounds still wait for the frame's size
     Qt::WindowStates m_stateBeforeMinimize = Qt::WindowNoState;
     QList<QPointer<QWidget>> m_hiddenWithMain;
