@@ -3,15 +3,15 @@
 #include "GuiTestMain.h"
 #include "ProgramFixture.h"
 
+#include "accounts/TBaslat.h"
+#include "accounts/TBitir.h"
+#include "admin/TAyarlar.h"
+#include "admin/TTanimlar1.h"
 #include "app/KorvelantApplication.h"
 #include "app/PanelStatusBar.h"
 #include "app/Program.h"
 #include "app/TAbout.h"
 #include "app/TForm1.h"
-#include "accounts/TBaslat.h"
-#include "accounts/TBitir.h"
-#include "admin/TAyarlar.h"
-#include "admin/TTanimlar1.h"
 #include "board/Clock.h"
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
@@ -91,9 +91,9 @@ void TestStartup::windowsAreCreatedInOrder()
     }
     QCOMPARE(order, (QStringList{"Ayarlar", "Baslat", "Bitir", "Rapor", "About", "Tanimlar1"}));
 
-    const QList<QPair<QWidget*, QString>> captions = {
-        {Ayarlar, "Ayarlar"}, {Baslat, "Yeni Hesap"}, {Bitir, "Hesap Kapat"}, {Rapor, "Rapor"},
-        {About, "Hakkında"},  {Tanimlar1, "Tanimlar1"}};
+    const QList<QPair<QWidget*, QString>> captions = {{Ayarlar, "Ayarlar"},   {Baslat, "Yeni Hesap"},
+                                                      {Bitir, "Hesap Kapat"}, {Rapor, "Rapor"},
+                                                      {About, "Hakkında"},    {Tanimlar1, "Tanimlar1"}};
     for (const auto& [window, caption] : captions) {
         QCOMPARE(window->windowTitle(), caption);
         QVERIFY2(!window->isVisible(), qPrintable(caption));
@@ -133,7 +133,8 @@ void TestStartup::missingDatabaseFailsWithoutWindows()
 void TestStartup::realProgramWithoutDatabase()
 {
     const QFileInfo program(QStringLiteral(KORVELANT_EXECUTABLE));
-    const QFileInfo settingsBeside(program.dir().filePath(program.completeBaseName() + QStringLiteral(".INI")));
+    const QFileInfo settingsBeside(
+        program.dir().filePath(program.completeBaseName() + QStringLiteral(".INI")));
     const bool settingsExisted = settingsBeside.exists();
     const QDateTime settingsStamp = settingsBeside.lastModified();
 
@@ -156,7 +157,8 @@ void TestStartup::realProgramWithoutDatabase()
     QVERIFY2(messages.contains(expected), qPrintable(messages));
     QVERIFY2(!messages.contains(MeteringCycle::noAccountMessage()), qPrintable(messages));
 
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
     const QFileInfo after(settingsBeside.absoluteFilePath());
     QCOMPARE(after.exists(), settingsExisted);
     if (settingsExisted)
