@@ -2,22 +2,38 @@
 
 #include <QLabel>
 
+namespace {
+
+// Holds the panels at their own places; it asks for no width, so it never widens the window.
+class PanelStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return QSize(0, 17); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+};
+
+} // namespace
+
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(true);
     setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    m_strip = new PanelStrip(this);
+    m_strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    addWidget(m_strip, 1);
 }
 
 void PanelStatusBar::addPanel(int width, Qt::Alignment alignment, bool lowered, const QString& text)
 {
-    auto* label = new QLabel(text, this);
+    auto* label = new QLabel(text, m_strip);
     label->setObjectName(QStringLiteral("Panel%1").arg(m_panels.size()));
-    label->setFixedWidth(width);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setFrameStyle(lowered ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
     label->setMargin(0);
     label->setIndent(2);
-    addWidget(label);
+    label->setGeometry(m_nextX, 1, width, 17);
+    m_nextX += width + 2;
     m_panels.append(label);
 }
 

@@ -5,7 +5,8 @@
 
 class QLabel;
 
-// A status bar made of fixed panels, numbered from 0, each with its width, alignment and bevel.
+// A status bar made of fixed panels, numbered from 0, each with its width, alignment and bevel. The
+// panels keep their widths; a narrow window clips them on the right.
 class PanelStatusBar : public QStatusBar
 {
     Q_OBJECT
@@ -19,5 +20,7 @@ public:
     void setPanelText(int index, const QString& text);
 
 private:
+    QWidget* m_strip = nullptr;
     QList<QLabel*> m_panels;
+    int m_nextX = 0;
 };

@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "BoardCellDelegate.h"
 #include "BoardGrid.h"
+#include "CommandBar.h"
 #include "PanelStatusBar.h"
 #include "TAbout.h"
 #include "TrayLamp.h"
@@ -30,7 +31,6 @@
 #include <QShowEvent>
 #include <QThread>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -138,7 +138,6 @@ QToolButton* TForm1::addCommandButton(const QString& name, const QString& captio
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(16, 16));
-    button->setFixedSize(width, 51);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     QIcon icon;
@@ -146,20 +145,15 @@ QToolButton* TForm1::addCommandButton(const QString& name, const QString& captio
     icon.addPixmap(Artwork::glyph(which, true), QIcon::Normal);
     icon.addPixmap(Artwork::glyph(which, false), QIcon::Disabled);
     button->setIcon(icon);
-    ToolBar1->addWidget(button);
+    ToolBar1->addItem(button, width);
     return button;
 }
 
 void TForm1::buildCommandBar()
 {
-    ToolBar1 = new QToolBar;
+    ToolBar1 = new CommandBar;
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
     ToolBar1->setFixedHeight(55);
-    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    ToolBar1->setStyleSheet(
-        QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 2px 0px 2px 3px; }"));
 
     using G = Artwork::Glyph;
     SpeedButton1 =
@@ -187,21 +181,20 @@ void TForm1::buildCommandBar()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(Artwork::logo());
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFixedSize(112, 51);
     Image1->setCursor(Qt::PointingHandCursor);
-    ToolBar1->addWidget(Image1);
+    ToolBar1->addItem(Image1, 112);
 
     ToolButton1 = new QToolButton(ToolBar1);
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setText(QStringLiteral("ToolButton1"));
     ToolButton1->setFocusPolicy(Qt::NoFocus);
     connect(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
-    ToolBar1->addWidget(ToolButton1)->setVisible(false);
+    ToolButton1->hide();
+    ToolBar1->addItem(ToolButton1, 23);
 
     Button1 = new QPushButton(QStringLiteral("Vostrel"), ToolBar1);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFixedSize(75, 51);
-    ToolBar1->addWidget(Button1);
+    ToolBar1->addItem(Button1, 75);
 }
 
 void TForm1::buildBoard()

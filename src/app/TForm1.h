@@ -12,13 +12,13 @@
 class Database;
 class Dataset;
 class BoardGrid;
+class CommandBar;
 class PanelStatusBar;
 class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QToolBar;
 class QToolButton;
 class TrayLamp;
 
@@ -41,7 +41,7 @@ public:
 
     // Components, by their names.
     QLabel* StaticText1 = nullptr; // the banner
-    QToolBar* ToolBar1 = nullptr;
+    CommandBar* ToolBar1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* SpeedButton3 = nullptr;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -133,7 +134,8 @@ void TestBoardView::look()
     activate();
     QTest::keyClick(grid, Qt::Key_X);
     QVERIFY(!grid->isPersistentEditorOpen(grid->currentItem()));
-    QCOMPARE(grid->state(), QAbstractItemView::NoState);
+    QVERIFY(!grid->findChild<QLineEdit*>());
+    QCOMPARE(QApplication::focusWidget(), grid);
 }
 
 void TestBoardView::paintedColours()
@@ -159,7 +161,8 @@ void TestBoardView::paintedColours()
             grid->palette().color(QPalette::ToolTipBase));
     QCOMPARE(image.pixelColor(accountCell.center().x(), accountCell.bottom()),
              grid->palette().color(QPalette::ToolTipBase));
-    const QPoint header = grid->horizontalHeader()->mapTo(grid, QPoint(5, 10));
+    // Below the caption's letters.
+    const QPoint header = grid->horizontalHeader()->mapTo(grid, QPoint(5, 18));
     QCOMPARE(image.pixelColor(header), orange);
     QCOMPARE(BoardCellDelegate::fixedColour(), orange);
 }

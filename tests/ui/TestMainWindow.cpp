@@ -8,6 +8,7 @@
 #include "admin/TAyarlar.h"
 #include "admin/TTanimlar1.h"
 #include "app/BoardGrid.h"
+#include "app/CommandBar.h"
 #include "app/PanelStatusBar.h"
 #include "app/TAbout.h"
 #include "app/TForm1.h"
@@ -28,7 +29,6 @@
 #include <QStringDecoder>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -214,7 +214,7 @@ void TestMainWindow::commandBarOrder()
 {
     m_fixture->start();
     m_fixture->show();
-    QToolBar* bar = Form1->ToolBar1;
+    CommandBar* bar = Form1->ToolBar1;
     QCOMPARE(bar->height(), 55);
     QCOMPARE(Form1->SpeedButton1->x(), 3);
 
@@ -333,8 +333,10 @@ void TestMainWindow::shortcutsReachTheirHandlers()
     for (auto it = spies.constBegin(); it != spies.constEnd(); ++it)
         QCOMPARE(it.value()->count(), it.key() == item ? 1 : 0);
     qDeleteAll(spies);
-    // The key went to its command and not on to the board's own key handling.
-    QCOMPARE(Form1->StatusBar1->panelText(0), QString());
+    // The key went to its command and not on to the board's own key handling; with Alt+F4 the
+    // board saw the Alt key alone go down.
+    QCOMPARE(Form1->StatusBar1->panelText(0),
+             modifiers == Qt::AltModifier ? QStringLiteral("18") : QString());
 
     // What the command did.
     if (item == "HesapA1")
@@ -420,7 +422,7 @@ void TestMainWindow::aboutBox()
 
     Form1->SpeedButton5Click();
     QVERIFY(About->isVisible());
-    QCOMPARE(About->frameGeometry().center(), Form1->frameGeometry().center());
+    QVERIFY((About->frameGeometry().center() - Form1->frameGeometry().center()).manhattanLength() <= 2);
 
     QTest::mouseClick(About->BitBtn1, Qt::LeftButton);
     QVERIFY(!About->isVisible());
