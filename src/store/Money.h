@@ -11,7 +11,10 @@ namespace Money {
 
 constexpr qint64 Scale = 10000;
 
-constexpr qint64 fromWhole(qint64 whole) { return whole * Scale; }
+constexpr qint64 fromWhole(qint64 whole)
+{
+    return whole * Scale;
+}
 
 // Nearest whole number, halves to the even neighbour: 12.5 -> 12, 13.5 -> 14, -2.5 -> -2.
 qint64 roundHalfEven(qint64 units);
