@@ -1,18 +1,247 @@
 #include "TRapor.h"
 
+#include "board/Clock.h"
+#include "board/NumberFormat.h"
+#include "dbwidgets/DBGrid.h"
+#include "dbwidgets/MessageBox.h"
+#include "store/Database.h"
 #include "store/Dataset.h"
+#include "store/ReportTotals.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
 
 TRapor* Rapor = nullptr;
 
-TRapor::TRapor(Database& db, QWidget* parent) : QMainWindow(parent)
+namespace {
+
+QDateEdit* makePicker(const QString& name, int width, QWidget* parent)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    picker->setFixedWidth(width);
+    return picker;
+}
+
+QWidget* makeSeparator(const QString& name, int width, QWidget* parent)
+{
+    auto* separator = new QWidget(parent);
+    separator->setObjectName(name);
+    separator->setFixedWidth(width);
+    return separator;
+}
+
+// Message boxes, popups and dialogs of this window are no other window the operator comes from.
+bool isTransient(QWindow* window, const QWidget* owner)
+{
+    if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+        return true;
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        if (widget->windowHandle() != window)
+            continue;
+        return qobject_cast<QMessageBox*>(widget) != nullptr || owner->isAncestorOf(widget);
+    }
+    return false;
+}
+
+} // namespace
+
+TRapor::TRapor(Database& db, QWidget* parent) : QMainWindow(parent), m_db(db)
 {
     setObjectName(QStringLiteral("Rapor"));
     setWindowTitle(QStringLiteral("Rapor"));
+    move(233, 268);
+    resize(670, 444);
+
     Table1 = new Dataset(db, QStringLiteral("Rapor"), this);
     Table1->setObjectName(QStringLiteral("Table1"));
     // Nothing is loaded until the window applies its range.
     Table1->setDateRange(QDate(), QDate());
     Table1->open();
+
+    buildToolBar();
+    buildGrid();
+    buildStatusBar();
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TRapor::noteFocusWindow);
+}
+
+void TRapor::buildToolBar()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFixedHeight(33);
+    ToolBar1->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    ToolButton1 = new QToolButton(ToolBar1);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setText(QStringLiteral("   &Yazdır   "));
+    ToolButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolButton1->setFixedSize(60, 21);
+    ToolBar1->addWidget(ToolButton1);
+    connect(ToolButton1, &QToolButton::clicked, this, &TRapor::ToolButton1Click);
+
+    ToolBar1->addWidget(makeSeparator(QStringLiteral("ToolButton2"), 13, ToolBar1));
+    DateTimePicker1 = makePicker(QStringLiteral("DateTimePicker1"), 88, ToolBar1);
+    ToolBar1->addWidget(DateTimePicker1);
+    ToolBar1->addWidget(makeSeparator(QStringLiteral("ToolButton3"), 8, ToolBar1));
+    DateTimePicker2 = makePicker(QStringLiteral("DateTimePicker2"), 87, ToolBar1);
+    ToolBar1->addWidget(DateTimePicker2);
+
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TRapor::DateTimePicker1Change);
+    connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TRapor::DateTimePicker2Change);
+}
+
+void TRapor::buildGrid()
+{
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
+    DBGrid1->horizontalHeader()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->setShowGrid(true);
+    DBGrid1->setTabKeyNavigation(true);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setInPlaceEditing(false);
+
+    const QPalette palette = QApplication::palette();
+    const QColor tooltip = palette.color(QPalette::ToolTipBase);
+    const QColor window = palette.color(QPalette::Base);
+    const QColor windowText = palette.color(QPalette::Text);
+    // The text colour of an active title bar: white on the standard schemes.
+    const QColor captionText = palette.color(QPalette::HighlightedText);
+    const QFont tahomaBold(QStringLiteral("Tahoma"), 8, QFont::Bold);
+    const QFont sansBold(QStringLiteral("MS Sans Serif"), 8, QFont::Bold);
+
+    DBGrid1->setDataset(Table1);
+    DBGrid1->addColumn(QStringLiteral("Tarih"), 69, tooltip);
+    DBGrid1->addColumn(QStringLiteral("Kullanici"), 76, window);
+    DBGrid1->addColumn(QStringLiteral("Bilgisayar"), 52, window);
+    DBGrid1->addColumn(QStringLiteral("Secim"), 60, window);
+    DBGrid1->addColumn(QStringLiteral("Basla"), 52, window);
+    DBGrid1->addColumn(QStringLiteral("Bitir"), 53, window);
+    DBGrid1->addColumn(QStringLiteral("Ucret"), 71, QColor(Qt::blue), tahomaBold, window, true);
+    DBGrid1->addColumn(QStringLiteral("Alinan"), 71, tooltip, sansBold, windowText, true);
+    DBGrid1->addColumn(QStringLiteral("Kalan"), 69, QColor(Qt::red), tahomaBold, captionText, true);
+    DBGrid1->addColumn(QStringLiteral("Yonetici"), 58, window);
+    setCentralWidget(DBGrid1);
+}
+
+void TRapor::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+
+    struct PanelDef
+    {
+        int width;
+        Qt::Alignment alignment;
+        bool sunken;
+        const char* text;
+    };
+    static const PanelDef defs[PanelCount] = {
+        {50, Qt::AlignLeft, true, ""},         {170, Qt::AlignLeft, true, ""}, {70, Qt::AlignLeft, true, ""},
+        {45, Qt::AlignLeft, false, "Toplam:"}, {90, Qt::AlignRight, true, ""}, {90, Qt::AlignRight, true, ""},
+        {80, Qt::AlignRight, true, ""},        {50, Qt::AlignLeft, false, ""},
+    };
+    for (int i = 0; i < PanelCount; ++i) {
+        auto* panel = new QLabel(QString::fromUtf8(defs[i].text), StatusBar1);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+        panel->setFixedWidth(defs[i].width);
+        panel->setAlignment(defs[i].alignment | Qt::AlignVCenter);
+        panel->setFrameStyle(defs[i].sunken ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+        StatusBar1->addWidget(panel);
+        Panels.append(panel);
+    }
+}
+
+QString TRapor::panelText(int panel) const
+{
+    return Panels.at(panel)->text();
+}
+
+bool TRapor::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        const bool fromBox = m_returningFromBox;
+        m_returningFromBox = false;
+        if (!fromBox)
+            FormActivate();
+    }
+    return QMainWindow::event(event);
+}
+
+void TRapor::noteFocusWindow(QWindow* window)
+{
+    if (!window || window == windowHandle())
+        return;
+    m_returningFromBox = isTransient(window, this);
+}
+
+void TRapor::FormActivate()
+{
+    Table1->open();
+    const QDate today = Clock::instance().now().date();
+    {
+        // Setting the pickers is no change by the operator: the range is applied once, below.
+        const QSignalBlocker blockFrom(DateTimePicker1);
+        const QSignalBlocker blockTo(DateTimePicker2);
+        DateTimePicker1->setDate(today);
+        DateTimePicker2->setDate(today);
+    }
+    ApplyRange();
+}
+
+void TRapor::DateTimePicker1Change()
+{
+    ApplyRange();
+}
+
+void TRapor::DateTimePicker2Change()
+{
+    ApplyRange();
+}
+
+void TRapor::ToolButton1Click()
+{
+    MessageBox::information(this, QStringLiteral("Ok"));
+}
+
+void TRapor::ApplyRange()
+{
+    const QDate from = DateTimePicker1->date();
+    const QDate to = DateTimePicker2->date();
+    // A pending record is stored before the selection changes, as the walk's first move would.
+    if (Table1->isEditing())
+        Table1->first();
+    Table1->setDateRange(from, to);
+    const ReportTotals totals = ReportTotals::select(m_db, from, to);
+    // The walk over the range ends on its last record.
+    Table1->last();
+    Panels[4]->setText(NumberFormat::sumText(totals.fee));
+    Panels[5]->setText(NumberFormat::sumText(totals.received));
+    Panels[6]->setText(NumberFormat::sumText(totals.owed));
+    Panels[7]->setText(NumberFormat::countText(totals.count));
 }

@@ -1,18 +1,63 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 
 class Database;
 class Dataset;
+class DBGrid;
+class QDateEdit;
+class QLabel;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class QWindow;
 
-// The revenue report.
+// The revenue report: the settled accounts of a range of days, with the totals of their fees, money
+// received and amounts owed, and their count.
 class TRapor : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TRapor(Database& db, QWidget* parent = nullptr);
 
+    static constexpr int PanelCount = 8;
+
     Dataset* Table1 = nullptr; // Rapor, open from creation, holding only the range applied last
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;   // print
+    QDateEdit* DateTimePicker1 = nullptr; // from
+    QDateEdit* DateTimePicker2 = nullptr; // to
+    DBGrid* DBGrid1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QList<QLabel*> Panels; // the status bar's panels 0 to 7
+
+    QString panelText(int panel) const;
+
+public slots:
+    void FormActivate();          // the window became the active window
+    void DateTimePicker1Change(); // the operator changed the from-date
+    void DateTimePicker2Change(); // the operator changed the to-date
+    void ToolButton1Click();      // print
+
+    // Selects the records of the pickers' days and writes the totals and the count.
+    void ApplyRange();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildGrid();
+    void buildStatusBar();
+    void noteFocusWindow(QWindow* window);
+
+    Database& m_db;
+    // Coming back from a message box or a popup (the "Ok" box, the error box, the calendar) is no
+    // activation: it keeps the range the operator chose, and an error box raised by the activation
+    // itself cannot bring it round again.
+    bool m_returningFromBox = false;
 };
 
 extern TRapor* Rapor;

@@ -1,0 +1,236 @@
+// The report's selection over a year of a café's ten years: count, sums and the rows the grid shows
+// first, through the program's dataset and, for the engine's own limit, through the sqlite3 C library
+// on the same file.
+#include "store/Database.h"
+#include "store/DatabaseBuilder.h"
+#include "store/Dataset.h"
+#include "store/KorvelantError.h"
+#include "store/ReportTotals.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int RecordCount = 1000000;
+constexpr int ScreenRows = 25; // rows of the grid in the window's first screen
+const QDate FirstDay(2015, 1, 1);
+const QDate LastDay(2024, 12, 31);
+
+struct Range
+{
+    QDate from;
+    QDate to;
+};
+
+Range rangeOf(int kind)
+{
+    if (kind == 0)
+        return {QDate(2022, 6, 15), QDate(2022, 6, 15)};
+    return {QDate(2022, 1, 1), QDate(2022, 12, 31)};
+}
+
+void check(int rc, sqlite3* db, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+qint64 countRecords(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    qint64 count = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM Rapor", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+}
+
+// A million settled accounts in the order they were settled, about 274 a day over ten years, with
+// fractions, exact halves and change handed back.
+void build(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    DatabaseBuilder::create(path);
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db, "open");
+    check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(
+              db,
+              "INSERT INTO Rapor (Tarih, Kullanici, Bilgisayar, Secim, Basla, Bitir, Ucret, Alinan,"
+              " Kalan, Yonetici) VALUES (?, ?, ?, 'Normal', ?, ?, ?, ?, ?, 'Mehmet')",
+              -1, &stmt, nullptr),
+          db, "prepare");
+    const qint64 days = FirstDay.daysTo(LastDay) + 1;
+    quint32 seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < RecordCount; ++i) {
+        const QDate day = FirstDay.addDays(qint64(i) * days / RecordCount);
+        const std::string tarih = day.toString(Qt::ISODate).toStdString();
+        const std::string user = "Müşteri " + std::to_string(next() % 5000);
+        const std::string pc = "PC" + std::to_string(1 + next() % 30);
+        const int hour = 8 + int(next() % 14);
+        char basla[16];
+        char bitir[16];
+        std::snprintf(basla, sizeof basla, "%02d:%02u:00", hour, next() % 60);
+        std::snprintf(bitir, sizeof bitir, "%02d:%02u:00", hour + 1, next() % 60);
+        const qint64 fee = qint64(next() % 2000) * 5000; // whole and half lira
+        const qint64 received = next() % 4 == 0 ? fee + qint64(next() % 30) * 10000 : fee - 5000;
+        const qint64 owed = (fee / 10000) - (received / 10000);
+        sqlite3_bind_text(stmt, 1, tarih.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, user.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 3, pc.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 4, basla, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 5, bitir, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stmt, 6, fee);
+        sqlite3_bind_int64(stmt, 7, received);
+        sqlite3_bind_int64(stmt, 8, owed * 10000);
+        check(sqlite3_step(stmt), db, "insert");
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    check(sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE); ANALYZE", nullptr, nullptr, nullptr), db,
+          "commit");
+    sqlite3_close(db);
+}
+
+const QString& fixturePath()
+{
+    static const QString path = [] {
+        const QString dir = QDir::temp().filePath(QStringLiteral("korvelant-bench"));
+        QDir().mkpath(dir);
+        const QString file = QDir(dir).filePath(QStringLiteral("Korvelant.mdb"));
+        if (countRecords(file) != RecordCount)
+            build(file);
+        return file;
+    }();
+    return path;
+}
+
+// The program's way: the dataset's range, the totals in one statement, the last record made
+// current as the window leaves it, and the texts of the rows the grid then shows.
+void BM_ReportDataset(benchmark::State& state)
+{
+    const Range range = rangeOf(int(state.range(0)));
+    Database db(fixturePath());
+    Dataset rapor(db, QStringLiteral("Rapor"));
+    rapor.setDateRange(QDate(), QDate());
+    rapor.open();
+    qint64 count = 0;
+    for (auto _ : state) {
+        rapor.setDateRange(range.from, range.to);
+        const ReportTotals totals = ReportTotals::select(db, range.from, range.to);
+        rapor.last();
+        const int rows = rapor.recordCount();
+        for (int row = qMax(0, rows - ScreenRows); row < rows; ++row)
+            for (int column = 1; column < rapor.columnCount(); ++column)
+                benchmark::DoNotOptimize(rapor.displayTextAt(row, column));
+        benchmark::DoNotOptimize(totals);
+        count = totals.count;
+        // Another range in between, so each pass selects afresh.
+        rapor.setDateRange(QDate(), QDate());
+    }
+    state.counters["records"] = double(count);
+}
+
+// The same selection straight through sqlite3: statements prepared once, the totals, then the last
+// screen of the range in index order, every column read.
+void BM_ReportSqlite(benchmark::State& state)
+{
+    const Range range = rangeOf(int(state.range(0)));
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(fixturePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+          "open");
+    const char* totalsSql =
+        "SELECT count(*),"
+        " coalesce(sum(Ucret / 10000 + CASE WHEN abs(Ucret % 10000) > 5000 OR (abs(Ucret % 10000) = 5000 AND"
+        " (Ucret / 10000) % 2 <> 0) THEN (CASE WHEN Ucret < 0 THEN -1 ELSE 1 END) ELSE 0 END), 0),"
+        " coalesce(sum(Alinan / 10000 + CASE WHEN abs(Alinan % 10000) > 5000 OR (abs(Alinan % 10000) = 5000 "
+        "AND"
+        " (Alinan / 10000) % 2 <> 0) THEN (CASE WHEN Alinan < 0 THEN -1 ELSE 1 END) ELSE 0 END), 0),"
+        " coalesce(sum(Kalan / 10000 + CASE WHEN abs(Kalan % 10000) > 5000 OR (abs(Kalan % 10000) = 5000 AND"
+        " (Kalan / 10000) % 2 <> 0) THEN (CASE WHEN Kalan < 0 THEN -1 ELSE 1 END) ELSE 0 END), 0)"
+        " FROM Rapor WHERE Tarih >= ?1 AND Tarih < ?2";
+    const char* rowsSql = "SELECT * FROM Rapor WHERE Tarih >= ?1 AND Tarih < ?2 ORDER BY Tarih, Kod"
+                          " LIMIT ?3 OFFSET ?4";
+    sqlite3_stmt* totals = nullptr;
+    sqlite3_stmt* rows = nullptr;
+    check(sqlite3_prepare_v2(db, totalsSql, -1, &totals, nullptr), db, "prepare totals");
+    check(sqlite3_prepare_v2(db, rowsSql, -1, &rows, nullptr), db, "prepare rows");
+    const std::string from = range.from.toString(Qt::ISODate).toStdString();
+    const std::string next = range.to.addDays(1).toString(Qt::ISODate).toStdString();
+    qint64 count = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(totals, 1, from.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(totals, 2, next.c_str(), -1, SQLITE_STATIC);
+        check(sqlite3_step(totals), db, "totals");
+        count = sqlite3_column_int64(totals, 0);
+        benchmark::DoNotOptimize(sqlite3_column_int64(totals, 1));
+        benchmark::DoNotOptimize(sqlite3_column_int64(totals, 2));
+        benchmark::DoNotOptimize(sqlite3_column_int64(totals, 3));
+        sqlite3_reset(totals);
+
+        sqlite3_bind_text(rows, 1, from.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(rows, 2, next.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(rows, 3, ScreenRows);
+        sqlite3_bind_int64(rows, 4, qMax<qint64>(0, count - ScreenRows));
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            for (int column = 1; column < sqlite3_column_count(rows); ++column)
+                benchmark::DoNotOptimize(sqlite3_column_text(rows, column));
+        sqlite3_reset(rows);
+    }
+    state.counters["records"] = double(count);
+    sqlite3_finalize(totals);
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReportDataset)->Arg(0)->Arg(1)->ArgNames({"year"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportSqlite)->Arg(0)->Arg(1)->ArgNames({"year"})->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        fixturePath();
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const KorvelantError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

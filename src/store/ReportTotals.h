@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QtGlobal>
+
+class Database;
+class Dataset;
+
+// The count of settled accounts in a range of days and the sums of their Ucret, Alinan and Kalan, each
+// taken as a whole number (nearest, halves to even). The sums are 64-bit: a month of real revenue
+// passes the 32-bit range.
+struct ReportTotals
+{
+    qint64 count = 0;
+    qint64 fee = 0;      // Ucret
+    qint64 received = 0; // Alinan
+    qint64 owed = 0;     // Kalan
+
+    // One statement over Rapor with the range bound as values, so the Tarih index does the
+    // selection and no record is loaded: Tarih on or after from and before the day after to. An
+    // invalid date or from after to gives zero totals.
+    static ReportTotals select(Database& db, const QDate& from, const QDate& to);
+
+    // The same totals by walking the dataset's records from the first to the end, field by field; it
+    // leaves the last record current. The reference the statement is checked against.
+    static ReportTotals walk(Dataset& dataset);
+
+    friend bool operator==(const ReportTotals&, const ReportTotals&) = default;
+};

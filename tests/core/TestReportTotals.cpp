@@ -1,0 +1,210 @@
+#include "SettledAccounts.h"
+#include "store/Database.h"
+#include "store/DatabaseBuilder.h"
+#include "store/Dataset.h"
+#include "store/KorvelantError.h"
+#include "store/Money.h"
+#include "store/ReportTotals.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <limits>
+#include <memory>
+
+namespace {
+const QDate Day(2024, 3, 15);
+}
+
+class TestReportTotals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void wholeNumbersOfEachColumn_data();
+    void wholeNumbersOfEachColumn();
+    void emptyValuesCountAsZero();
+    void bothEndsAreInclusive();
+    void noRecordsGiveZero_data();
+    void noRecordsGiveZero();
+    void sumsPassThe32BitRange();
+    void overflowIsAnError();
+    void statementEqualsTheWalk_data();
+    void statementEqualsTheWalk();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+};
+
+void TestReportTotals::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString path = m_dir->filePath(QStringLiteral("Korvelant.mdb"));
+    DatabaseBuilder::create(path);
+    m_db = std::make_unique<Database>(path);
+}
+
+void TestReportTotals::cleanup()
+{
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestReportTotals::wholeNumbersOfEachColumn_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<qint64>("whole");
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    QTest::newRow("2.5 to even below") << qint64(25000) << qint64(2);
+    QTest::newRow("3.5 to even above") << qint64(35000) << qint64(4);
+    QTest::newRow("-2.5") << qint64(-25000) << qint64(-2);
+    QTest::newRow("-3.5") << qint64(-35000) << qint64(-4);
+    QTest::newRow("0.5") << qint64(5000) << qint64(0);
+    QTest::newRow("-0.5") << qint64(-5000) << qint64(0);
+    QTest::newRow("1.5") << qint64(15000) << qint64(2);
+    QTest::newRow("-1.5") << qint64(-15000) << qint64(-2);
+    QTest::newRow("just below a half") << qint64(124999) << qint64(12);
+    QTest::newRow("just above a half") << qint64(125001) << qint64(13);
+    QTest::newRow("negative just above a half") << qint64(-125001) << qint64(-13);
+    QTest::newRow("negative just below a half") << qint64(-124999) << qint64(-12);
+    QTest::newRow("fraction of a negative") << qint64(-1) << qint64(0);
+    QTest::newRow("whole") << qint64(70000) << qint64(7);
+    QTest::newRow("negative whole") << qint64(-70000) << qint64(-7);
+    QTest::newRow("zero") << qint64(0) << qint64(0);
+    QTest::newRow("largest") << max << qint64(922337203685478);
+    QTest::newRow("smallest") << min << qint64(-922337203685478);
+}
+
+// Each value alone in one record, in each of the three columns, against the C++ rounding.
+void TestReportTotals::wholeNumbersOfEachColumn()
+{
+    QFETCH(qint64, units);
+    QFETCH(qint64, whole);
+    QCOMPARE(Money::roundHalfEven(units), whole);
+    SettledAccounts::insert(*m_db, Day, units, units, units);
+    const ReportTotals totals = ReportTotals::select(*m_db, Day, Day);
+    QCOMPARE(totals.count, 1);
+    QCOMPARE(totals.fee, whole);
+    QCOMPARE(totals.received, whole);
+    QCOMPARE(totals.owed, whole);
+}
+
+void TestReportTotals::emptyValuesCountAsZero()
+{
+    SettledAccounts::insert(*m_db, Day, QVariant(), QVariant(), QVariant());
+    SettledAccounts::insert(*m_db, Day, qint64(30000), QVariant(), qint64(-20000));
+    QCOMPARE(ReportTotals::select(*m_db, Day, Day), (ReportTotals{2, 3, 0, -2}));
+}
+
+void TestReportTotals::bothEndsAreInclusive()
+{
+    const QDate from = Day;
+    const QDate to = Day.addDays(3);
+    SettledAccounts::insert(*m_db, from.addDays(-1), qint64(10000), qint64(0), qint64(0));
+    SettledAccounts::insert(*m_db, from, qint64(20000), qint64(0), qint64(0));
+    SettledAccounts::insert(*m_db, from.addDays(1), qint64(40000), qint64(0), qint64(0));
+    SettledAccounts::insert(*m_db, to, qint64(80000), qint64(0), qint64(0));
+    // A date written with a time of day still belongs to its day.
+    SettledAccounts::insert(*m_db, to.toString(Qt::ISODate) + QStringLiteral(" 23:59:59"), qint64(160000),
+                            qint64(0), qint64(0));
+    SettledAccounts::insert(*m_db, to.addDays(1), qint64(320000), qint64(0), qint64(0));
+    const ReportTotals totals = ReportTotals::select(*m_db, from, to);
+    QCOMPARE(totals.count, 4);
+    QCOMPARE(totals.fee, 2 + 4 + 8 + 16);
+}
+
+void TestReportTotals::noRecordsGiveZero_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("from after to") << Day.addDays(1) << Day;
+    QTest::newRow("no from") << QDate() << Day;
+    QTest::newRow("no to") << Day << QDate();
+    QTest::newRow("days without records") << Day.addDays(10) << Day.addDays(20);
+}
+
+void TestReportTotals::noRecordsGiveZero()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    SettledAccounts::insert(*m_db, Day, qint64(50000), qint64(50000), qint64(0));
+    SettledAccounts::insert(*m_db, Day.addDays(1), qint64(50000), qint64(50000), qint64(0));
+    QCOMPARE(ReportTotals::select(*m_db, from, to), ReportTotals{});
+}
+
+// A month of 30 computers at 1,500,000 an hour.
+void TestReportTotals::sumsPassThe32BitRange()
+{
+    const qint64 daily = Money::fromWhole(1500000LL * 24 * 30);
+    for (int day = 0; day < 31; ++day)
+        SettledAccounts::insert(*m_db, Day.addDays(day), daily, daily, -daily);
+    const ReportTotals totals = ReportTotals::select(*m_db, Day, Day.addDays(30));
+    QCOMPARE(totals.fee, 1500000LL * 24 * 30 * 31);
+    QCOMPARE(totals.received, 1500000LL * 24 * 30 * 31);
+    QCOMPARE(totals.owed, -1500000LL * 24 * 30 * 31);
+    QVERIFY(totals.fee > std::numeric_limits<qint32>::max());
+}
+
+// A sum past the 64-bit range is refused, never shown wrapped.
+void TestReportTotals::overflowIsAnError()
+{
+    const qint64 max = std::numeric_limits<qint64>::max();
+    Transaction transaction(*m_db);
+    for (int i = 0; i < 10001; ++i)
+        SettledAccounts::insert(*m_db, Day, max, qint64(0), qint64(0));
+    transaction.commit();
+    QVERIFY_THROWS_EXCEPTION(KorvelantError, ReportTotals::select(*m_db, Day, Day));
+}
+
+void TestReportTotals::statementEqualsTheWalk_data()
+{
+    QTest::addColumn<int>("fromDay");
+    QTest::addColumn<int>("toDay");
+    QTest::newRow("one day") << 3 << 3;
+    QTest::newRow("a week") << 1 << 7;
+    QTest::newRow("all days") << 0 << 9;
+    QTest::newRow("first day only") << 0 << 0;
+}
+
+// Random money over ten days, with exact halves, negatives and empty values, summed both ways.
+void TestReportTotals::statementEqualsTheWalk()
+{
+    QFETCH(int, fromDay);
+    QFETCH(int, toDay);
+    QRandomGenerator random(20240315);
+    auto money = [&random]() -> QVariant {
+        switch (random.bounded(6)) {
+        case 0:
+            return QVariant();
+        case 1: // an exact half
+            return qint64(random.bounded(-2000, 2000)) * 10000 + 5000;
+        case 2:
+            return -qint64(random.bounded(1, 100000000));
+        default:
+            return qint64(random.bounded(0, 100000000));
+        }
+    };
+    Transaction transaction(*m_db);
+    for (int i = 0; i < 400; ++i)
+        SettledAccounts::insert(*m_db, Day.addDays(random.bounded(10)), money(), money(), money());
+    transaction.commit();
+
+    const QDate from = Day.addDays(fromDay);
+    const QDate to = Day.addDays(toDay);
+    Dataset rapor(*m_db, QStringLiteral("Rapor"));
+    rapor.setDateRange(from, to);
+    rapor.open();
+    const ReportTotals walked = ReportTotals::walk(rapor);
+    QVERIFY(walked.count > 0);
+    QCOMPARE(rapor.recNo(), rapor.recordCount());
+    QCOMPARE(ReportTotals::select(*m_db, from, to), walked);
+}
+
+QTEST_GUILESS_MAIN(TestReportTotals)
+#include "TestReportTotals.moc"

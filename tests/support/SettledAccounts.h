@@ -1,0 +1,52 @@
+#pragma once
+
+#include "store/Database.h"
+#include "store/KorvelantError.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+// Rapor records written straight into a test database, as the closing flow leaves them. Money is in
+// ten-thousandths; a null QVariant leaves the column empty.
+namespace SettledAccounts {
+
+inline qint64 insert(Database& db, const QString& tarih, const QVariant& ucret, const QVariant& alinan,
+                     const QVariant& kalan, const QString& kullanici = QStringLiteral("Ayşe"))
+{
+    QSqlQuery query(db.connection());
+    query.prepare(
+        QStringLiteral("INSERT INTO Rapor (Tarih, Kullanici, Bilgisayar, Secim, Basla, Bitir, Ucret,"
+                       " Alinan, Kalan, Yonetici) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(tarih);
+    query.addBindValue(kullanici);
+    query.addBindValue(QStringLiteral("PC1"));
+    query.addBindValue(QStringLiteral("Normal"));
+    query.addBindValue(QStringLiteral("10:00:00"));
+    query.addBindValue(QStringLiteral("11:30:00"));
+    query.addBindValue(ucret);
+    query.addBindValue(alinan);
+    query.addBindValue(kalan);
+    query.addBindValue(QStringLiteral("Mehmet"));
+    if (!query.exec())
+        throw KorvelantError(query.lastError().text());
+    return query.lastInsertId().toLongLong();
+}
+
+inline qint64 insert(Database& db, const QDate& tarih, const QVariant& ucret, const QVariant& alinan,
+                     const QVariant& kalan, const QString& kullanici = QStringLiteral("Ayşe"))
+{
+    return insert(db, tarih.toString(Qt::ISODate), ucret, alinan, kalan, kullanici);
+}
+
+inline int count(Database& db)
+{
+    QSqlQuery query(db.connection());
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM Rapor")) || !query.next())
+        throw KorvelantError(query.lastError().text());
+    return query.value(0).toInt();
+}
+
+} // namespace SettledAccounts
