@@ -6,6 +6,7 @@
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
 #include "store/ReportTotals.h"
+#include "store/ReportTotalsQuery.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -132,29 +133,46 @@ const QString& fixturePath()
 }
 
 // The program's way: the dataset's range, the totals in one statement, the last record made
-// current as the window leaves it, and the texts of the rows the grid then shows.
-void BM_ReportDataset(benchmark::State& state)
+// current as the window leaves it, and the values of the rows the grid then shows (with texts, the
+// texts the grid paints from them).
+void reportThroughDataset(benchmark::State& state, bool texts)
 {
     const Range range = rangeOf(int(state.range(0)));
     Database db(fixturePath());
     Dataset rapor(db, QStringLiteral("Rapor"));
+    ReportTotalsQuery totalsQuery(db);
     rapor.setDateRange(QDate(), QDate());
     rapor.open();
     qint64 count = 0;
     for (auto _ : state) {
         rapor.setDateRange(range.from, range.to);
-        const ReportTotals totals = ReportTotals::select(db, range.from, range.to);
+        const ReportTotals totals = totalsQuery.select(range.from, range.to);
         rapor.last();
         const int rows = rapor.recordCount();
-        for (int row = qMax(0, rows - ScreenRows); row < rows; ++row)
-            for (int column = 1; column < rapor.columnCount(); ++column)
-                benchmark::DoNotOptimize(rapor.displayTextAt(row, column));
+        for (int row = qMax(0, rows - ScreenRows); row < rows; ++row) {
+            for (int column = 1; column < rapor.columnCount(); ++column) {
+                if (texts)
+                    benchmark::DoNotOptimize(rapor.displayTextAt(row, column));
+                else
+                    benchmark::DoNotOptimize(rapor.valueAt(row, column));
+            }
+        }
         benchmark::DoNotOptimize(totals);
         count = totals.count;
         // Another range in between, so each pass selects afresh.
         rapor.setDateRange(QDate(), QDate());
     }
     state.counters["records"] = double(count);
+}
+
+void BM_ReportDataset(benchmark::State& state)
+{
+    reportThroughDataset(state, false);
+}
+
+void BM_ReportDatasetTexts(benchmark::State& state)
+{
+    reportThroughDataset(state, true);
 }
 
 // The same selection straight through sqlite3: statements prepared once, the totals, then the last
@@ -165,21 +183,12 @@ void BM_ReportSqlite(benchmark::State& state)
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(fixturePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
           "open");
-    const char* totalsSql =
-        "SELECT count(*),"
-        " coalesce(sum(Ucret / 10000 + CASE WHEN abs(Ucret % 10000) > 5000 OR (abs(Ucret % 10000) = 5000 AND"
-        " (Ucret / 10000) % 2 <> 0) THEN (CASE WHEN Ucret < 0 THEN -1 ELSE 1 END) ELSE 0 END), 0),"
-        " coalesce(sum(Alinan / 10000 + CASE WHEN abs(Alinan % 10000) > 5000 OR (abs(Alinan % 10000) = 5000 "
-        "AND"
-        " (Alinan / 10000) % 2 <> 0) THEN (CASE WHEN Alinan < 0 THEN -1 ELSE 1 END) ELSE 0 END), 0),"
-        " coalesce(sum(Kalan / 10000 + CASE WHEN abs(Kalan % 10000) > 5000 OR (abs(Kalan % 10000) = 5000 AND"
-        " (Kalan / 10000) % 2 <> 0) THEN (CASE WHEN Kalan < 0 THEN -1 ELSE 1 END) ELSE 0 END), 0)"
-        " FROM Rapor WHERE Tarih >= ?1 AND Tarih < ?2";
+    const QByteArray totalsSql = ReportTotalsQuery::sql().toUtf8();
     const char* rowsSql = "SELECT * FROM Rapor WHERE Tarih >= ?1 AND Tarih < ?2 ORDER BY Tarih, Kod"
                           " LIMIT ?3 OFFSET ?4";
     sqlite3_stmt* totals = nullptr;
     sqlite3_stmt* rows = nullptr;
-    check(sqlite3_prepare_v2(db, totalsSql, -1, &totals, nullptr), db, "prepare totals");
+    check(sqlite3_prepare_v2(db, totalsSql.constData(), -1, &totals, nullptr), db, "prepare totals");
     check(sqlite3_prepare_v2(db, rowsSql, -1, &rows, nullptr), db, "prepare rows");
     const std::string from = range.from.toString(Qt::ISODate).toStdString();
     const std::string next = range.to.addDays(1).toString(Qt::ISODate).toStdString();
@@ -212,6 +221,7 @@ void BM_ReportSqlite(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ReportDataset)->Arg(0)->Arg(1)->ArgNames({"year"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportDatasetTexts)->Arg(0)->Arg(1)->ArgNames({"year"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportSqlite)->Arg(0)->Arg(1)->ArgNames({"year"})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -562,28 +562,135 @@ QList<QVariant> readValues(const TableDef& table, const QSqlQuery& query, int of
 
 } // namespace
 
+void Dataset::rangeCondition(QString* sql) const
+{
+    *sql += QStringLiteral(" where \"Tarih\" >= ? and \"Tarih\" < ?");
+}
+
+void Dataset::bindRange(QSqlQuery& query) const
+{
+    query.addBindValue(m_from.toString(StoredDate));
+    query.addBindValue(m_to.addDays(1).toString(StoredDate));
+}
+
+QSqlQuery& Dataset::rangeQuery(std::unique_ptr<QSqlQuery>& slot, const QString& sql) const
+{
+    if (!slot) {
+        auto query = std::make_unique<QSqlQuery>(m_db.connection());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            databaseError(m_db, m_table.name, *query);
+        slot = std::move(query);
+    }
+    return *slot;
+}
+
 void Dataset::load()
 {
     m_rows.clear();
+    m_lazy = false;
     if (m_hasRange && (!m_from.isValid() || !m_to.isValid() || m_from > m_to))
         return;
+    if (m_hasRange) {
+        // Only the count now; the values follow page by page as they are read.
+        QString sql = QStringLiteral("select count(*) from %1").arg(Schema::quotedName(m_table.name));
+        rangeCondition(&sql);
+        QSqlQuery& count = rangeQuery(m_countQuery, sql);
+        bindRange(count);
+        if (!count.exec() || !count.next())
+            databaseError(m_db, m_table.name, count);
+        m_rows.resize(count.value(0).toLongLong(), Row{0, {}, false});
+        count.finish();
+        m_lazy = true;
+        return;
+    }
     QSqlQuery query(m_db.connection());
     query.setForwardOnly(true);
-    QString sql =
-        QStringLiteral("select rowid, %1 from %2").arg(columnList(m_table), Schema::quotedName(m_table.name));
-    if (m_hasRange)
-        sql += QStringLiteral(" where \"Tarih\" >= ? and \"Tarih\" < ?");
-    sql += QStringLiteral(" order by rowid");
+    const QString sql = QStringLiteral("select rowid, %1 from %2 order by rowid")
+                            .arg(columnList(m_table), Schema::quotedName(m_table.name));
     if (!query.prepare(sql))
         databaseError(m_db, m_table.name, query);
-    if (m_hasRange) {
-        query.addBindValue(m_from.toString(StoredDate));
-        query.addBindValue(m_to.addDays(1).toString(StoredDate));
-    }
     if (!query.exec())
         databaseError(m_db, m_table.name, query);
     while (query.next())
         m_rows.append(Row{query.value(0).toLongLong(), readValues(m_table, query, 1)});
+}
+
+const Dataset::Row& Dataset::row(int index) const
+{
+    if (!m_rows[index].fetched)
+        fetchPage(index);
+    return m_rows[index];
+}
+
+Dataset::Row& Dataset::row(int index)
+{
+    if (!m_rows[index].fetched)
+        fetchPage(index);
+    return m_rows[index];
+}
+
+void Dataset::fetchPage(int index) const
+{
+    // The unread records around index, forward first, then back, up to a page.
+    const int count = m_rows.size();
+    int start = index;
+    int end = index;
+    while (end + 1 < count && !m_rows[end + 1].fetched && end - start + 1 < PageSize)
+        ++end;
+    while (start > 0 && !m_rows[start - 1].fetched && end - start + 1 < PageSize)
+        --start;
+    // A record being inserted has no place in the file yet; the ones after it sit one further on.
+    const int offset = m_insertRow >= 0 && start > m_insertRow ? start - 1 : start;
+
+    QString sql =
+        QStringLiteral("select rowid, %1 from %2").arg(columnList(m_table), Schema::quotedName(m_table.name));
+    rangeCondition(&sql);
+    sql += QStringLiteral(" order by \"Tarih\", rowid limit ? offset ?");
+    QSqlQuery& query = rangeQuery(m_pageQuery, sql);
+    bindRange(query);
+    query.addBindValue(end - start + 1);
+    query.addBindValue(offset);
+    if (!query.exec())
+        databaseError(m_db, m_table.name, query);
+    int i = start;
+    for (; i <= end && query.next(); ++i)
+        m_rows[i] = Row{query.value(0).toLongLong(), readValues(m_table, query, 1), true};
+    query.finish();
+    // Records deleted elsewhere since the count read as empty until the next refresh.
+    for (; i <= end; ++i)
+        m_rows[i] = Row{0, emptyValues(), true};
+}
+
+int Dataset::positionOf(qint64 rowId) const
+{
+    const QString table = Schema::quotedName(m_table.name);
+    QSqlQuery query(m_db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(
+            QStringLiteral(
+                "select (select count(*) from %1 o where o.\"Tarih\" >= ? and o.\"Tarih\" < ?"
+                " and (o.\"Tarih\" < r.\"Tarih\" or (o.\"Tarih\" = r.\"Tarih\" and o.rowid < r.rowid)))"
+                " from %1 r where r.rowid = ? and r.\"Tarih\" >= ? and r.\"Tarih\" < ?")
+                .arg(table)))
+        databaseError(m_db, m_table.name, query);
+    bindRange(query);
+    query.addBindValue(rowId);
+    bindRange(query);
+    if (!query.exec())
+        databaseError(m_db, m_table.name, query);
+    if (!query.next())
+        return -1;
+    const int position = query.value(0).toInt();
+    return position < m_rows.size() ? position : -1;
+}
+
+int Dataset::fetchedCount() const
+{
+    int fetched = 0;
+    for (const Row& r : std::as_const(m_rows))
+        fetched += r.fetched ? 1 : 0;
+    return fetched;
 }
 
 void Dataset::open()
@@ -700,7 +807,7 @@ void Dataset::setRecNo(int n)
             --target;
         m_insertRow = -1;
         m_current = target;
-        m_pending = m_rows[m_current].values;
+        m_pending = row(m_current).values;
         m_modified = false;
         m_bof = m_eof = false;
         setState(State::Edit);
@@ -711,7 +818,7 @@ void Dataset::setRecNo(int n)
     m_current = target;
     m_bof = m_eof = false;
     if (m_state == State::Edit) {
-        m_pending = m_rows[m_current].values;
+        m_pending = row(m_current).values;
         m_modified = false;
     }
     emit currentChanged();
@@ -757,7 +864,7 @@ void Dataset::edit()
         append();
         return;
     }
-    m_pending = m_rows[m_current].values;
+    m_pending = row(m_current).values;
     m_modified = false;
     setState(State::Edit);
 }
@@ -783,7 +890,7 @@ void Dataset::post()
     QSqlQuery query(m_db.connection());
     qint64 rowId = 0;
     if (m_state == State::Edit) {
-        rowId = m_rows[m_current].rowId;
+        rowId = row(m_current).rowId;
         QStringList sets;
         for (const QString& name : names)
             sets << name + QStringLiteral(" = ?");
@@ -826,7 +933,22 @@ void Dataset::post()
     m_insertRow = -1;
     m_pending.clear();
     m_modified = false;
+    if (m_lazy) {
+        // The posted record takes its place in the range's order, or leaves a range it is not in.
+        const int index = m_current;
+        load();
+        m_current = positionOf(rowId);
+        if (m_current >= 0)
+            m_rows[m_current] = Row{rowId, stored};
+        else
+            m_current = m_rows.isEmpty() ? -1 : qBound(0, index, int(m_rows.size()) - 1);
+        m_bof = m_eof = m_rows.isEmpty();
+    }
     setState(State::Browse);
+    if (m_lazy) {
+        emit recordsChanged();
+        emit currentChanged();
+    }
     for (int i = 0; i < stored.size(); ++i) {
         if (stored[i] != before[i])
             emit valueChanged(i);
@@ -870,7 +992,7 @@ void Dataset::remove()
     if (!query.prepare(
             QStringLiteral("delete from %1 where rowid = ?").arg(Schema::quotedName(m_table.name))))
         databaseError(m_db, m_table.name, query);
-    query.addBindValue(m_rows[m_current].rowId);
+    query.addBindValue(row(m_current).rowId);
     if (!query.exec())
         databaseError(m_db, m_table.name, query);
     m_rows.removeAt(m_current);
@@ -888,14 +1010,19 @@ void Dataset::refresh()
 {
     checkOpen("refresh");
     settlePending();
-    const qint64 keep = m_current >= 0 ? m_rows[m_current].rowId : 0;
+    const qint64 keep = m_current >= 0 ? row(m_current).rowId : 0;
     const int index = m_current;
     load();
     m_current = -1;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].rowId == keep) {
-            m_current = i;
-            break;
+    if (m_lazy) {
+        if (keep != 0)
+            m_current = positionOf(keep);
+    } else {
+        for (int i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].rowId == keep) {
+                m_current = i;
+                break;
+            }
         }
     }
     if (m_current < 0)
@@ -914,7 +1041,7 @@ bool Dataset::locate(const QString& column, const QVariant& stored)
     settlePending();
     const QVariant wanted = normalized(m_table.columns[c], stored);
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].values[c] == wanted) {
+        if (row(i).values[c] == wanted) {
             m_current = i;
             m_bof = m_eof = false;
             emit currentChanged();
@@ -975,7 +1102,7 @@ QVariant Dataset::valueAt(int row, int column) const
         return {};
     if (isEditing() && row == m_current)
         return m_pending[column];
-    return m_rows[row].values[column];
+    return Dataset::row(row).values[column];
 }
 
 QString Dataset::displayTextAt(int row, int column) const
@@ -1000,7 +1127,7 @@ QVariant Dataset::currentValue(int column) const
         return m_pending[column];
     if (m_current < 0 || m_current >= m_rows.size())
         return {};
-    return m_rows[m_current].values[column];
+    return row(m_current).values[column];
 }
 
 void Dataset::setCurrentValue(int column, const QVariant& stored)

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <memory>
+
+class QSqlQuery;
 
 class Database;
 class Dataset;
@@ -134,9 +137,15 @@ public:
 
     // The report's range: records whose Tarih lies on or after from and on or before to, selected in
     // SQL with bound values. Takes effect at once when open.
+    // The range is read lazily, in the order of the Tarih index (by day, then by row id): selecting
+    // it counts the records, and each record's values are fetched with a page of its neighbours the
+    // first time they are asked for, so a grid fetches only the rows it shows. A record appended or
+    // changed through this dataset takes its place in that order when it is posted; refresh() picks
+    // up writes made elsewhere.
     void setDateRange(const QDate& from, const QDate& to);
     void clearDateRange();
     bool hasDateRange() const { return m_hasRange; }
+    int fetchedCount() const; // records of the selection whose values have been read
 
     Field field(const QString& column); // throws KorvelantError when absent
     Field field(int column) { return Field(this, column); }
@@ -166,9 +175,20 @@ private:
     {
         qint64 rowId = 0;
         QList<QVariant> values;
+        bool fetched = true; // false for a record of the range whose values are not read yet
     };
+    static constexpr int PageSize = 32;
 
     void load();
+    // The record at index, its page fetched first when it has not been read.
+    const Row& row(int index) const;
+    Row& row(int index);
+    void fetchPage(int index) const;
+    // Index of the record in the range selection as the database orders it; -1 when it lies outside.
+    int positionOf(qint64 rowId) const;
+    void rangeCondition(QString* sql) const;
+    void bindRange(QSqlQuery& query) const;
+    QSqlQuery& rangeQuery(std::unique_ptr<QSqlQuery>& slot, const QString& sql) const;
     void checkOpen(const char* operation) const;
     void settlePending(); // post if modified, abandon otherwise
     void setState(State state);
@@ -177,7 +197,7 @@ private:
     Database& m_db;
     TableDef m_table;
     State m_state = State::Inactive;
-    QList<Row> m_rows;
+    mutable QList<Row> m_rows; // a range's records are fetched on first read
     int m_current = -1; // index into m_rows; -1 when empty
     bool m_eof = true;
     bool m_bof = true;
@@ -185,6 +205,10 @@ private:
     QList<QVariant> m_pending;
     int m_insertRow = -1; // index in m_rows of the inserted pending row, while in insert
     bool m_hasRange = false;
+    bool m_lazy = false; // the records are the range's, fetched in pages
+    // The range's count and page statements, prepared once.
+    mutable std::unique_ptr<QSqlQuery> m_countQuery;
+    mutable std::unique_ptr<QSqlQuery> m_pageQuery;
     QDate m_from;
     QDate m_to;
 };

@@ -17,8 +17,7 @@ struct ReportTotals
     qint64 owed = 0;     // Kalan
 
     // One statement over Rapor with the range bound as values, so the Tarih index does the
-    // selection and no record is loaded: Tarih on or after from and before the day after to. An
-    // invalid date or from after to gives zero totals.
+    // selection and no record is loaded (ReportTotalsQuery, prepared for this call alone).
     static ReportTotals select(Database& db, const QDate& from, const QDate& to);
 
     // The same totals by walking the dataset's records from the first to the end, field by field; it

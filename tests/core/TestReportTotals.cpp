@@ -1,19 +1,27 @@
 #include "SettledAccounts.h"
+#include "TempDatabase.h"
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
 #include "store/Money.h"
 #include "store/ReportTotals.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 #include <limits>
 #include <memory>
 
 namespace {
 const QDate Day(2024, 3, 15);
+}
+
+char* toString(const ReportTotals& totals)
+{
+    return QTest::toString(QStringLiteral("count %1, fee %2, received %3, owed %4")
+                               .arg(totals.count)
+                               .arg(totals.fee)
+                               .arg(totals.received)
+                               .arg(totals.owed));
 }
 
 class TestReportTotals : public QObject
@@ -36,23 +44,20 @@ private slots:
     void statementEqualsTheWalk();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<TempDatabase> m_fixture;
+    Database* m_db = nullptr;
 };
 
 void TestReportTotals::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    const QString path = m_dir->filePath(QStringLiteral("Korvelant.mdb"));
-    DatabaseBuilder::create(path);
-    m_db = std::make_unique<Database>(path);
+    m_fixture = std::make_unique<TempDatabase>();
+    m_db = &m_fixture->db();
 }
 
 void TestReportTotals::cleanup()
 {
-    m_db.reset();
-    m_dir.reset();
+    m_db = nullptr;
+    m_fixture.reset();
 }
 
 void TestReportTotals::wholeNumbersOfEachColumn_data()

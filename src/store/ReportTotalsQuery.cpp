@@ -1,0 +1,62 @@
+#include "ReportTotalsQuery.h"
+
+#include "Database.h"
+#include "KorvelantError.h"
+
+#include <QSqlError>
+
+namespace {
+
+// A Currency column as a whole number in SQL integer arithmetic: '/' truncates toward zero and '%'
+// keeps the dividend's sign, so the remainder decides the step away from zero; an exact half steps
+// only from an odd quotient. NULL stays NULL, which sum() skips, as an empty value counts 0.
+QString wholeNumber(const QString& column)
+{
+    return QStringLiteral("(%1 / 10000 + CASE WHEN abs(%1 % 10000) > 5000"
+                          " OR (abs(%1 % 10000) = 5000 AND (%1 / 10000) % 2 <> 0)"
+                          " THEN (CASE WHEN %1 < 0 THEN -1 ELSE 1 END) ELSE 0 END)")
+        .arg(column);
+}
+
+} // namespace
+
+QString ReportTotalsQuery::sql()
+{
+    // sum() raises an error past the 64-bit range instead of wrapping.
+    return QStringLiteral("SELECT count(*), coalesce(sum(%1), 0), coalesce(sum(%2), 0), coalesce(sum(%3), 0)"
+                          " FROM Rapor WHERE Tarih >= ? AND Tarih < ?")
+        .arg(wholeNumber(QStringLiteral("Ucret")), wholeNumber(QStringLiteral("Alinan")),
+             wholeNumber(QStringLiteral("Kalan")));
+}
+
+ReportTotalsQuery::ReportTotalsQuery(Database& db) : m_db(db), m_query(db.connection())
+{
+    m_query.setForwardOnly(true);
+}
+
+ReportTotals ReportTotalsQuery::select(const QDate& from, const QDate& to)
+{
+    ReportTotals totals;
+    if (!from.isValid() || !to.isValid() || from > to)
+        return totals;
+    if (!m_prepared) {
+        if (!m_query.prepare(sql()))
+            throw KorvelantError(QStringLiteral("Rapor toplamları hazırlanamadı (%1): %2")
+                                     .arg(m_db.path(), m_query.lastError().text()));
+        m_prepared = true;
+    }
+    m_query.bindValue(0, from.toString(Qt::ISODate));
+    m_query.bindValue(1, to.addDays(1).toString(Qt::ISODate));
+    if (!m_query.exec() || !m_query.next()) {
+        const QString error = m_query.lastError().text();
+        m_query.finish();
+        throw KorvelantError(QStringLiteral("Rapor toplamları okunamadı (%1): %2").arg(m_db.path(), error));
+    }
+    totals.count = m_query.value(0).toLongLong();
+    totals.fee = m_query.value(1).toLongLong();
+    totals.received = m_query.value(2).toLongLong();
+    totals.owed = m_query.value(3).toLongLong();
+    // Ends the read, so the statement holds no snapshot between reports.
+    m_query.finish();
+    return totals;
+}
