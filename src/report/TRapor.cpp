@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/Dataset.h"
 #include "store/ReportTotals.h"
+#include "store/ReportTotalsQuery.h"
 
 #include <QApplication>
 #include <QDate>
@@ -63,7 +64,8 @@ bool isTransient(QWindow* window, const QWidget* owner)
 
 } // namespace
 
-TRapor::TRapor(Database& db, QWidget* parent) : QMainWindow(parent), m_db(db)
+TRapor::TRapor(Database& db, QWidget* parent)
+    : QMainWindow(parent), m_db(db), m_totals(std::make_unique<ReportTotalsQuery>(db))
 {
     setObjectName(QStringLiteral("Rapor"));
     setWindowTitle(QStringLiteral("Rapor"));
@@ -82,6 +84,8 @@ TRapor::TRapor(Database& db, QWidget* parent) : QMainWindow(parent), m_db(db)
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TRapor::noteFocusWindow);
 }
+
+TRapor::~TRapor() = default;
 
 void TRapor::buildToolBar()
 {
@@ -237,7 +241,7 @@ void TRapor::ApplyRange()
     if (Table1->isEditing())
         Table1->first();
     Table1->setDateRange(from, to);
-    const ReportTotals totals = ReportTotals::select(m_db, from, to);
+    const ReportTotals totals = m_totals->select(from, to);
     // The walk over the range ends on its last record.
     Table1->last();
     Panels[4]->setText(NumberFormat::sumText(totals.fee));

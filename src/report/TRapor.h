@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <memory>
 
 class Database;
 class Dataset;
@@ -13,6 +14,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class QWindow;
+class ReportTotalsQuery;
 
 // The revenue report: the settled accounts of a range of days, with the totals of their fees, money
 // received and amounts owed, and their count.
@@ -21,6 +23,7 @@ class TRapor : public QMainWindow
     Q_OBJECT
 public:
     explicit TRapor(Database& db, QWidget* parent = nullptr);
+    ~TRapor() override;
 
     static constexpr int PanelCount = 8;
 
@@ -54,6 +57,7 @@ private:
     void noteFocusWindow(QWindow* window);
 
     Database& m_db;
+    std::unique_ptr<ReportTotalsQuery> m_totals;
     // Coming back from a message box or a popup (the "Ok" box, the error box, the calendar) is no
     // activation: it keeps the range the operator chose, and an error box raised by the activation
     // itself cannot bring it round again.

@@ -5,6 +5,7 @@
 #include "store/KorvelantError.h"
 #include "store/Money.h"
 #include "store/ReportTotals.h"
+#include "store/ReportTotalsQuery.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void noRecordsGiveZero();
     void sumsPassThe32BitRange();
     void overflowIsAnError();
+    void oneQueryServesEveryRange();
     void statementEqualsTheWalk_data();
     void statementEqualsTheWalk();
 
@@ -165,6 +167,20 @@ void TestReportTotals::overflowIsAnError()
         SettledAccounts::insert(*m_db, Day, max, qint64(0), qint64(0));
     transaction.commit();
     QVERIFY_THROWS_EXCEPTION(KorvelantError, ReportTotals::select(*m_db, Day, Day));
+}
+
+// The window keeps one prepared statement; each range binds afresh, and records written in
+// between are counted.
+void TestReportTotals::oneQueryServesEveryRange()
+{
+    ReportTotalsQuery query(*m_db);
+    SettledAccounts::insert(*m_db, Day, qint64(20000), qint64(30000), qint64(-10000));
+    SettledAccounts::insert(*m_db, Day.addDays(1), qint64(50000), qint64(50000), qint64(0));
+    QCOMPARE(query.select(Day, Day), (ReportTotals{1, 2, 3, -1}));
+    QCOMPARE(query.select(Day.addDays(1), Day.addDays(1)), (ReportTotals{1, 5, 5, 0}));
+    QCOMPARE(query.select(Day.addDays(1), Day), ReportTotals{});
+    SettledAccounts::insert(*m_db, Day, qint64(25000), qint64(0), qint64(25000));
+    QCOMPARE(query.select(Day, Day.addDays(1)), (ReportTotals{3, 9, 8, 1}));
 }
 
 void TestReportTotals::statementEqualsTheWalk_data()
