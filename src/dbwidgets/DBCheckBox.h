@@ -5,13 +5,19 @@
 
 #include "store/Dataset.h"
 
-// A check box bound to a Yes/No column. Clicking puts the dataset into edit and writes the value.
+// A check box bound to a Yes/No column. Clicking puts the dataset into edit and writes the value;
+// the box always shows the record's value (an empty value as unchecked).
 class DBCheckBox : public QCheckBox
 {
     Q_OBJECT
 public:
     explicit DBCheckBox(QWidget* parent = nullptr);
     void setDataField(Dataset* dataset, const QString& field);
+    Dataset* dataset() const { return m_dataset; }
+    QString dataField() const { return m_field; }
+
+protected:
+    void nextCheckState() override;
 
 private:
     void showFieldValue();

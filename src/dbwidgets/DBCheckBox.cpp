@@ -1,0 +1,57 @@
+#include "DBCheckBox.h"
+
+#include "board/Sounds.h"
+#include "store/Dataset.h"
+#include "store/KorvelantError.h"
+
+DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+void DBCheckBox::setDataField(Dataset* dataset, const QString& field)
+{
+    if (m_dataset)
+        disconnect(m_dataset, nullptr, this, nullptr);
+    m_dataset = dataset;
+    m_field = field;
+    m_column = -1;
+    if (dataset) {
+        m_column = dataset->table().indexOf(field);
+        if (m_column < 0)
+            throw KorvelantError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(objectName(), field));
+        connect(dataset, &Dataset::currentChanged, this, &DBCheckBox::showFieldValue);
+        connect(dataset, &Dataset::recordsChanged, this, &DBCheckBox::showFieldValue);
+        connect(dataset, &Dataset::stateChanged, this, &DBCheckBox::showFieldValue);
+        connect(dataset, &Dataset::valueChanged, this, [this](int column) {
+            if (column == m_column || column < 0)
+                showFieldValue();
+        });
+    }
+    showFieldValue();
+}
+
+void DBCheckBox::showFieldValue()
+{
+    bool on = false;
+    if (m_dataset && m_column >= 0 && m_dataset->isOpen() &&
+        (m_dataset->recNo() > 0 || m_dataset->isEditing()))
+        on = m_dataset->field(m_column).asBoolean();
+    m_showing = true;
+    setChecked(on);
+    m_showing = false;
+}
+
+void DBCheckBox::nextCheckState()
+{
+    if (!m_dataset || m_column < 0) {
+        QCheckBox::nextCheckState();
+        return;
+    }
+    if (!m_dataset->isOpen()) {
+        Sounds::instance().defaultBeep();
+        return;
+    }
+    if (!m_dataset->isEditing())
+        m_dataset->edit();
+    Field f = m_dataset->field(m_column);
+    f.setBoolean(!f.asBoolean());
+    showFieldValue();
+}
