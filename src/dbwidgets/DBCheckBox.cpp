@@ -55,3 +55,8 @@ void DBCheckBox::nextCheckState()
     f.setBoolean(!f.asBoolean());
     showFieldValue();
 }
+
+Dataset* DBCheckBox::dataset() const
+{
+    return m_dataset;
+}

@@ -13,7 +13,7 @@ class DBCheckBox : public QCheckBox
 public:
     explicit DBCheckBox(QWidget* parent = nullptr);
     void setDataField(Dataset* dataset, const QString& field);
-    Dataset* dataset() const { return m_dataset; }
+    Dataset* dataset() const;
     QString dataField() const { return m_field; }
 
 protected:

@@ -191,6 +191,12 @@ void DBEdit::updateRecord()
         showFieldValue();
 }
 
+void DBEdit::revert()
+{
+    if (m_typed)
+        showFieldValue();
+}
+
 bool DBEdit::acceptsCharacter(QChar c) const
 {
     if (!m_dataset || m_column < 0)
@@ -292,4 +298,9 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
     }
     if (!m_typed)
         refreshText();
+}
+
+Dataset* DBEdit::dataset() const
+{
+    return m_dataset;
 }

@@ -26,7 +26,7 @@ public:
     explicit DBEdit(QWidget* parent = nullptr);
 
     void setDataField(Dataset* dataset, const QString& field);
-    Dataset* dataset() const { return m_dataset; }
+    Dataset* dataset() const;
     QString dataField() const { return m_field; }
 
     void setInfoTipBackground(bool on); // the tooltip background colour, for read-only boxes
@@ -34,6 +34,9 @@ public:
     // Writes the typed text into the record when it was changed by typing; raises KorvelantError
     // when the text is no value of the column.
     void updateRecord();
+
+    // Drops what was typed and shows the record's value again.
+    void revert();
 
     // True while the text holds typing that has not entered the record yet.
     bool hasTypedText() const { return m_typed; }

@@ -150,7 +150,8 @@ void DBGrid::syncCurrent()
     }
     if (current.isValid() && current.row() == row)
         return;
-    const int column = current.isValid() ? current.column() : qMax(0, horizontalHeader()->logicalIndexAt(0));
+    const int column =
+        current.isValid() ? current.column() : qBound(0, m_lastColumn, m_model->columnCount() - 1);
     m_syncing = true;
     selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
@@ -179,6 +180,8 @@ void DBGrid::moveTo(int row)
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_lastColumn = current.column();
     if (m_syncing || !m_dataset || !m_dataset->isOpen() || !current.isValid())
         return;
     if (current.row() == m_dataset->recNo() - 1)
@@ -194,8 +197,11 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 
 void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    const auto* edit = qobject_cast<DBEdit*>(editor);
+    auto* edit = qobject_cast<DBEdit*>(editor);
     const bool typed = edit && edit->hasTypedText();
+    // What was typed must not reach the record when the editor loses the focus on closing.
+    if (edit && hint == QAbstractItemDelegate::RevertModelCache)
+        edit->revert();
     const QModelIndex current = currentIndex();
     const bool lastCell = current.isValid() && current.row() == m_model->rowCount() - 1 &&
                           current.column() == m_model->columnCount() - 1;
@@ -285,4 +291,9 @@ void DBGrid::focusOutEvent(QFocusEvent* event)
     // A new record left untouched is dropped when the grid is left.
     if (m_dataset && m_dataset->state() == Dataset::State::Insert && !m_dataset->isModified())
         m_dataset->cancel();
+}
+
+Dataset* DBGrid::dataset() const
+{
+    return m_dataset;
 }

@@ -22,7 +22,7 @@ public:
     explicit DBGrid(QWidget* parent = nullptr);
 
     void setDataset(Dataset* dataset);
-    Dataset* dataset() const { return m_dataset; }
+    Dataset* dataset() const;
     DatasetTableModel* tableModel() const { return m_model; }
 
     // Without columns added, every column of the table shows with a default width.
@@ -53,4 +53,5 @@ private:
     QList<int> m_widths;
     bool m_editing = true;
     bool m_syncing = false;
+    int m_lastColumn = 0; // the column the cursor keeps when the rows are read again
 };

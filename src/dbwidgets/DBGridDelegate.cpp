@@ -15,6 +15,7 @@ QWidget* DBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     editor->setFont(option.font);
     editor->setDataField(m_grid->dataset(), m_grid->tableModel()->fieldName(index.column()));
     editor->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
+    editor->selectAll(); // typing into a cell replaces what it holds
     return editor;
 }
 

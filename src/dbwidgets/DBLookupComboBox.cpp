@@ -233,18 +233,23 @@ void DBLookupComboBox::hidePopup()
 
 bool DBLookupComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view() && event->type() == QEvent::KeyPress) {
+    // The list's own filter closes it on these events and only then selects the entry, so the entry
+    // is taken here, for hidePopup() to pick before closeUp() is sent.
+    const QEvent::Type type = event->type();
+    if (watched == view() && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress)) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool accepting = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                               key->key() == Qt::Key_Select || key->key() == Qt::Key_F4 ||
+                               (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
         const QModelIndex index = view()->currentIndex();
-        const bool accepting =
-            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Select;
         m_acceptRow = accepting && index.isValid() ? index.row() : -1;
     } else if (watched == view()->viewport()) {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (type == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QModelIndex index = view()->indexAt(mouse->position().toPoint());
-            m_acceptRow = index.isValid() ? index.row() : -1;
-        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
+            const QModelIndex index = view()->currentIndex();
+            const bool inside = view()->rect().contains(mouse->position().toPoint());
+            m_acceptRow = inside && index.isValid() ? index.row() : -1;
+        } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
             m_acceptRow = -1;
         }
     }
@@ -302,4 +307,14 @@ void DBLookupComboBox::focusOutEvent(QFocusEvent* event)
 {
     m_search.clear();
     QComboBox::focusOutEvent(event);
+}
+
+Dataset* DBLookupComboBox::dataset() const
+{
+    return m_dataset;
+}
+
+Dataset* DBLookupComboBox::listSource() const
+{
+    return m_list;
 }

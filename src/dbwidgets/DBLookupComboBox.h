@@ -21,8 +21,8 @@ public:
 
     void setDataField(Dataset* dataset, const QString& field);
     void setListSource(Dataset* list, const QString& keyField, const QString& listField);
-    Dataset* listSource() const { return m_list; }
-    Dataset* dataset() const { return m_dataset; }
+    Dataset* listSource() const;
+    Dataset* dataset() const;
     QString dataField() const { return m_field; }
 
     // Picks the entry in row (0-based) as the operator would.

@@ -15,7 +15,7 @@ struct Action
     const char* hint;
 };
 
-const Action actions[] = {
+const Action kActions[] = {
     {"First", "|◀", "İlk kayıt"},    {"Prior", "◀", "Önceki kayıt"}, {"Next", "▶", "Sonraki kayıt"},
     {"Last", "▶|", "Son kayıt"},     {"Insert", "+", "Kayıt ekle"},  {"Delete", "−", "Kaydı sil"},
     {"Edit", "▲", "Kaydı düzenle"},  {"Post", "✓", "Kaydı yaz"},     {"Cancel", "✗", "Değişiklikten vazgeç"},
@@ -29,7 +29,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (const Action& a : actions) {
+    for (const Action& a : kActions) {
         auto* b = new QToolButton(this);
         const QString name = QString::fromLatin1(a.name);
         b->setObjectName(name);
@@ -121,4 +121,9 @@ void DBNavigator::run(const QString& action)
         d.refresh();
     }
     updateButtons();
+}
+
+Dataset* DBNavigator::dataset() const
+{
+    return m_dataset;
 }

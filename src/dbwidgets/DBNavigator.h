@@ -16,7 +16,7 @@ class DBNavigator : public QWidget
 public:
     explicit DBNavigator(QWidget* parent = nullptr);
     void setDataset(Dataset* dataset);
-    Dataset* dataset() const { return m_dataset; }
+    Dataset* dataset() const;
     QToolButton* button(const QString& action) const;
 
 private:

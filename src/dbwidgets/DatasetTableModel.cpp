@@ -172,3 +172,8 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
     m_dataset->field(fieldOf(index.column())).setEditText(value.toString());
     return true;
 }
+
+Dataset* DatasetTableModel::dataset() const
+{
+    return m_dataset;
+}

@@ -27,7 +27,7 @@ public:
     explicit DatasetTableModel(QObject* parent = nullptr);
 
     void setDataset(Dataset* dataset);
-    Dataset* dataset() const { return m_dataset; }
+    Dataset* dataset() const;
 
     // Without columns added, every column of the table shows.
     void addColumn(const Column& column);
