@@ -1,16 +1,27 @@
 #include "PanelStatusBar.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 
 namespace {
 
-// Holds the panels at their own places; it asks for no width, so it never widens the window.
+// Holds the panels at their own places, each as high as the strip; it asks for no width, so it
+// never widens the window.
 class PanelStrip : public QWidget
 {
 public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return QSize(0, 17); }
     QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        for (QObject* child : children()) {
+            if (auto* panel = qobject_cast<QLabel*>(child))
+                panel->setGeometry(panel->x(), 0, panel->width(), height());
+        }
+    }
 };
 
 } // namespace
@@ -19,6 +30,7 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(true);
     setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    setContentsMargins(0, 0, 0, 0);
     m_strip = new PanelStrip(this);
     m_strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addWidget(m_strip, 1);
@@ -32,7 +44,7 @@ void PanelStatusBar::addPanel(int width, Qt::Alignment alignment, bool lowered, 
     label->setFrameStyle(lowered ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
     label->setMargin(0);
     label->setIndent(2);
-    label->setGeometry(m_nextX, 1, width, 17);
+    label->setGeometry(m_nextX, 0, width, qMax(m_strip->height(), 17));
     m_nextX += width + 2;
     m_panels.append(label);
 }
