@@ -1,5 +1,6 @@
 #include "TRapor.h"
 
+#include "app/PanelStatusBar.h"
 #include "board/Clock.h"
 #include "board/NumberFormat.h"
 #include "dbwidgets/DBGrid.h"
@@ -14,14 +15,11 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFont>
-#include <QFrame>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -154,36 +152,22 @@ void TRapor::buildGrid()
 
 void TRapor::buildStatusBar()
 {
-    StatusBar1 = new QStatusBar(this);
+    StatusBar1 = new PanelStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->addPanel(50, Qt::AlignLeft, true);
+    StatusBar1->addPanel(170, Qt::AlignLeft, true);
+    StatusBar1->addPanel(70, Qt::AlignLeft, true);
+    StatusBar1->addPanel(45, Qt::AlignLeft, false, QStringLiteral("Toplam:"));
+    StatusBar1->addPanel(90, Qt::AlignRight, true);
+    StatusBar1->addPanel(90, Qt::AlignRight, true);
+    StatusBar1->addPanel(80, Qt::AlignRight, true);
+    StatusBar1->addPanel(50, Qt::AlignLeft, false);
     setStatusBar(StatusBar1);
-
-    struct PanelDef
-    {
-        int width;
-        Qt::Alignment alignment;
-        bool sunken;
-        const char* text;
-    };
-    static const PanelDef defs[PanelCount] = {
-        {50, Qt::AlignLeft, true, ""},         {170, Qt::AlignLeft, true, ""}, {70, Qt::AlignLeft, true, ""},
-        {45, Qt::AlignLeft, false, "Toplam:"}, {90, Qt::AlignRight, true, ""}, {90, Qt::AlignRight, true, ""},
-        {80, Qt::AlignRight, true, ""},        {50, Qt::AlignLeft, false, ""},
-    };
-    for (int i = 0; i < PanelCount; ++i) {
-        auto* panel = new QLabel(QString::fromUtf8(defs[i].text), StatusBar1);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-        panel->setFixedWidth(defs[i].width);
-        panel->setAlignment(defs[i].alignment | Qt::AlignVCenter);
-        panel->setFrameStyle(defs[i].sunken ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-        StatusBar1->addWidget(panel);
-        Panels.append(panel);
-    }
 }
 
 QString TRapor::panelText(int panel) const
 {
-    return Panels.at(panel)->text();
+    return StatusBar1->panelText(panel);
 }
 
 bool TRapor::event(QEvent* event)
@@ -244,8 +228,8 @@ void TRapor::ApplyRange()
     const ReportTotals totals = m_totals->select(from, to);
     // The walk over the range ends on its last record.
     Table1->last();
-    Panels[4]->setText(NumberFormat::sumText(totals.fee));
-    Panels[5]->setText(NumberFormat::sumText(totals.received));
-    Panels[6]->setText(NumberFormat::sumText(totals.owed));
-    Panels[7]->setText(NumberFormat::countText(totals.count));
+    StatusBar1->setPanelText(4, NumberFormat::sumText(totals.fee));
+    StatusBar1->setPanelText(5, NumberFormat::sumText(totals.received));
+    StatusBar1->setPanelText(6, NumberFormat::sumText(totals.owed));
+    StatusBar1->setPanelText(7, NumberFormat::countText(totals.count));
 }

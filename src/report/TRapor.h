@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QMainWindow>
 #include <memory>
 
@@ -8,8 +7,7 @@ class Database;
 class Dataset;
 class DBGrid;
 class QDateEdit;
-class QLabel;
-class QStatusBar;
+class PanelStatusBar;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -25,16 +23,13 @@ public:
     explicit TRapor(Database& db, QWidget* parent = nullptr);
     ~TRapor() override;
 
-    static constexpr int PanelCount = 8;
-
     Dataset* Table1 = nullptr; // Rapor, open from creation, holding only the range applied last
     QToolBar* ToolBar1 = nullptr;
     QToolButton* ToolButton1 = nullptr;   // print
     QDateEdit* DateTimePicker1 = nullptr; // from
     QDateEdit* DateTimePicker2 = nullptr; // to
     DBGrid* DBGrid1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QList<QLabel*> Panels; // the status bar's panels 0 to 7
+    PanelStatusBar* StatusBar1 = nullptr; // panels 0 to 7; 4 to 7 hold the totals and the count
 
     QString panelText(int panel) const;
 

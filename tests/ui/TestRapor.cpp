@@ -1,0 +1,412 @@
+// The report window: its look, activation, the pickers, the totals in the status bar, the print
+// button and deleting from the grid.
+#include "GuiTestMain.h"
+#include "SettledAccounts.h"
+#include "TempDatabase.h"
+
+#include "board/Clock.h"
+#include "dbwidgets/DBGrid.h"
+#include "dbwidgets/MessageBox.h"
+#include "report/TRapor.h"
+#include "store/Dataset.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+const QDate Today(2024, 3, 15);
+
+struct Totals
+{
+    QString fee;
+    QString received;
+    QString owed;
+    QString count;
+};
+} // namespace
+
+class TestRapor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void look();
+    void gridColumns();
+    void creationLoadsNothing();
+    void activationShowsToday();
+    void bothEndsAreInclusive();
+    void changingEitherPickerAppliesBothDates();
+    void halvesGoToEven();
+    void negativeOwedTotalShowsItsSign();
+    void sumsPassThe32BitRange();
+    void fromAfterToIsEmpty();
+    void printShowsOkAndChangesNothing();
+    void deleteKeepsTheTotals_data();
+    void deleteKeepsTheTotals();
+    void activationResetsThePickers();
+    void returningFromABoxKeepsTheRange();
+    void refusedSelectionKeepsTheStatusTexts();
+    void settledAccountShowsOnlyInTheRange();
+
+private:
+    void activate();
+    Totals totals() const;
+    qint64 add(const QDate& day, qint64 ucret, qint64 alinan, qint64 kalan, const QString& user = "Ayşe");
+
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<TempDatabase> m_fixture;
+    std::unique_ptr<TRapor> m_rapor;
+};
+
+void TestRapor::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    m_clock = std::make_unique<ManualClock>(QDateTime(Today, QTime(14, 0)));
+    Clock::setInstance(m_clock.get());
+}
+
+void TestRapor::init()
+{
+    m_clock->set(QDateTime(Today, QTime(14, 0)));
+    MessageBox::shown().clear();
+    MessageBox::setAutoAnswer(false);
+    m_fixture = std::make_unique<TempDatabase>();
+    m_rapor = std::make_unique<TRapor>(m_fixture->db());
+}
+
+void TestRapor::cleanup()
+{
+    m_rapor.reset();
+    m_fixture.reset();
+    MessageBox::setAutoAnswer(false);
+}
+
+void TestRapor::activate()
+{
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_rapor.get(), &activation);
+}
+
+Totals TestRapor::totals() const
+{
+    return {m_rapor->panelText(4), m_rapor->panelText(5), m_rapor->panelText(6), m_rapor->panelText(7)};
+}
+
+qint64 TestRapor::add(const QDate& day, qint64 ucret, qint64 alinan, qint64 kalan, const QString& user)
+{
+    return SettledAccounts::insert(m_fixture->db(), day, ucret, alinan, kalan, user);
+}
+
+void TestRapor::look()
+{
+    TRapor& rapor = *m_rapor;
+    QCOMPARE(rapor.windowTitle(), QStringLiteral("Rapor"));
+    QCOMPARE(rapor.size(), QSize(670, 444));
+    QCOMPARE(rapor.pos(), QPoint(233, 268));
+    QCOMPARE(rapor.ToolBar1->height(), 33);
+    QCOMPARE(rapor.ToolButton1->text(), QStringLiteral("   &Yazdır   "));
+    QCOMPARE(rapor.ToolButton1->size(), QSize(60, 21));
+    QCOMPARE(rapor.findChild<QWidget*>(QStringLiteral("ToolButton2"))->width(), 13);
+    QCOMPARE(rapor.findChild<QWidget*>(QStringLiteral("ToolButton3"))->width(), 8);
+
+    const QString shortDate = QLocale().dateFormat(QLocale::ShortFormat);
+    const QList<QPair<QDateEdit*, int>> pickers{{rapor.DateTimePicker1, 88}, {rapor.DateTimePicker2, 87}};
+    for (const auto& [picker, width] : pickers) {
+        QVERIFY(picker->calendarPopup());
+        QCOMPARE(picker->displayFormat(), shortDate);
+        QCOMPARE(picker->width(), width);
+        QVERIFY(!(picker->displayedSections() & QDateTimeEdit::TimeSections_Mask));
+    }
+
+    struct Panel
+    {
+        int width;
+        Qt::Alignment alignment;
+        bool sunken;
+        QString text;
+    };
+    const QList<Panel> panels{{50, Qt::AlignLeft, true, {}},  {170, Qt::AlignLeft, true, {}},
+                              {70, Qt::AlignLeft, true, {}},  {45, Qt::AlignLeft, false, "Toplam:"},
+                              {90, Qt::AlignRight, true, {}}, {90, Qt::AlignRight, true, {}},
+                              {80, Qt::AlignRight, true, {}}, {50, Qt::AlignLeft, false, {}}};
+    for (int i = 0; i < panels.size(); ++i) {
+        auto* label = rapor.findChild<QLabel*>(QStringLiteral("Panel%1").arg(i));
+        QVERIFY2(label, qPrintable(QString::number(i)));
+        QCOMPARE(label->width(), panels[i].width);
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, panels[i].alignment);
+        QCOMPARE(label->frameShadow() == QFrame::Sunken && label->frameShape() != QFrame::NoFrame,
+                 panels[i].sunken);
+        QCOMPARE(label->text(), panels[i].text);
+    }
+}
+
+void TestRapor::gridColumns()
+{
+    DBGrid* grid = m_rapor->DBGrid1;
+    QCOMPARE(grid->dataset(), m_rapor->Table1);
+    QVERIFY(!grid->inPlaceEditing());
+    QVERIFY(grid->verticalHeader()->isHidden());
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(grid->font().family(), QStringLiteral("Tahoma"));
+    QVERIFY(grid->font().bold());
+    QCOMPARE(grid->font().pointSize(), 8);
+    QCOMPARE(grid->horizontalHeader()->font().family(), QStringLiteral("MS Sans Serif"));
+
+    add(Today, 25000, 30000, -10000);
+    activate();
+    const QStringList titles{"Tarih", "Kullanici", "Bilgisayar", "Secim", "Basla",
+                             "Bitir", "Ucret",     "Alinan",     "Kalan", "Yonetici"};
+    const QList<int> widths{69, 76, 52, 60, 52, 53, 71, 71, 69, 58};
+    QAbstractItemModel* model = grid->model();
+    QCOMPARE(model->columnCount(), titles.size());
+    for (int c = 0; c < titles.size(); ++c) {
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles[c]);
+        QCOMPARE(grid->columnWidth(c), widths[c]);
+    }
+    auto cell = [model](int column, int role) { return model->data(model->index(0, column), role); };
+    QCOMPARE(cell(0, Qt::DisplayRole).toString(), QStringLiteral("15.03.2024"));
+    QCOMPARE(cell(6, Qt::DisplayRole).toString(), QStringLiteral("2,5"));
+    QCOMPARE(cell(8, Qt::DisplayRole).toString(), QStringLiteral("-1"));
+
+    const QPalette palette = QApplication::palette();
+    QCOMPARE(cell(0, Qt::BackgroundRole).value<QBrush>().color(), palette.color(QPalette::ToolTipBase));
+    QCOMPARE(cell(1, Qt::BackgroundRole).value<QBrush>().color(), palette.color(QPalette::Base));
+    QCOMPARE(cell(6, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::blue));
+    QCOMPARE(cell(6, Qt::ForegroundRole).value<QBrush>().color(), palette.color(QPalette::Base));
+    QCOMPARE(cell(7, Qt::BackgroundRole).value<QBrush>().color(), palette.color(QPalette::ToolTipBase));
+    QCOMPARE(cell(7, Qt::ForegroundRole).value<QBrush>().color(), palette.color(QPalette::Text));
+    QCOMPARE(cell(7, Qt::FontRole).value<QFont>().family(), QStringLiteral("MS Sans Serif"));
+    QVERIFY(cell(7, Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(cell(8, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QCOMPARE(cell(8, Qt::FontRole).value<QFont>().family(), QStringLiteral("Tahoma"));
+}
+
+// The window is made at start-up; the table is read only when a range is applied.
+void TestRapor::creationLoadsNothing()
+{
+    add(Today, 10000, 10000, 0);
+    m_rapor = std::make_unique<TRapor>(m_fixture->db());
+    QVERIFY(m_rapor->Table1->isOpen());
+    QCOMPARE(m_rapor->Table1->recordCount(), 0);
+    QCOMPARE(m_rapor->panelText(7), QString());
+}
+
+void TestRapor::activationShowsToday()
+{
+    add(Today.addDays(-1), 10000, 10000, 0, "dün");
+    add(Today, 20000, 10000, 10000, "bir");
+    add(Today, 30000, 30000, 0, "iki");
+    add(Today.addDays(1), 40000, 40000, 0, "yarın");
+    activate();
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today);
+    QCOMPARE(m_rapor->DateTimePicker2->date(), Today);
+    QCOMPARE(m_rapor->Table1->recordCount(), 2);
+    QCOMPARE(totals().fee, QStringLiteral("5 TL"));
+    QCOMPARE(totals().received, QStringLiteral("4 TL"));
+    QCOMPARE(totals().owed, QStringLiteral("1 TL"));
+    QCOMPARE(totals().count, QStringLiteral("2 Kayıt"));
+    // The walk ends on the range's last record.
+    QCOMPARE(m_rapor->Table1->recNo(), 2);
+    QCOMPARE(m_rapor->Table1->field(QStringLiteral("Kullanici")).asString(), QStringLiteral("iki"));
+}
+
+void TestRapor::bothEndsAreInclusive()
+{
+    const QDate from = Today.addDays(-3);
+    add(from.addDays(-1), 10000, 0, 0);
+    add(from, 20000, 0, 0);
+    add(Today, 40000, 0, 0);
+    add(Today.addDays(1), 80000, 0, 0);
+    activate();
+    m_rapor->DateTimePicker1->setDate(from);
+    QCOMPARE(m_rapor->Table1->recordCount(), 2);
+    QCOMPARE(totals().fee, QStringLiteral("6 TL"));
+    QCOMPARE(totals().count, QStringLiteral("2 Kayıt"));
+}
+
+void TestRapor::changingEitherPickerAppliesBothDates()
+{
+    add(Today.addDays(-1), 10000, 0, 0);
+    add(Today, 20000, 0, 0);
+    add(Today.addDays(1), 40000, 0, 0);
+    add(Today.addDays(2), 80000, 0, 0);
+    activate();
+    QCOMPARE(totals().fee, QStringLiteral("2 TL"));
+    m_rapor->DateTimePicker2->setDate(Today.addDays(1));
+    QCOMPARE(totals().fee, QStringLiteral("6 TL"));
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today);
+    m_rapor->DateTimePicker1->setDate(Today.addDays(-1));
+    QCOMPARE(totals().fee, QStringLiteral("7 TL"));
+    QCOMPARE(totals().count, QStringLiteral("3 Kayıt"));
+}
+
+void TestRapor::halvesGoToEven()
+{
+    add(Today, 25000, 25000, 0);
+    add(Today, 35000, 35000, 0);
+    activate();
+    QCOMPARE(totals().fee, QStringLiteral("6 TL"));
+    QCOMPARE(totals().received, QStringLiteral("6 TL"));
+}
+
+void TestRapor::negativeOwedTotalShowsItsSign()
+{
+    add(Today, 30000, 50000, -20000);
+    add(Today, 12345670000, 0, 12345670000 - 13345670000);
+    activate();
+    QCOMPARE(totals().fee, QStringLiteral("1.234.570 TL"));
+    QCOMPARE(totals().received, QStringLiteral("5 TL"));
+    QCOMPARE(totals().owed, QStringLiteral("-100.002 TL"));
+}
+
+// A month of 30 computers at 1,500,000 an hour, past the 32-bit range.
+void TestRapor::sumsPassThe32BitRange()
+{
+    const qint64 daily = 1500000LL * 24 * 30 * 10000;
+    for (int day = 0; day < 31; ++day)
+        add(Today.addDays(-day), daily, 0, daily);
+    activate();
+    m_rapor->DateTimePicker1->setDate(Today.addDays(-30));
+    QCOMPARE(totals().fee, QStringLiteral("33.480.000.000 TL"));
+    QCOMPARE(totals().owed, QStringLiteral("33.480.000.000 TL"));
+    QCOMPARE(totals().count, QStringLiteral("31 Kayıt"));
+}
+
+void TestRapor::fromAfterToIsEmpty()
+{
+    add(Today, 20000, 10000, 10000);
+    add(Today.addDays(1), 20000, 10000, 10000);
+    activate();
+    m_rapor->DateTimePicker1->setDate(Today.addDays(1));
+    QCOMPARE(m_rapor->Table1->recordCount(), 0);
+    QCOMPARE(totals().fee, QStringLiteral(" TL"));
+    QCOMPARE(totals().received, QStringLiteral(" TL"));
+    QCOMPARE(totals().owed, QStringLiteral(" TL"));
+    QCOMPARE(totals().count, QStringLiteral(" Kayıt"));
+}
+
+void TestRapor::printShowsOkAndChangesNothing()
+{
+    add(Today, 20000, 10000, 10000);
+    activate();
+    m_rapor->DateTimePicker1->setDate(Today.addDays(-5));
+    const Totals before = totals();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_rapor->ToolButton1, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown(), QStringList{QStringLiteral("Ok")});
+    QCOMPARE(totals().fee, before.fee);
+    QCOMPARE(totals().count, before.count);
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today.addDays(-5));
+    QCOMPARE(m_fixture->count(QStringLiteral("Rapor")), 1);
+}
+
+void TestRapor::deleteKeepsTheTotals_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("left");
+    QTest::newRow("confirmed") << QMessageBox::Ok << 1;
+    QTest::newRow("cancelled") << QMessageBox::Cancel << 2;
+}
+
+void TestRapor::deleteKeepsTheTotals()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, left);
+    add(Today, 20000, 10000, 10000, "kalır");
+    add(Today, 30000, 30000, 0, "gider");
+    activate();
+    MessageBox::setNextAnswer(answer);
+    QTest::keyClick(m_rapor->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(m_fixture->count(QStringLiteral("Rapor")), left);
+    QCOMPARE(m_rapor->Table1->recordCount(), left);
+    // The totals wait for the range to be applied again.
+    QCOMPARE(totals().fee, QStringLiteral("5 TL"));
+    QCOMPARE(totals().count, QStringLiteral("2 Kayıt"));
+    m_rapor->DateTimePicker2->setDate(Today.addDays(1));
+    QCOMPARE(totals().fee, left == 1 ? QStringLiteral("2 TL") : QStringLiteral("5 TL"));
+    QCOMPARE(totals().count, QStringLiteral("%1 Kayıt").arg(left));
+}
+
+void TestRapor::activationResetsThePickers()
+{
+    add(Today, 20000, 0, 0);
+    add(Today.addDays(-2), 30000, 0, 0);
+    activate();
+    m_rapor->DateTimePicker1->setDate(Today.addDays(-2));
+    m_rapor->DateTimePicker2->setDate(Today.addDays(-1));
+    QCOMPARE(totals().fee, QStringLiteral("3 TL"));
+    // The operator turns to another of the program's windows and back.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Form1"));
+    other.winId();
+    emit qApp->focusWindowChanged(other.windowHandle());
+    activate();
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today);
+    QCOMPARE(m_rapor->DateTimePicker2->date(), Today);
+    QCOMPARE(totals().fee, QStringLiteral("2 TL"));
+}
+
+// A message box or a popup closing gives the window back its activation; that is no activation by
+// the operator and keeps the range.
+void TestRapor::returningFromABoxKeepsTheRange()
+{
+    add(Today.addDays(-2), 30000, 0, 0);
+    activate();
+    m_rapor->DateTimePicker1->setDate(Today.addDays(-2));
+    QMessageBox box(m_rapor.get());
+    box.winId();
+    emit qApp->focusWindowChanged(box.windowHandle());
+    activate();
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today.addDays(-2));
+    QCOMPARE(totals().fee, QStringLiteral("3 TL"));
+
+    QWidget other;
+    other.winId();
+    emit qApp->focusWindowChanged(other.windowHandle());
+    activate();
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today);
+}
+
+void TestRapor::refusedSelectionKeepsTheStatusTexts()
+{
+    add(Today, 20000, 0, 0);
+    activate();
+    const Totals before = totals();
+    m_fixture->exec(QStringLiteral("ALTER TABLE Rapor RENAME TO Eski"));
+    QVERIFY_THROWS_EXCEPTION(KorvelantError, m_rapor->ApplyRange());
+    QCOMPARE(totals().fee, before.fee);
+    QCOMPARE(totals().count, before.count);
+}
+
+// The closing flow appends through the window's dataset: the record shows only within the range,
+// and the totals wait for the range to be applied again.
+void TestRapor::settledAccountShowsOnlyInTheRange()
+{
+    add(Today, 20000, 20000, 0);
+    activate();
+    Dataset* rapor = m_rapor->Table1;
+    for (const QDate& day : {Today.addDays(-1), Today}) {
+        rapor->append();
+        rapor->field(QStringLiteral("Tarih")).setDate(day);
+        rapor->field(QStringLiteral("Ucret")).setInteger(7);
+        rapor->post();
+    }
+    QCOMPARE(m_fixture->count(QStringLiteral("Rapor")), 3);
+    QCOMPARE(rapor->recordCount(), 2);
+    QCOMPARE(m_rapor->DBGrid1->model()->rowCount(), 2);
+    QCOMPARE(totals().fee, QStringLiteral("2 TL"));
+}
+
+KORVELANT_GUI_TEST_MAIN(TestRapor)
+#include "TestRapor.moc"
