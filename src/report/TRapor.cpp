@@ -222,8 +222,6 @@ void TRapor::ApplyRange()
     const QDate from = DateTimePicker1->date();
     const QDate to = DateTimePicker2->date();
     // A pending record is stored before the selection changes, as the walk's first move would.
-    if (Table1->isEditing())
-        Table1->first();
     Table1->setDateRange(from, to);
     const ReportTotals totals = m_totals->select(from, to);
     // The walk over the range ends on its last record.

@@ -933,7 +933,7 @@ void Dataset::post()
     m_insertRow = -1;
     m_pending.clear();
     m_modified = false;
-    if (m_lazy) {
+    if (m_hasRange) {
         // The posted record takes its place in the range's order, or leaves a range it is not in.
         const int index = m_current;
         load();
@@ -945,7 +945,7 @@ void Dataset::post()
         m_bof = m_eof = m_rows.isEmpty();
     }
     setState(State::Browse);
-    if (m_lazy) {
+    if (m_hasRange) {
         emit recordsChanged();
         emit currentChanged();
     }

@@ -29,6 +29,7 @@ private slots:
     void deletingKeepsTheUnreadRecordsInPlace();
     void appendedRecordTakesItsPlace_data();
     void appendedRecordTakesItsPlace();
+    void appendedBeforeAnyRangeIsNotSelected();
     void recordsAfterAnInsertReadWhileItIsPending();
     void refreshPicksUpOutsideWrites();
 
@@ -207,6 +208,23 @@ void TestReportDataset::appendedRecordTakesItsPlace()
     QCOMPARE(usersOf(rapor), expected);
     if (inRange)
         QCOMPARE(rapor.field(Kullanici).asString(), QStringLiteral("new"));
+}
+
+// The report's dataset selects nothing until its first range; a settled account appended before
+// then is stored but not selected.
+void TestReportDataset::appendedBeforeAnyRangeIsNotSelected()
+{
+    Dataset rapor(m_fixture->db(), QStringLiteral("Rapor"));
+    rapor.setDateRange(QDate(), QDate());
+    rapor.open();
+    rapor.append();
+    rapor.field(QStringLiteral("Tarih")).setDate(Day);
+    rapor.post();
+    QCOMPARE(SettledAccounts::count(m_fixture->db()), 1);
+    QCOMPARE(rapor.recordCount(), 0);
+    QCOMPARE(rapor.recNo(), 0);
+    rapor.setDateRange(Day, Day);
+    QCOMPARE(rapor.recordCount(), 1);
 }
 
 void TestReportDataset::recordsAfterAnInsertReadWhileItIsPending()
