@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <limits>
 
 namespace {
 
@@ -123,9 +124,17 @@ qint64 parseWhole(const QString& input)
     QString text = input.trimmed();
     if (text.startsWith(QLatin1Char('+')))
         text.remove(0, 1);
+    // Digits only, checked here: the conversion below would stop quietly at an embedded NUL.
+    const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() == first)
+        notInteger(input);
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            notInteger(input);
+    }
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
-    if (!ok || text.isEmpty() || text.startsWith(QLatin1Char('+')))
+    if (!ok)
         notInteger(input);
     return value;
 }
@@ -462,9 +471,14 @@ void Field::setEditText(const QString& text)
     }
     switch (column.type) {
     case ColumnType::AutoNumber:
-    case ColumnType::Integer:
-        setValue(QVariant(parseWhole(text)));
+    case ColumnType::Integer: {
+        // The column holds 32 bits; a longer number would come back as no number at all.
+        const qint64 whole = parseWhole(text);
+        if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+            notInteger(text);
+        setValue(QVariant(whole));
         break;
+    }
     case ColumnType::Currency: {
         const auto units = Money::parse(text, QLocale());
         if (!units)
