@@ -50,9 +50,14 @@ IniFile::IniFile(const QString& path) : m_path(path)
     QStringList lines = text.split(QLatin1Char('\n'));
     if (m_endsWithLineEnd)
         lines.removeLast();
+    // Only the line end the file is written with is taken off, and only where a line has one: any
+    // other carriage return stays part of its line, so a save gives back what it read.
+    const bool crlf = m_lineEnd.size() == 2;
     QString section;
-    for (QString raw : lines) {
-        if (raw.endsWith(QLatin1Char('\r')))
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString raw = lines[i];
+        const bool terminated = i + 1 < lines.size() || m_endsWithLineEnd;
+        if (crlf && terminated && raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
         Line line;
         line.text = raw;
