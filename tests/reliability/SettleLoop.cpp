@@ -1,0 +1,118 @@
+// Opens and settles accounts without end through the steps the account dialogs take, on the
+// database named on the command line, until it is killed. Every committed step is one line on
+// standard output, written before the next step starts:
+//   open NAME                           the account was stored in Hesap
+//   posting NAME FEE RECEIVED REMAINING its Rapor record is written, the settle not yet committed
+//   settled NAME FEE RECEIVED REMAINING the settle is committed
+// Amounts are in ten-thousandths. Accounts are named K1, K2, ... from the first number given.
+#include "board/AccountFlow.h"
+#include "board/Board.h"
+#include "board/Clock.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
+#include "store/KorvelantError.h"
+#include "store/Money.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QObject>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& line)
+{
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            std::_Exit(3); // the reader is gone
+        done += n;
+    }
+}
+
+QString amounts(qint64 fee, qint64 received, qint64 remaining)
+{
+    return QStringLiteral("%1 %2 %3").arg(fee).arg(received).arg(remaining);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: SettleLoop DATABASE SEED FIRST-NUMBER\n");
+        return 2;
+    }
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    std::mt19937_64 random(std::strtoull(argv[2], nullptr, 10));
+    qint64 next = std::strtoll(argv[3], nullptr, 10);
+
+    try {
+        Database db(path);
+        Dataset hesap(db, QStringLiteral("Hesap"));
+        Dataset rapor(db, QStringLiteral("Rapor"));
+        hesap.open();
+        rapor.open();
+        Board board;
+        ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)));
+        Clock::setInstance(&clock);
+
+        QObject::connect(&rapor, &Dataset::posted, [&] {
+            say(QStringLiteral("posting %1 %2")
+                    .arg(rapor.field(QStringLiteral("Kullanici")).asString(),
+                         amounts(rapor.field(QStringLiteral("Ucret")).asMoney(),
+                                 rapor.field(QStringLiteral("Alinan")).asMoney(),
+                                 rapor.field(QStringLiteral("Kalan")).asMoney())));
+        });
+
+        const qint64 rates[] = {0, 600000, 1000000, 1500000};
+        for (;;) {
+            clock.advanceMs(qint64(1 + random() % 900) * 1000);
+            board.reload(hesap);
+            const bool open = board.OpenCount < 3 || (board.OpenCount < 40 && random() % 2 == 0);
+            if (open) {
+                AccountFlow::AccountEntry entry;
+                entry.Kullanici = QStringLiteral("K%1").arg(next);
+                entry.Bilgisayar = QStringLiteral("PC%1").arg(1 + random() % 20);
+                entry.Secim = QStringLiteral("Normal");
+                entry.SecimUcret = rates[random() % 4];
+                if (random() % 3 == 0)
+                    entry.UcretLim = Money::fromWhole(qint64(random() % 5000000));
+                AccountFlow::openAccount(hesap, QStringLiteral("Ayşe"), clock.now(), entry);
+                say(QStringLiteral("open %1").arg(entry.Kullanici));
+                ++next;
+                continue;
+            }
+
+            // The close command, then the amount typed into the close dialog's received box.
+            board.SelectedRow = int(1 + random() % quint64(board.OpenCount));
+            const AccountFlow::Closing closing =
+                AccountFlow::beginClose(board, hesap, 250000.0, Clock::instance());
+            const qint64 fee = hesap.field(QStringLiteral("Ucret")).asMoney();
+            qint64 received = fee + qint64(random() % 2000001) * 100 - 100000000;
+            if (received < 0)
+                received = 0;
+            hesap.field(QStringLiteral("Alinan")).setEditText(Money::editText(received, QLocale()));
+            AccountFlow::recomputeRemaining(hesap);
+            if (random() % 8 == 0)
+                continue; // closed with "Kapat": the values stay pending until the next append stores them
+
+            const QString name = hesap.field(QStringLiteral("Kullanici")).asString();
+            const qint64 stored = hesap.field(QStringLiteral("Alinan")).asMoney();
+            const qint64 remaining = hesap.field(QStringLiteral("Kalan")).asMoney();
+            AccountFlow::settleAccount(db, hesap, rapor, closing.kod, closing.closingFee);
+            say(QStringLiteral("settled %1 %2")
+                    .arg(name, amounts(Money::fromWhole(closing.closingFee), stored, remaining)));
+        }
+    } catch (const KorvelantError& error) {
+        std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
+        return 1;
+    }
+}

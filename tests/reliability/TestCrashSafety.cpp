@@ -1,0 +1,290 @@
+// Kills a program that opens and settles accounts at random moments, and after every kill checks
+// that the database lost nothing, kept nothing half written and holds exactly what was reported.
+#include "store/Database.h"
+#include "store/DatabaseBuilder.h"
+#include "store/KorvelantError.h"
+#include "store/Money.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Amounts
+{
+    qint64 fee = 0;
+    qint64 received = 0;
+    qint64 remaining = 0;
+    bool operator==(const Amounts&) const = default;
+};
+
+// What the killed program reported, over all its runs.
+struct Ledger
+{
+    QSet<QString> opened;
+    QHash<QString, Amounts> settled;
+    qint64 nextNumber = 1;
+    // Where the kills fell, for the log.
+    int duringSettle = 0;
+    int duringSettleCommitted = 0;
+    int duringOpenCommitted = 0;
+};
+
+// One run of the program, read line by line, then killed.
+struct Run
+{
+    QStringList lines;
+    QString errors;
+    int status = 0;
+};
+
+Run runAndKill(const QString& database, quint64 seed, qint64 firstNumber, int linesBeforeKill,
+               const QString& errorFile)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        qFatal("pipe: %s", strerror(errno));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    const QByteArray errorPath = QFile::encodeName(errorFile);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    const QByteArray program = QByteArrayLiteral(SETTLE_LOOP_PATH);
+    const QByteArray dbArg = QFile::encodeName(database);
+    const QByteArray seedArg = QByteArray::number(seed);
+    const QByteArray numberArg = QByteArray::number(firstNumber);
+    char* args[] = {const_cast<char*>(program.constData()), const_cast<char*>(dbArg.constData()),
+                    const_cast<char*>(seedArg.constData()), const_cast<char*>(numberArg.constData()),
+                    nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.constData(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0)
+        qFatal("cannot start %s: %s", program.constData(), strerror(spawned));
+
+    Run run;
+    FILE* output = fdopen(pipeEnds[0], "r");
+    char* line = nullptr;
+    size_t capacity = 0;
+    bool killed = false;
+    // Blocking reads: the kill follows the N-th line as soon as it arrives, wherever the program is.
+    while (getline(&line, &capacity, output) > 0) {
+        run.lines << QString::fromUtf8(line).trimmed();
+        if (!killed && run.lines.size() >= linesBeforeKill) {
+            kill(child, SIGKILL);
+            killed = true;
+        }
+    }
+    free(line);
+    fclose(output);
+    if (!killed)
+        kill(child, SIGKILL); // it ended on its own; reaped below and reported as a failure
+    waitpid(child, &run.status, 0);
+    QFile errors(errorFile);
+    if (errors.open(QIODevice::ReadOnly))
+        run.errors = QString::fromUtf8(errors.readAll());
+    return run;
+}
+
+QSqlQuery exec(const Database& db, const QString& sql)
+{
+    QSqlQuery query(db.connection());
+    if (!query.exec(sql))
+        throw KorvelantError(query.lastError().text());
+    return query;
+}
+
+struct Record
+{
+    QString table;
+    QSqlRecord values;
+};
+
+qint64 numberOf(const QString& name)
+{
+    return name.mid(1).toLongLong();
+}
+
+} // namespace
+
+class TestCrashSafety : public QObject
+{
+    Q_OBJECT
+private slots:
+    void killedWhileOpeningAndSettling();
+
+private:
+    // After one run: resolves the step in flight at the kill and checks the file against the ledger.
+    void checkDatabase(const QString& path, const Run& run, Ledger& ledger);
+};
+
+void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger& ledger)
+{
+    std::optional<QPair<QString, Amounts>> posting;
+    for (const QString& line : run.lines) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.value(0) == QLatin1String("open") && parts.size() == 2) {
+            QVERIFY2(!ledger.opened.contains(parts[1]), qPrintable(line));
+            ledger.opened.insert(parts[1]);
+            ledger.nextNumber = std::max(ledger.nextNumber, numberOf(parts[1]) + 1);
+        } else if ((parts.value(0) == QLatin1String("posting") ||
+                    parts.value(0) == QLatin1String("settled")) &&
+                   parts.size() == 5) {
+            const Amounts amounts{parts[2].toLongLong(), parts[3].toLongLong(), parts[4].toLongLong()};
+            if (parts[0] == QLatin1String("posting")) {
+                posting = qMakePair(parts[1], amounts);
+                continue;
+            }
+            QVERIFY2(posting && posting->first == parts[1] && posting->second == amounts, qPrintable(line));
+            QVERIFY2(!ledger.settled.contains(parts[1]), qPrintable(line));
+            ledger.settled.insert(parts[1], amounts);
+            posting.reset();
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unexpected line: ") + line));
+        }
+    }
+
+    Database db(path); // opened as the program opens it after a crash
+    QSqlQuery integrity = exec(db, QStringLiteral("PRAGMA integrity_check"));
+    QVERIFY(integrity.next());
+    QCOMPARE(integrity.value(0).toString(), QStringLiteral("ok"));
+    QSqlQuery journal = exec(db, QStringLiteral("PRAGMA journal_mode"));
+    QVERIFY(journal.next());
+    QCOMPARE(journal.value(0).toString(), QStringLiteral("wal"));
+
+    QHash<QString, Record> records;
+    for (const QString& table : {QStringLiteral("Hesap"), QStringLiteral("Rapor")}) {
+        QSqlQuery rows = exec(db, QStringLiteral("select * from ") + table);
+        while (rows.next()) {
+            const QString name = rows.value(QStringLiteral("Kullanici")).toString();
+            QVERIFY2(!records.contains(name), qPrintable(name + QStringLiteral(" is there twice")));
+            records.insert(name, {table, rows.record()});
+        }
+    }
+
+    // The account being opened at the kill is either stored whole or not at all.
+    const QString inFlight = QStringLiteral("K%1").arg(ledger.nextNumber);
+    if (records.contains(inFlight)) {
+        QCOMPARE(records[inFlight].table, QStringLiteral("Hesap"));
+        ledger.opened.insert(inFlight);
+        ++ledger.nextNumber;
+        ++ledger.duringOpenCommitted;
+    }
+    // The settle being committed at the kill is either all done or not done.
+    if (posting) {
+        QVERIFY2(records.contains(posting->first), qPrintable(posting->first));
+        ++ledger.duringSettle;
+        if (records[posting->first].table == QLatin1String("Rapor")) {
+            ledger.settled.insert(posting->first, posting->second);
+            ++ledger.duringSettleCommitted;
+        }
+    }
+
+    QCOMPARE(qsizetype(records.size()), qsizetype(ledger.opened.size()));
+    Amounts reported;
+    for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
+        const QString& name = it.key();
+        QVERIFY2(ledger.opened.contains(name), qPrintable(name + QStringLiteral(" was never opened")));
+        const bool settled = ledger.settled.contains(name);
+        QCOMPARE(it->table, settled ? QStringLiteral("Rapor") : QStringLiteral("Hesap"));
+        if (!settled)
+            continue;
+        const QSqlRecord& r = it->values;
+        for (const char* column : {"Tarih", "Kullanici", "Bilgisayar", "Secim", "Basla", "Bitir", "Ucret",
+                                   "Alinan", "Kalan", "Yonetici"})
+            QVERIFY2(!r.value(QString::fromLatin1(column)).isNull(),
+                     qPrintable(name + QLatin1Char(' ') + column));
+        for (const char* column : {"SecimUcret", "Ucret2", "UcretLim", "DakLim", "SaatLim"})
+            QVERIFY2(r.value(QString::fromLatin1(column)).isNull(),
+                     qPrintable(name + QLatin1Char(' ') + column));
+        const Amounts stored{r.value(QStringLiteral("Ucret")).toLongLong(),
+                             r.value(QStringLiteral("Alinan")).toLongLong(),
+                             r.value(QStringLiteral("Kalan")).toLongLong()};
+        QCOMPARE(stored.fee, ledger.settled[name].fee);
+        QCOMPARE(stored.received, ledger.settled[name].received);
+        QCOMPARE(stored.remaining, ledger.settled[name].remaining);
+        QCOMPARE(stored.remaining, stored.fee - Money::fromWhole(Money::roundHalfEven(stored.received)));
+        reported.fee += stored.fee;
+        reported.received += stored.received;
+        reported.remaining += stored.remaining;
+    }
+
+    QSqlQuery sums =
+        exec(db, QStringLiteral("select count(*), coalesce(sum(Ucret), 0), coalesce(sum(Alinan), 0), "
+                                "coalesce(sum(Kalan), 0) from Rapor"));
+    QVERIFY(sums.next());
+    QCOMPARE(sums.value(0).toLongLong(), qint64(ledger.settled.size()));
+    qint64 fee = 0, received = 0, remaining = 0;
+    for (const Amounts& a : std::as_const(ledger.settled)) {
+        fee += a.fee;
+        received += a.received;
+        remaining += a.remaining;
+    }
+    QCOMPARE(sums.value(1).toLongLong(), fee);
+    QCOMPARE(sums.value(2).toLongLong(), received);
+    QCOMPARE(sums.value(3).toLongLong(), remaining);
+}
+
+void TestCrashSafety::killedWhileOpeningAndSettling()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const quint64 seed = qEnvironmentVariableIsSet("KORVELANT_CRASH_SEED")
+                             ? qgetenv("KORVELANT_CRASH_SEED").toULongLong()
+                             : 20240315;
+    qInfo("seed %llu (set KORVELANT_CRASH_SEED to repeat another)", seed);
+    std::mt19937_64 random(seed);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(Database::fileName());
+    DatabaseBuilder::create(path);
+    const QString errorFile = QDir(dir.path()).filePath(QStringLiteral("child-errors.txt"));
+
+    Ledger ledger;
+    constexpr int Kills = 240;
+    for (int kill = 1; kill <= Kills; ++kill) {
+        const int lines = int(1 + random() % 30);
+        const Run run = runAndKill(path, random(), ledger.nextNumber, lines, errorFile);
+        const QString context =
+            QStringLiteral("kill %1 after %2 lines: %3").arg(kill).arg(lines).arg(run.errors);
+        QVERIFY2(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL, qPrintable(context));
+        QVERIFY2(run.lines.size() >= lines, qPrintable(context));
+        checkDatabase(path, run, ledger);
+        if (QTest::currentTestFailed()) {
+            qWarning("%s", qPrintable(context));
+            return;
+        }
+    }
+    qInfo("%d kills; %d inside a settle (%d of them after its commit); %d after an open's commit, before "
+          "its report; %lld accounts opened, %lld settled",
+          Kills, ledger.duringSettle, ledger.duringSettleCommitted, ledger.duringOpenCommitted,
+          qlonglong(ledger.opened.size()), qlonglong(ledger.settled.size()));
+    // The kills must have hit settles in flight, or the test proved nothing about them.
+    QVERIFY(ledger.duringSettle > 0);
+    QVERIFY(ledger.opened.size() > ledger.settled.size());
+}
+
+QTEST_GUILESS_MAIN(TestCrashSafety)
+#include "TestCrashSafety.moc"
