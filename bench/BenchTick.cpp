@@ -7,16 +7,16 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-// One metering tick over a full board, painting nowhere: pricing, formatting and the limit test.
+// One metering tick over a full board, painting nowhere: reading the system clock as the program
+// does, pricing, formatting and the limit test.
 static void BM_TickNullView(benchmark::State& state)
 {
     MeteringBench bench;
+    Clock::setInstance(nullptr);
     NullMeteringView view;
     MeteringCycle cycle(bench.board, *bench.ayarlar, view);
-    for (auto _ : state) {
+    for (auto _ : state)
         cycle.Timer1Timer();
-        bench.clock.advanceMs(100);
-    }
     benchmark::DoNotOptimize(cycle.CycleTotal);
 }
 BENCHMARK(BM_TickNullView);
