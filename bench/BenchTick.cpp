@@ -1,8 +1,10 @@
 #include "MeteringBench.h"
+#include "ProgramBench.h"
+
+#include "app/KorvelantApplication.h"
 
 #include "store/MainSettings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -20,6 +22,20 @@ static void BM_TickNullView(benchmark::State& state)
     benchmark::DoNotOptimize(cycle.CycleTotal);
 }
 BENCHMARK(BM_TickNullView);
+
+// One tick of the program itself: the main window's handler prices the next row, writes the cells
+// of the real grid, the status panels and the button, and the event loop then paints the change
+// on the offscreen platform.
+static void BM_TickRealGrid(benchmark::State& state)
+{
+    ProgramBench bench(QDateTime::currentDateTime().addSecs(-2 * 3600));
+    Clock::setInstance(nullptr);
+    for (auto _ : state)
+        bench.tick();
+    if (bench.errors != 0 || !MessageBox::shown().isEmpty())
+        state.SkipWithError("an error box came up");
+}
+BENCHMARK(BM_TickRealGrid);
 
 // The save at the end of a pass when nothing in the file has changed.
 static void BM_SaveSettingsUnchanged(benchmark::State& state)
@@ -57,7 +73,9 @@ BENCHMARK(BM_SaveSettingsChanged);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KorvelantApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
