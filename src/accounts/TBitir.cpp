@@ -221,15 +221,6 @@ void TBitir::bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler, Datase
     DBEdit10->setDataField(hesap, QStringLiteral("Yonetici"));
     if (!hesap)
         return;
-    // An amount stored into the record without its box's text changing still counts.
-    const int feeColumn = hesap->table().indexOf(QStringLiteral("Ucret"));
-    const int receivedColumn = hesap->table().indexOf(QStringLiteral("Alinan"));
-    connect(hesap, &Dataset::valueChanged, this, [this, feeColumn, receivedColumn](int column) {
-        if (column == feeColumn)
-            DBEdit7Change();
-        else if (column == receivedColumn)
-            DBEdit8Change();
-    });
     // A board refresh walks Hesap and leaves it on its last record; once it is over, come back to
     // this dialog's account.
     connect(hesap, &Dataset::currentChanged, this, [this] {

@@ -1,0 +1,487 @@
+// The close command and the "Hesap Kapat" dialog, driven as the operator drives them.
+#include "AccountProgram.h"
+#include "GuiTestMain.h"
+
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+const qint64 AliFee = 2125000; // 14:05 to 15:20 at 15 lira an hour, rounding step 250000
+const qint64 VeliFee = 250080; // 14:00 to 15:20 at 60 an hour
+} // namespace
+
+class TestBitir : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dialogLayout();
+    void closeCommandNeedsAnAccountRow_data();
+    void closeCommandNeedsAnAccountRow();
+    void closeCommandPricesFromTheBoard();
+    void unreadableStartTimeStopsTheCommandOnly();
+    void receivedAmountGivesRemaining_data();
+    void receivedAmountGivesRemaining();
+    void changedFeeBecomesTheReceivedAmount_data();
+    void changedFeeBecomesTheReceivedAmount();
+    void amountsWaitForTheDialogToBeActive();
+    void activationSwitchesTheTimer();
+    void kapatThenRefreshStoresThePendingValues();
+    void kapatThenCloseOnAnotherAccountLosesThem();
+    void kapatThenCloseOnTheSameAccountContinues();
+    void saveThenCloseAgainPricesAfresh();
+    void settleMovesTheAccountToTheReport();
+    void failedSettleLeavesEverythingOpen();
+    void dialogStaysOnItsAccountThroughARefresh_data();
+    void dialogStaysOnItsAccountThroughARefresh();
+    void dialogStaysOnItsAccountThroughAnOpen();
+    void tariffPickFillsTheRateOnCloseUpOnly();
+    void enterMovesAsTabAndWraps_data();
+    void enterMovesAsTabAndWraps();
+
+private:
+    static qint64 money(const QVariantMap& row, const char* column) { return row.value(column).toLongLong(); }
+    static QVariantMap account(const QList<QVariantMap>& rows, const QString& user);
+    void typeReceived(const QString& amount);
+
+    std::unique_ptr<AccountProgram> m_program;
+};
+
+void TestBitir::init()
+{
+    m_program = std::make_unique<AccountProgram>();
+    m_program->fixture.setSetting(QStringLiteral("Yuvarla"), Money::fromWhole(250000));
+    m_program->addAccount(QStringLiteral("Ali"), QStringLiteral("14:05:00"));
+    m_program->addAccount(QStringLiteral("Veli"), QStringLiteral("14:00:00"), 60);
+    m_program->addAccount(QStringLiteral("Ayşe"), QStringLiteral("13:30:00"));
+    m_program->start();
+    m_program->at(15, 20, 30);
+}
+
+void TestBitir::cleanup()
+{
+    m_program.reset();
+}
+
+QVariantMap TestBitir::account(const QList<QVariantMap>& rows, const QString& user)
+{
+    for (const QVariantMap& row : rows) {
+        if (row.value("Kullanici").toString() == user)
+            return row;
+    }
+    return {};
+}
+
+// Types the received amount and leaves the box, as the operator does.
+void TestBitir::typeReceived(const QString& amount)
+{
+    AccountProgram::activate(Bitir);
+    AccountProgram::retype(Bitir->DBEdit8, amount);
+    KeyTyping::pressKey(Bitir->DBEdit8, Qt::Key_Return);
+}
+
+void TestBitir::dialogLayout()
+{
+    QCOMPARE(Bitir->windowTitle(), QStringLiteral("Hesap Kapat"));
+    QCOMPARE(Bitir->size(), QSize(252, 308));
+    QVERIFY(Bitir->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(Bitir->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(Bitir->SpeedButton1->text(), QStringLiteral("         Bitir         "));
+    QCOMPARE(Bitir->SpeedButton2->text(), QStringLiteral("Kaydet"));
+    QVERIFY(!Bitir->SpeedButton1->icon().isNull());
+    QVERIFY(Bitir->findChild<QStatusBar*>(QStringLiteral("StatusBar1")));
+    const QList<QAction*> items = Bitir->PopupMenu1->actions();
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.at(0)->text(), QStringLiteral("Bitir"));
+    QCOMPARE(items.at(0)->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(items.at(1)->text(), QStringLiteral("Kaydet"));
+    QCOMPARE(items.at(1)->shortcut(), QKeySequence(Qt::Key_F3));
+    QVERIFY(items.at(2)->isSeparator());
+    QCOMPARE(items.at(3)->text(), QStringLiteral("Kapat"));
+    QCOMPARE(items.at(3)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    QVERIFY(Bitir->DBEdit9->isReadOnly());
+    QVERIFY(!(Bitir->DBEdit9->focusPolicy() & Qt::TabFocus));
+}
+
+void TestBitir::closeCommandNeedsAnAccountRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("nothing picked since start") << 0;
+    QTest::newRow("empty row below the accounts") << 4;
+}
+
+void TestBitir::closeCommandNeedsAnAccountRow()
+{
+    QFETCH(int, row);
+    Form1->Timer1->start();
+    if (row > 0)
+        Form1->StringGrid1SelectCell(0, row);
+    Form1->SpeedButton2Click();
+    QCOMPARE(m_program->sounds.defaultBeeps, 1);
+    QVERIFY(!Bitir->isVisible());
+    QVERIFY(Form1->Timer1->isActive());
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Browse);
+}
+
+void TestBitir::closeCommandPricesFromTheBoard()
+{
+    // Changed in the file since the last refresh: the board's copies still price the account.
+    QSqlQuery(Form1->database().connection())
+        .exec(QStringLiteral("update Hesap set Basla = '10:00:00', SecimUcret = 0 where Kullanici = 'Ali'"));
+    Form1->Table1->refresh();
+    Form1->Timer1->start();
+    m_program->closeRow(1);
+
+    QVERIFY(Bitir->isVisible());
+    QVERIFY(!Form1->Timer1->isActive());
+    QCOMPARE(Bitir->ClosingFee, AliFee);
+    QCOMPARE(Form1->Table1->recNo(), 1);
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Edit);
+    QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Ali"));
+    QCOMPARE(Bitir->DBEdit7->text(), Money::editText(Money::fromWhole(AliFee)));
+    QCOMPARE(Bitir->DBEdit6->text(), QStringLiteral("15:20:30"));
+    QCOMPARE(Bitir->focusWidget(), Bitir->DBEdit8);
+    QVERIFY(Form1->Table1->field("Alinan").isNull()); // the dialog was not active yet
+    QVERIFY(account(m_program->rows("Hesap"), "Ali").value("Ucret").isNull());
+}
+
+void TestBitir::unreadableStartTimeStopsTheCommandOnly()
+{
+    QSqlQuery(Form1->database().connection())
+        .exec(QStringLiteral("update Hesap set Basla = 'ab:05:00' where Kullanici = 'Ali'"));
+    Form1->Table1->refresh();
+    Form1->Yenile1Click();
+    Form1->Timer1->stop();
+    try {
+        m_program->closeRow(1);
+        QFAIL("an unreadable start time was priced");
+    } catch (const KorvelantError& error) {
+        QCOMPARE(error.message(), QStringLiteral("'ab' is not a valid integer value"));
+    }
+    QVERIFY(Form1->Timer1->isActive()); // the board goes on being metered
+    QVERIFY(!Bitir->isVisible());
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Browse);
+    QVERIFY(Form1->Table1->field("Ucret").isNull());
+}
+
+void TestBitir::receivedAmountGivesRemaining_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("remaining");
+    QTest::newRow("exact") << "2125000" << Money::fromWhole(2125000) << qint64(0);
+    QTest::newRow("change") << "2125005" << Money::fromWhole(2125005) << qint64(-5);
+    QTest::newRow("still owed") << "2000000" << Money::fromWhole(2000000) << qint64(125000);
+    QTest::newRow("fraction to even above") << "2124999,5" << qint64(21249995000) << qint64(0);
+    QTest::newRow("fraction to even below") << "2124998,5" << qint64(21249985000) << qint64(2);
+}
+
+void TestBitir::receivedAmountGivesRemaining()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, received);
+    QFETCH(qint64, remaining);
+    m_program->closeRow(1);
+    typeReceived(typed);
+    QCOMPARE(Form1->Table1->field("Alinan").asMoney(), received);
+    QCOMPARE(Form1->Table1->field("Kalan").asMoney(), Money::fromWhole(remaining));
+    QCOMPARE(Bitir->DBEdit9->text(), Money::editText(Money::fromWhole(remaining)));
+
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    const QVariantMap report = m_program->rows("Rapor").value(0);
+    QCOMPARE(money(report, "Alinan"), received);
+    QCOMPARE(money(report, "Kalan"), Money::fromWhole(remaining));
+}
+
+void TestBitir::changedFeeBecomesTheReceivedAmount_data()
+{
+    QTest::addColumn<bool>("settle");
+    QTest::newRow("kept open with Kaydet") << false;
+    QTest::newRow("settled with Bitir") << true;
+}
+
+void TestBitir::changedFeeBecomesTheReceivedAmount()
+{
+    QFETCH(bool, settle);
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("5"));
+    AccountProgram::retype(Bitir->DBEdit7, QStringLiteral("2000000"));
+    KeyTyping::pressKey(Bitir->DBEdit7, Qt::Key_Return);
+    QCOMPARE(Form1->Table1->field("Alinan").asMoney(), Money::fromWhole(2000000));
+    QCOMPARE(Form1->Table1->field("Kalan").asMoney(), qint64(0));
+    QCOMPARE(Bitir->DBEdit8->text(), Money::editText(Money::fromWhole(2000000)));
+
+    QTest::keyClick(Bitir->DBEdit10, settle ? Qt::Key_F2 : Qt::Key_F3);
+    QVERIFY(!Bitir->isVisible());
+    if (settle) {
+        const QVariantMap report = m_program->rows("Rapor").value(0);
+        QCOMPARE(money(report, "Ucret"), Money::fromWhole(AliFee)); // the fee the command computed
+        QCOMPARE(money(report, "Alinan"), Money::fromWhole(2000000));
+        QCOMPARE(money(report, "Kalan"), qint64(0));
+    } else {
+        const QVariantMap ali = account(m_program->rows("Hesap"), "Ali");
+        QCOMPARE(money(ali, "Ucret"), Money::fromWhole(2000000));
+        QCOMPARE(money(ali, "Alinan"), Money::fromWhole(2000000));
+        QVERIFY(m_program->rows("Rapor").isEmpty());
+    }
+}
+
+void TestBitir::amountsWaitForTheDialogToBeActive()
+{
+    m_program->closeRow(1);
+    QVERIFY(!Bitir->CloseDialogActive);
+    Form1->Table1->field("Alinan").setInteger(5);
+    QVERIFY(Form1->Table1->field("Kalan").isNull());
+    Form1->Table1->field("Ucret").setInteger(7);
+    QCOMPARE(Form1->Table1->field("Alinan").asInteger(), 5);
+}
+
+void TestBitir::activationSwitchesTheTimer()
+{
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    QVERIFY(Bitir->CloseDialogActive);
+    QVERIFY(!Form1->Timer1->isActive());
+    AccountProgram::activate(Form1);
+    QVERIFY(!Bitir->CloseDialogActive);
+    QVERIFY(Form1->Timer1->isActive());
+    AccountProgram::activate(Bitir);
+    QVERIFY(!Form1->Timer1->isActive());
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_X, Qt::AltModifier);
+    QVERIFY(!Bitir->isVisible());
+    QVERIFY(!Bitir->CloseDialogActive);
+    QVERIFY(Form1->Timer1->isActive());
+}
+
+void TestBitir::kapatThenRefreshStoresThePendingValues()
+{
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("5"));
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_X, Qt::AltModifier);
+    QVERIFY(!Bitir->isVisible());
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Edit);
+    QVERIFY(account(m_program->rows("Hesap"), "Ali").value("Ucret").isNull());
+
+    Form1->Yenile1Click();
+    const QVariantMap ali = account(m_program->rows("Hesap"), "Ali");
+    QCOMPARE(money(ali, "Ucret"), Money::fromWhole(AliFee));
+    QCOMPARE(ali.value("Bitir").toString(), QStringLiteral("15:20:30"));
+    QCOMPARE(money(ali, "Alinan"), Money::fromWhole(5));
+    QCOMPARE(money(ali, "Kalan"), Money::fromWhole(AliFee - 5));
+    QCOMPARE(m_program->rows("Hesap").size(), 3);
+    QVERIFY(m_program->rows("Rapor").isEmpty());
+}
+
+void TestBitir::kapatThenCloseOnAnotherAccountLosesThem()
+{
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("5"));
+    Bitir->Kapat1Click();
+    m_program->closeRow(2);
+    QVERIFY(Bitir->isVisible());
+    QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Veli"));
+    QCOMPARE(Bitir->ClosingFee, VeliFee);
+    AccountProgram::activate(Bitir);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F3);
+
+    const QList<QVariantMap> hesap = m_program->rows("Hesap");
+    QVERIFY(account(hesap, "Ali").value("Ucret").isNull());
+    QVERIFY(account(hesap, "Ali").value("Alinan").isNull());
+    QCOMPARE(money(account(hesap, "Veli"), "Ucret"), Money::fromWhole(VeliFee));
+}
+
+void TestBitir::kapatThenCloseOnTheSameAccountContinues()
+{
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("5"));
+    Bitir->Kapat1Click();
+    m_program->at(15, 40);
+    m_program->closeRow(1);
+    QCOMPARE(Bitir->ClosingFee, qint64(2625000));
+    QCOMPARE(Form1->Table1->field("Ucret").asInteger(), 2625000);
+    QCOMPARE(Form1->Table1->field("Bitir").asString(), QStringLiteral("15:40:00"));
+    QCOMPARE(Form1->Table1->field("Alinan").asInteger(), 5);
+}
+
+void TestBitir::saveThenCloseAgainPricesAfresh()
+{
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F3);
+    QVERIFY(!Bitir->isVisible());
+    QCOMPARE(money(account(m_program->rows("Hesap"), "Ali"), "Ucret"), Money::fromWhole(AliFee));
+    QCOMPARE(Form1->board().rows[0].Ucret, Money::editText(Money::fromWhole(AliFee)));
+
+    m_program->at(16, 5);
+    m_program->closeRow(1);
+    QCOMPARE(Bitir->ClosingFee, qint64(3250000));
+    AccountProgram::activate(Bitir);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F3);
+    const QVariantMap ali = account(m_program->rows("Hesap"), "Ali");
+    QCOMPARE(money(ali, "Ucret"), Money::fromWhole(3250000));
+    QCOMPARE(ali.value("Bitir").toString(), QStringLiteral("16:05:00"));
+}
+
+void TestBitir::settleMovesTheAccountToTheReport()
+{
+    m_program->closeRow(2);
+    typeReceived(QStringLiteral("250100"));
+    QCOMPARE(Form1->Table1->field("Kalan").asInteger(), -20);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+
+    QVERIFY(!Bitir->isVisible());
+    QVERIFY(Form1->Timer1->isActive());
+    const QList<QVariantMap> hesap = m_program->rows("Hesap");
+    QCOMPARE(hesap.size(), 2);
+    QVERIFY(account(hesap, "Veli").isEmpty());
+    const QList<QVariantMap> rapor = m_program->rows("Rapor");
+    QCOMPARE(rapor.size(), 1);
+    const QVariantMap& report = rapor.first();
+    QCOMPARE(report.value("Kullanici").toString(), QStringLiteral("Veli"));
+    QCOMPARE(report.value("Tarih").toString(), QStringLiteral("2026-03-21"));
+    QCOMPARE(report.value("Basla").toString(), QStringLiteral("14:00:00"));
+    QCOMPARE(report.value("Bitir").toString(), QStringLiteral("15:20:30"));
+    QCOMPARE(money(report, "Ucret"), Money::fromWhole(VeliFee));
+    QCOMPARE(money(report, "Kalan"), Money::fromWhole(-20));
+    QCOMPARE(report.value("Yonetici").toString(), QStringLiteral("Ayşe"));
+    QVERIFY(report.value("SecimUcret").isNull());
+    // The board was read again: the account below moved up one row.
+    QCOMPARE(Form1->board().OpenCount, 2);
+    QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Ali"));
+    QCOMPARE(Form1->board().rows[1].Kullanici, QStringLiteral("Ayşe"));
+}
+
+void TestBitir::failedSettleLeavesEverythingOpen()
+{
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("5"));
+    QSqlQuery(Form1->database().connection()).exec(QStringLiteral("pragma query_only = 1"));
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(Bitir->isVisible());
+    QVERIFY(!Form1->Timer1->isActive());
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Edit);
+    QCOMPARE(Form1->Table1->field("Kullanici").asString(), QStringLiteral("Ali"));
+    QCOMPARE(Form1->Table1->field("Alinan").asInteger(), 5);
+    QCOMPARE(Form1->Table1->recordCount(), 3);
+    QCOMPARE(Form1->board().OpenCount, 3);
+    QCOMPARE(m_program->rows("Hesap").size(), 3);
+    QVERIFY(account(m_program->rows("Hesap"), "Ali").value("Ucret").isNull());
+    QVERIFY(m_program->rows("Rapor").isEmpty());
+
+    QSqlQuery(Form1->database().connection()).exec(QStringLiteral("pragma query_only = 0"));
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    QVERIFY(!Bitir->isVisible());
+    QCOMPARE(m_program->rows("Rapor").size(), 1);
+    QCOMPARE(money(m_program->rows("Rapor").first(), "Alinan"), Money::fromWhole(5));
+    QCOMPARE(m_program->rows("Hesap").size(), 2);
+}
+
+void TestBitir::dialogStaysOnItsAccountThroughARefresh_data()
+{
+    QTest::addColumn<bool>("eventsRun");
+    QTest::newRow("once the refresh is over") << true;
+    QTest::newRow("settled straight after the refresh") << false;
+}
+
+void TestBitir::dialogStaysOnItsAccountThroughARefresh()
+{
+    QFETCH(bool, eventsRun);
+    m_program->closeRow(2);
+    typeReceived(QStringLiteral("7"));
+    AccountProgram::activate(Form1);
+    Form1->Yenile1Click();
+    QCOMPARE(money(account(m_program->rows("Hesap"), "Veli"), "Alinan"), Money::fromWhole(7));
+    if (eventsRun) {
+        QCoreApplication::processEvents();
+        QCOMPARE(Form1->Table1->field("Kullanici").asString(), QStringLiteral("Veli"));
+        QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Veli"));
+        QCOMPARE(Form1->Table1->field("Alinan").asInteger(), 7);
+    }
+    Bitir->SpeedButton1Click();
+    QCOMPARE(m_program->rows("Rapor").value(0).value("Kullanici").toString(), QStringLiteral("Veli"));
+    QCOMPARE(money(m_program->rows("Rapor").value(0), "Alinan"), Money::fromWhole(7));
+    QCOMPARE(m_program->rows("Hesap").size(), 2);
+    QVERIFY(account(m_program->rows("Hesap"), "Veli").isEmpty());
+}
+
+void TestBitir::dialogStaysOnItsAccountThroughAnOpen()
+{
+    m_program->closeRow(2);
+    typeReceived(QStringLiteral("7"));
+    AccountProgram::activate(Form1);
+    TBaslat::setModalRunner([](TBaslat& dialog) {
+        QVERIFY(!Bitir->isVisible()); // it never shows the new record
+        KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Yeni"));
+        dialog.SpeedButton1Click();
+    });
+    Form1->SpeedButton1Click();
+
+    QVERIFY(Bitir->isVisible());
+    QCOMPARE(Bitir->accountKod(), Form1->Table1->field("Kod").asInteger());
+    QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Veli"));
+    QCOMPARE(money(account(m_program->rows("Hesap"), "Veli"), "Alinan"), Money::fromWhole(7));
+    AccountProgram::activate(Bitir);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    QCOMPARE(m_program->rows("Rapor").value(0).value("Kullanici").toString(), QStringLiteral("Veli"));
+    QVERIFY(!account(m_program->rows("Hesap"), "Yeni").isEmpty());
+    QCOMPARE(m_program->rows("Hesap").size(), 3);
+}
+
+void TestBitir::tariffPickFillsTheRateOnCloseUpOnly()
+{
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    Bitir->DBLookupComboBox1->setFocus();
+    KeyTyping::typeText(Bitir->DBLookupComboBox1, QStringLiteral("g"));
+    QCOMPARE(Form1->Table1->field("Secim").asString(), QStringLiteral("Gece"));
+    QCOMPARE(Form1->Table1->field("SecimUcret").asInteger(), 1500000); // typing alone keeps the rate
+
+    Bitir->DBLookupComboBox1->pick(1);
+    Bitir->DBLookupComboBox1->showPopup();
+    Bitir->DBLookupComboBox1->hidePopup();
+    QCOMPARE(Form1->Table1->field("Secim").asString(), QStringLiteral("Oyun"));
+    QCOMPARE(Form1->Table1->field("SecimUcret").asInteger(), 2);
+    QCOMPARE(Form1->Table1->field("Ucret").asInteger(), AliFee); // the fee is not priced again
+}
+
+void TestBitir::enterMovesAsTabAndWraps_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("last wraps to the name") << "DBEdit10"
+                                            << "DBEdit2";
+    QTest::newRow("received skips the remaining") << "DBEdit8"
+                                                  << "DBEdit10";
+    QTest::newRow("start to end") << "DBEdit5"
+                                  << "DBEdit6";
+    QTest::newRow("computer to start") << "DBLookupComboBox2"
+                                       << "DBEdit5";
+    QTest::newRow("minutes to fee") << "DBEdit13"
+                                    << "DBEdit7";
+}
+
+void TestBitir::enterMovesAsTabAndWraps()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    auto* start = Bitir->findChild<QWidget*>(from);
+    start->setFocus();
+    KeyTyping::pressKey(start, Qt::Key_Return);
+    QCOMPARE(Bitir->focusWidget()->objectName(), to);
+    QVERIFY(Bitir->isVisible());
+    QCOMPARE(m_program->rows("Hesap").size(), 3);
+    QVERIFY(m_program->rows("Rapor").isEmpty());
+}
+
+KORVELANT_GUI_TEST_MAIN(TestBitir)
+#include "TestBitir.moc"
