@@ -32,6 +32,13 @@ void writeWhole(Dataset& hesap, const QString& column, qint64 whole)
     field.setInteger(whole);
 }
 
+void writeClosing(Dataset& hesap, qint64 fee, const QDateTime& now)
+{
+    hesap.edit();
+    hesap.field(QStringLiteral("Ucret")).setInteger(fee);
+    hesap.field(QStringLiteral("Bitir")).setString(Clock::timeText(now));
+}
+
 QString notAnInteger(const QString& text)
 {
     return QStringLiteral("'%1' is not a valid integer value").arg(text);
@@ -175,10 +182,16 @@ Closing beginClose(Board& board, Dataset& hesap, double roundingUnit, const Cloc
     const int row = board.SelectedRow;
     hesap.setRecNo(row);
     const qint64 fee = closingFee(board.rows.at(row - 1), roundingUnit, clock.now());
-    hesap.edit();
-    hesap.field(QStringLiteral("Ucret")).setInteger(fee);
-    hesap.field(QStringLiteral("Bitir")).setString(Clock::timeText(clock.now()));
+    writeClosing(hesap, fee, clock.now());
     return Closing{hesap.field(QStringLiteral("Kod")).asInteger(), fee};
+}
+
+bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime& now)
+{
+    if (!goToAccount(hesap, kod))
+        return false;
+    writeClosing(hesap, closingFee, now);
+    return true;
 }
 
 void recomputeRemaining(Dataset& hesap)

@@ -69,6 +69,10 @@ struct Closing
 // fee cannot be computed it raises and the record is left unchanged.
 Closing beginClose(Board& board, Dataset& hesap, double roundingUnit, const Clock& clock);
 
+// The close command's writes for a caller without a board: makes account kod current, puts it into
+// edit and writes the fee and the end time. Returns false when there is no such account.
+bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime& now);
+
 // Kalan := round(Ucret) - round(Alinan), as a whole number; empty amounts count as 0.
 void recomputeRemaining(Dataset& hesap);
 

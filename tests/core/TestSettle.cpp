@@ -22,6 +22,7 @@ private slots:
     void failedSettleChangesNothing_data();
     void failedSettleChangesNothing();
     void settleOfAMissingAccountIsRefused();
+    void openAndSettleWithPlainValues();
 
 private:
     // An account opened at 14:05 as the last one, closed at 15:20:30, with 2.5 received.
@@ -208,6 +209,24 @@ void TestSettle::settleOfAMissingAccountIsRefused()
     f.hesap->refresh();
     QVERIFY_THROWS_EXCEPTION(KorvelantError, AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, kod, 1));
     QCOMPARE(f.count("Rapor"), 0);
+}
+
+void TestSettle::openAndSettleWithPlainValues()
+{
+    AccountFixture f;
+    const qint64 first = f.open(QStringLiteral("Bir"), QStringLiteral("10:00:00"));
+    const qint64 second = f.open(QStringLiteral("İki"), QStringLiteral("11:00:00"));
+    QVERIFY(!AccountFlow::markClosing(*f.hesap, second + 1, 1, f.clock.now()));
+    f.clock.set(QDateTime(QDate(2024, 3, 15), QTime(12, 30, 15)));
+    QVERIFY(AccountFlow::markClosing(*f.hesap, first, 42, f.clock.now()));
+    QCOMPARE(f.hesap->field("Bitir").asString(), QStringLiteral("12:30:15"));
+    f.hesap->field("Alinan").setInteger(50);
+    AccountFlow::recomputeRemaining(*f.hesap);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, first, 42);
+    QCOMPARE(f.scalar("select Ucret from Rapor").toLongLong(), Money::fromWhole(42));
+    QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(), Money::fromWhole(-8));
+    QCOMPARE(f.scalar("select Bitir from Rapor").toString(), QStringLiteral("12:30:15"));
+    QCOMPARE(f.scalar("select Kod from Hesap").toLongLong(), second);
 }
 
 QTEST_GUILESS_MAIN(TestSettle)
