@@ -50,6 +50,7 @@ void TestAccountRoad::oneAccountFromOpenToReport()
         QTest::keyClick(dialog.DBLookupComboBox2, Qt::Key_F2);
     });
     AccountProgram::activate(Form1);
+    Form1->StringGrid1->setFocus();
     QTest::keyClick(Form1->StringGrid1, Qt::Key_F2);
     QCOMPARE(m_program->sounds.defaultBeeps, 1);
     QVERIFY(Form1->Timer1->isActive());
