@@ -341,7 +341,8 @@ void TBitir::Kapat1Click()
 
 void TBitir::DBEdit7Change()
 {
-    if (!CloseDialogActive || !onAccount())
+    // Never moves Hesap: the text also changes while something else walks the records.
+    if (!CloseDialogActive || !isCurrent())
         return;
     const QVariant fee = m_hesap->field(QStringLiteral("Ucret")).value();
     if (fee == m_seenFee)
@@ -352,7 +353,7 @@ void TBitir::DBEdit7Change()
 
 void TBitir::DBEdit8Change()
 {
-    if (!CloseDialogActive || !onAccount())
+    if (!CloseDialogActive || !isCurrent())
         return;
     const QVariant received = m_hesap->field(QStringLiteral("Alinan")).value();
     if (received == m_seenReceived)

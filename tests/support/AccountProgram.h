@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
+#include "app/BoardGrid.h"
 #include "app/TForm1.h"
 #include "board/Clock.h"
 #include "board/Sounds.h"

@@ -387,17 +387,24 @@ void TestBitir::failedSettleLeavesEverythingOpen()
 void TestBitir::dialogStaysOnItsAccountThroughARefresh_data()
 {
     QTest::addColumn<bool>("eventsRun");
-    QTest::newRow("once the refresh is over") << true;
-    QTest::newRow("settled straight after the refresh") << false;
+    QTest::addColumn<bool>("dialogActive");
+    QTest::newRow("once the refresh is over") << true << false;
+    QTest::newRow("settled straight after the refresh") << false << false;
+    QTest::newRow("refreshed while the dialog is active") << true << true;
 }
 
 void TestBitir::dialogStaysOnItsAccountThroughARefresh()
 {
     QFETCH(bool, eventsRun);
+    QFETCH(bool, dialogActive);
     m_program->closeRow(2);
+    QCoreApplication::processEvents(); // the dialog's own activation, so nothing else is pending
     typeReceived(QStringLiteral("7"));
-    AccountProgram::activate(Form1);
+    if (!dialogActive)
+        AccountProgram::activate(Form1);
     Form1->Yenile1Click();
+    QCOMPARE(Form1->board().OpenCount, 3);
+    QCOMPARE(Form1->board().rows[2].Kullanici, QStringLiteral("Ayşe"));
     QCOMPARE(money(account(m_program->rows("Hesap"), "Veli"), "Alinan"), Money::fromWhole(7));
     if (eventsRun) {
         QCoreApplication::processEvents();
