@@ -742,6 +742,10 @@ void Dataset::settlePending()
 {
     if (!isEditing())
         return;
+    // Text typed into a bound box that was not left yet counts as a change of the record.
+    emit aboutToPost();
+    if (!isEditing())
+        return;
     if (m_modified)
         post();
     else
