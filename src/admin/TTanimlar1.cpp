@@ -1,17 +1,85 @@
 #include "TTanimlar1.h"
 
+#include "OuterBounds.h"
+#include "dbwidgets/DBGrid.h"
+#include "dbwidgets/DBNavigator.h"
 #include "store/Dataset.h"
 
+#include <QFont>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 TTanimlar1* Tanimlar1 = nullptr;
+
+namespace {
+
+QWidget* page(DBNavigator* navigator, DBGrid* grid)
+{
+    auto* sheet = new QWidget;
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(navigator);
+    layout->addWidget(grid, 1);
+    return sheet;
+}
+
+} // namespace
 
 TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tanimlar1"));
+    setWindowFlag(Qt::Window, true);
     setWindowTitle(QStringLiteral("Tanimlar1"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    new OuterBounds(this, QRect(361, 237, 365, 383));
+
     Table1 = new Dataset(db, QStringLiteral("Bilgisayar"), this);
     Table1->setObjectName(QStringLiteral("Table1"));
     Table1->open();
     Table2 = new Dataset(db, QStringLiteral("Ucretler"), this);
     Table2->setObjectName(QStringLiteral("Table2"));
     Table2->open();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideNone);
+
+    DBNavigator1 = new DBNavigator;
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataset(Table1);
+    DBGrid1 = new DBGrid;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataset(Table1);
+    TabSheet1 = page(DBNavigator1, DBGrid1);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    QFont bold(QStringLiteral("MS Sans Serif"), 8);
+    bold.setBold(true);
+    TabSheet1->setFont(bold);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Bilgisayarlar"));
+
+    DBNavigator2 = new DBNavigator;
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setDataset(Table2);
+    DBGrid2 = new DBGrid;
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataset(Table2);
+    DBGrid2->addColumn(QStringLiteral("No"), 41);
+    DBGrid2->addColumn(QStringLiteral("Secim"), 111);
+    DBGrid2->addColumn(QStringLiteral("Ucret"), 158);
+    TabSheet2 = page(DBNavigator2, DBGrid2);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Ücretler"));
+    PageControl1->setCurrentIndex(0);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControl1, 1);
+    layout->addWidget(StatusBar1);
 }

@@ -4,8 +4,13 @@
 
 class Database;
 class Dataset;
+class DBGrid;
+class DBNavigator;
+class QStatusBar;
+class QTabWidget;
 
-// The definitions window: computers and tariffs.
+// The definitions window: computers and tariffs, each a grid and a navigator bar over its dataset.
+// It has no logic of its own; its datasets are also the lists the account dialogs pick from.
 class TTanimlar1 : public QWidget
 {
     Q_OBJECT
@@ -14,6 +19,15 @@ public:
 
     Dataset* Table1 = nullptr; // Bilgisayar, open from creation
     Dataset* Table2 = nullptr; // Ucretler, open from creation
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // "Bilgisayarlar"
+    QWidget* TabSheet2 = nullptr; // "Ücretler"
+    DBNavigator* DBNavigator1 = nullptr;
+    DBGrid* DBGrid1 = nullptr;
+    DBNavigator* DBNavigator2 = nullptr;
+    DBGrid* DBGrid2 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
 };
 
 extern TTanimlar1* Tanimlar1;

@@ -30,6 +30,55 @@ int shortDateLength()
     return QLocale::system().toString(QDate(2000, 12, 28), QLocale::ShortFormat).size();
 }
 
+// A click that tried to leave a box whose text was refused must not go on to act: a button would
+// store what was just refused. The press on its way, and its release, are dropped; anything else
+// that comes first ends the watch.
+class RefusedClick : public QObject
+{
+public:
+    static void drop()
+    {
+        static RefusedClick watch;
+        watch.m_pressed = false;
+        qApp->removeEventFilter(&watch);
+        qApp->installEventFilter(&watch);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_pressed = true;
+            event->accept();
+            return true;
+        case QEvent::MouseMove:
+            if (!m_pressed)
+                break;
+            event->accept();
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!m_pressed)
+                break;
+            qApp->removeEventFilter(this);
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            break;
+        default:
+            return false;
+        }
+        qApp->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    bool m_pressed = false;
+};
+
 } // namespace
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
@@ -277,8 +326,10 @@ void DBEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void DBEdit::focusInEvent(QFocusEvent* event)
 {
-    if (!m_typed)
-        refreshText();
+    // The edit text replaces the display text; a box selected whole stays so.
+    const bool whole = !text().isEmpty() && selectedText() == text();
+    if (!m_typed && refreshText() && whole)
+        selectAll();
     QLineEdit::focusInEvent(event);
 }
 
@@ -293,6 +344,8 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
         } catch (...) {
             setFocus(Qt::OtherFocusReason);
             selectAll();
+            if (reason == Qt::MouseFocusReason)
+                RefusedClick::drop();
             throw;
         }
     }

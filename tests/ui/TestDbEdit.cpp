@@ -28,6 +28,9 @@ private slots:
     void typedValueEntersTheRecordOnLeaving_data();
     void typedValueEntersTheRecordOnLeaving();
     void leavingWithinTheWindowOnlyCounts();
+    void typedTextIsStoredByAMoveThatStores_data();
+    void typedTextIsStoredByAMoveThatStores();
+    void aMoveThatStoresRefusesTextThatIsNoNumber();
     void textThatIsNoNumberIsRefused_data();
     void textThatIsNoNumberIsRefused();
     void changeNoticeOnKeystrokesAndRecordChanges();
@@ -255,6 +258,47 @@ void TestDbEdit::leavingWithinTheWindowOnlyCounts()
 
     m_ayarlar->post();
     QCOMPARE(m_db->rows("Ayarlar").at(0).value("Unvan").toString(), QStringLiteral("Kafe"));
+}
+
+void TestDbEdit::typedTextIsStoredByAMoveThatStores_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::newRow("first") << "first";
+    QTest::newRow("last") << "last";
+    QTest::newRow("next") << "next";
+    QTest::newRow("append") << "append";
+}
+
+void TestDbEdit::typedTextIsStoredByAMoveThatStores()
+{
+    QFETCH(QString, move);
+    m_db->insert("Bilgisayar", {{"Bilgisayar", "PC1"}});
+    m_db->insert("Bilgisayar", {{"Bilgisayar", "PC2"}});
+    m_bilgisayar->refresh();
+    auto box = boxOn(m_bilgisayar.get(), "Cpu");
+    box->selectAll();
+    typeText(box.get(), "Athlon"); // the box is not left
+
+    if (move == "first")
+        m_bilgisayar->first();
+    else if (move == "last")
+        m_bilgisayar->last();
+    else if (move == "next")
+        m_bilgisayar->next();
+    else
+        m_bilgisayar->append();
+    QCOMPARE(m_db->rows("Bilgisayar").at(0).value("Cpu").toString(), QStringLiteral("Athlon"));
+}
+
+void TestDbEdit::aMoveThatStoresRefusesTextThatIsNoNumber()
+{
+    auto box = boxOn(m_ayarlar.get(), "Adet");
+    box->selectAll();
+    typeText(box.get(), "-");
+    QVERIFY_THROWS_EXCEPTION(KorvelantError, m_ayarlar->last());
+    QCOMPARE(m_ayarlar->state(), Dataset::State::Edit);
+    QCOMPARE(box->text(), QStringLiteral("-"));
+    QCOMPARE(m_db->rows("Ayarlar").at(0).value("Adet").toLongLong(), qint64(10));
 }
 
 void TestDbEdit::textThatIsNoNumberIsRefused_data()

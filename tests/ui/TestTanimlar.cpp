@@ -1,0 +1,292 @@
+// The definitions window: its two pages, grids and navigators over the computers and the tariffs,
+// and the account dialogs picking from the same datasets.
+#include "GuiTestMain.h"
+#include "KeyTyping.h"
+#include "ProgramFixture.h"
+
+#include "accounts/TBaslat.h"
+#include "admin/TTanimlar1.h"
+#include "app/TForm1.h"
+#include "board/Sounds.h"
+#include "dbwidgets/DBEdit.h"
+#include "dbwidgets/DBGrid.h"
+#include "dbwidgets/DBLookupComboBox.h"
+#include "dbwidgets/DBNavigator.h"
+#include "dbwidgets/MessageBox.h"
+#include "store/Money.h"
+
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using KeyTyping::pressKey;
+using KeyTyping::typeText;
+
+class TestTanimlar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void window();
+    void computersPage();
+    void tariffsPage();
+    void showingDoesNotStopTheMetering();
+    void eleventhCharacterOfAComputerNameIsRefused();
+    void aNewComputerGetsItsKeyFromTheDatabase();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void aTariffAddedIsOfferedToTheNextAccount();
+    void changingATariffLeavesOpenAccountsAlone();
+    void aRowStillBeingEditedIsStoredByTheExit();
+
+private:
+    void showPage(int index);
+    void typeAtFocus(const QString& text)
+    {
+        for (QChar c : text)
+            typeText(QApplication::focusWidget(), QString(c));
+    }
+    QStringList column(const QString& table, const QString& name) const
+    {
+        QStringList values;
+        for (const QVariantMap& row : m_fixture->rows(table))
+            values << row.value(name).toString();
+        return values;
+    }
+
+    std::unique_ptr<ProgramFixture> m_fixture;
+    RecordingSounds m_sounds;
+};
+
+void TestTanimlar::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    MessageBox::setAutoAnswer(true);
+}
+
+void TestTanimlar::init()
+{
+    MessageBox::shown().clear();
+    m_sounds = RecordingSounds();
+    Sounds::setInstance(&m_sounds);
+    m_fixture = std::make_unique<ProgramFixture>();
+    m_fixture->insert("Bilgisayar", {{"Bilgisayar", "PC-1"}, {"Cpu", "P4"}});
+    m_fixture->insert("Ucretler", {{"Secim", "Normal"}, {"Ucret", Money::fromWhole(2)}});
+    m_fixture->start();
+    m_fixture->show();
+}
+
+void TestTanimlar::cleanup()
+{
+    TBaslat::setModalRunner(nullptr);
+    m_fixture.reset();
+    Sounds::setInstance(nullptr);
+}
+
+void TestTanimlar::showPage(int index)
+{
+    Form1->SpeedButton6Click();
+    QApplication::setActiveWindow(Tanimlar1);
+    Tanimlar1->PageControl1->setCurrentIndex(index);
+    (index == 0 ? Tanimlar1->DBGrid1 : Tanimlar1->DBGrid2)->setFocus();
+}
+
+void TestTanimlar::window()
+{
+    QCOMPARE(Tanimlar1->windowTitle(), QStringLiteral("Tanimlar1"));
+    QVERIFY(Tanimlar1->isWindow());
+    QVERIFY(!Tanimlar1->isVisible());
+    QTabWidget* pages = Tanimlar1->findChild<QTabWidget*>("PageControl1");
+    QVERIFY(pages);
+    QCOMPARE(pages->count(), 2);
+    QCOMPARE(pages->tabText(0), QStringLiteral("Bilgisayarlar"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("Ücretler"));
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(pages->widget(0)->font().bold());
+    QVERIFY(!pages->widget(1)->font().bold());
+    QCOMPARE(pages->widget(1)->font().family(), QStringLiteral("MS Sans Serif"));
+
+    Form1->SpeedButton6Click();
+    QVERIFY(Tanimlar1->isVisible());
+    QStatusBar* status = Tanimlar1->findChild<QStatusBar*>("StatusBar1");
+    QVERIFY(status);
+    QCOMPARE(status->geometry().bottom(), Tanimlar1->height() - 1);
+    QCOMPARE(pages->geometry().bottom() + 1, status->y()); // the pages fill the window above it
+    Tanimlar1->close();
+    QVERIFY(!Tanimlar1->isVisible()); // closing hides
+    QVERIFY(Tanimlar1->Table1->isOpen());
+}
+
+void TestTanimlar::computersPage()
+{
+    DBGrid* grid = Tanimlar1->findChild<DBGrid*>("DBGrid1");
+    DBNavigator* navigator = Tanimlar1->findChild<DBNavigator*>("DBNavigator1");
+    QCOMPARE(grid->dataset(), Tanimlar1->Table1);
+    QCOMPARE(navigator->dataset(), Tanimlar1->Table1);
+    QCOMPARE(navigator->findChildren<QToolButton*>().size(), 10);
+    QCOMPARE(navigator->height(), 25);
+    QVERIFY(navigator->y() < grid->y());
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, QStringList({"Kod", "Bilgisayar", "Cpu", "Hdd", "Monitor", "Cdrom", "Ram", "Net"}));
+    QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("PC-1"));
+    QVERIFY(grid->inPlaceEditing());
+}
+
+void TestTanimlar::tariffsPage()
+{
+    DBGrid* grid = Tanimlar1->findChild<DBGrid*>("DBGrid2");
+    DBNavigator* navigator = Tanimlar1->findChild<DBNavigator*>("DBNavigator2");
+    QCOMPARE(grid->dataset(), Tanimlar1->Table2);
+    QCOMPARE(navigator->dataset(), Tanimlar1->Table2);
+    QCOMPARE(grid->model()->columnCount(), 3);
+    const QList<QPair<QString, int>> expected = {{"No", 41}, {"Secim", 111}, {"Ucret", 158}};
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), expected.at(c).first);
+        QCOMPARE(grid->horizontalHeader()->sectionSize(c), expected.at(c).second);
+    }
+    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("2"));
+}
+
+void TestTanimlar::showingDoesNotStopTheMetering()
+{
+    QApplication::setActiveWindow(Form1);
+    Form1->Timer1->start();
+    showPage(1);
+    QVERIFY(Form1->Timer1->isActive());
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(Form1->Timer1->isActive());
+    Form1->Timer1->stop();
+}
+
+void TestTanimlar::eleventhCharacterOfAComputerNameIsRefused()
+{
+    showPage(0);
+    DBGrid* grid = Tanimlar1->DBGrid1;
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    typeAtFocus("Salon-PC-12");
+    auto* editor = qobject_cast<DBEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("Salon-PC-1"));
+    QCOMPARE(m_sounds.defaultBeeps, 1);
+}
+
+void TestTanimlar::aNewComputerGetsItsKeyFromTheDatabase()
+{
+    showPage(0);
+    DBGrid* grid = Tanimlar1->DBGrid1;
+    Tanimlar1->DBNavigator1->button("Insert")->click();
+    QCOMPARE(Tanimlar1->Table1->state(), Dataset::State::Insert);
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), 1));
+    typeAtFocus("PC-2");
+    Tanimlar1->DBNavigator1->button("Post")->click();
+    QCOMPARE(Tanimlar1->Table1->state(), Dataset::State::Browse);
+    QCOMPARE(column("Bilgisayar", "Bilgisayar"), QStringList({"PC-1", "PC-2"}));
+    const qint64 key = Tanimlar1->Table1->field("Kod").asInteger();
+    QVERIFY(key > 0);
+    QCOMPARE(grid->model()->index(grid->currentIndex().row(), 0).data().toString(), QString::number(key));
+}
+
+void TestTanimlar::deleteAsksFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("navigator, confirmed") << "navigator" << int(QMessageBox::Ok) << QStringList();
+    QTest::newRow("navigator, cancelled")
+        << "navigator" << int(QMessageBox::Cancel) << QStringList({"Normal"});
+    QTest::newRow("Ctrl+Delete, confirmed") << "keys" << int(QMessageBox::Ok) << QStringList();
+    QTest::newRow("Ctrl+Delete, cancelled") << "keys" << int(QMessageBox::Cancel) << QStringList({"Normal"});
+}
+
+void TestTanimlar::deleteAsksFirst()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    showPage(1);
+    MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    if (how == "navigator")
+        Tanimlar1->DBNavigator2->button("Delete")->click();
+    else
+        pressKey(Tanimlar1->DBGrid2, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(MessageBox::shown(), QStringList({"Kaydı silmek istiyor musunuz?"}));
+    QCOMPARE(column("Ucretler", "Secim"), left);
+    QCOMPARE(Tanimlar1->Table2->recordCount(), left.size());
+}
+
+void TestTanimlar::aTariffAddedIsOfferedToTheNextAccount()
+{
+    showPage(1);
+    DBGrid* grid = Tanimlar1->DBGrid2;
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    pressKey(grid, Qt::Key_Down); // a new record past the last row
+    typeAtFocus("Gece");
+    pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents();
+    typeAtFocus("3,5");
+    pressKey(QApplication::focusWidget(), Qt::Key_Up); // moving to another row stores it
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(column("Ucretler", "Secim"), QStringList({"Normal", "Gece"}));
+
+    QStringList offered;
+    QString picked;
+    qint64 rate = -1;
+    TBaslat::setModalRunner([&](TBaslat& dialog) {
+        auto* tariffs = dialog.findChild<DBLookupComboBox*>("DBLookupComboBox2");
+        for (int i = 0; i < tariffs->count(); ++i)
+            offered << tariffs->itemText(i);
+        tariffs->setFocus();
+        typeText(tariffs, "g");
+        picked = Form1->Table1->field("Secim").asString();
+        rate = Form1->Table1->field("SecimUcret").asMoney();
+        dialog.SpeedButton2Click();
+    });
+    Form1->SpeedButton1Click();
+    QCOMPARE(offered, QStringList({"Normal", "Gece"}));
+    QCOMPARE(picked, QStringLiteral("Gece"));
+    QCOMPARE(rate, Money::fromWhole(4));     // 3.5 as a whole number, halves to even
+    QCOMPARE(Tanimlar1->Table2->recNo(), 2); // the grid follows the picked record
+    QCOMPARE(Tanimlar1->DBGrid2->currentIndex().row(), 1);
+}
+
+void TestTanimlar::changingATariffLeavesOpenAccountsAlone()
+{
+    m_fixture.reset();
+    m_fixture = std::make_unique<ProgramFixture>();
+    m_fixture->insert("Ucretler", {{"Secim", "Normal"}, {"Ucret", Money::fromWhole(2)}});
+    m_fixture->addAccount("Ali", "10:00:00", 2);
+    m_fixture->start();
+    m_fixture->show();
+    showPage(1);
+    DBGrid* grid = Tanimlar1->DBGrid2;
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    typeAtFocus("9");
+    pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    Tanimlar1->DBNavigator2->button("Post")->click();
+    QCOMPARE(m_fixture->rows("Ucretler").first().value("Ucret").toLongLong(), Money::fromWhole(9));
+    QCOMPARE(m_fixture->rows("Hesap").first().value("SecimUcret").toLongLong(), Money::fromWhole(2));
+}
+
+void TestTanimlar::aRowStillBeingEditedIsStoredByTheExit()
+{
+    showPage(0);
+    DBGrid* grid = Tanimlar1->DBGrid1;
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    typeAtFocus("Athlon"); // still in the cell when the program ends
+    Form1->KapatButonClick();
+    QCOMPARE(column("Bilgisayar", "Cpu"), QStringList({"Athlon"}));
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+KORVELANT_GUI_TEST_MAIN(TestTanimlar)
+#include "TestTanimlar.moc"
