@@ -545,8 +545,10 @@ void TForm1::Yenile1Click()
 void TForm1::ToolButton1Click()
 {
     Dataset* ayarlar = settingsDataset();
-    const qint64 adet = ayarlar ? ayarlar->field(QStringLiteral("Adet")).asInteger() : 0;
-    const int rows = int(qMin<qint64>(adet, StringGrid1->rowCount()));
+    // An unreadable Adet gave the board its fallback rows at the first display; clear those too.
+    const int adet =
+        ayarlar ? Board::rowCountFromAdet(ayarlar->field(QStringLiteral("Adet")).editText()).rows : 0;
+    const int rows = qMin(adet, StringGrid1->rowCount());
     for (int row = 1; row <= rows; ++row) {
         for (int column = 2; column <= ColumnCount; ++column)
             setCell(row, column, QString());

@@ -42,6 +42,7 @@ private slots:
     void refreshKeepsTheCycleAndSwitchesTheTimerOn();
     void refreshAfterSettlingMovesRowsUp();
     void clearingFollowsAdetAtThatTime();
+    void clearingWithAnEmptyAdetBlanksTheFallbackRows();
 
     void selectionComesFromTheOperator();
     void enterAndDoubleClickRunTheCloseCommand_data();
@@ -304,6 +305,20 @@ void TestBoardView::clearingFollowsAdetAtThatTime()
     QCOMPARE(Form1->cellText(3, 2), QStringLiteral("Can"));
     QCOMPARE(Form1->cellText(1, 1), QStringLiteral("1"));
     QCOMPARE(Form1->boardRowCount(), 10); // rows change only at the next start
+}
+
+void TestBoardView::clearingWithAnEmptyAdetBlanksTheFallbackRows()
+{
+    m_fixture->setSetting(QStringLiteral("Adet"), QVariant());
+    m_fixture->addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
+    m_fixture->start();
+    m_fixture->show();
+    tick();
+    QCOMPARE(Form1->cellText(1, 2), QStringLiteral("Ayşe"));
+
+    Form1->ToolButton1Click();
+    QCOMPARE(Form1->cellText(1, 2), QString());
+    QCOMPARE(Form1->cellText(1, 1), QStringLiteral("1"));
 }
 
 void TestBoardView::selectionComesFromTheOperator()
