@@ -23,8 +23,8 @@ namespace {
 std::function<void(TBaslat&)> g_modalRunner;
 
 constexpr int LabelX = 8;
-constexpr int InputX = 84;
-constexpr int InputWidth = 137;
+constexpr int InputX = 92;
+constexpr int InputWidth = 129;
 constexpr int RowHeight = 24;
 } // namespace
 

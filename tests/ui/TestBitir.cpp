@@ -36,6 +36,7 @@ private slots:
     void kapatThenCloseOnAnotherAccountLosesThem();
     void kapatThenCloseOnTheSameAccountContinues();
     void saveThenCloseAgainPricesAfresh();
+    void saveRefusesAWrongStartTime();
     void settleMovesTheAccountToTheReport();
     void failedSettleLeavesEverythingOpen();
     void dialogStaysOnItsAccountThroughARefresh_data();
@@ -326,6 +327,20 @@ void TestBitir::saveThenCloseAgainPricesAfresh()
     const QVariantMap ali = account(m_program->rows("Hesap"), "Ali");
     QCOMPARE(money(ali, "Ucret"), Money::fromWhole(3250000));
     QCOMPARE(ali.value("Bitir").toString(), QStringLiteral("16:05:00"));
+}
+
+void TestBitir::saveRefusesAWrongStartTime()
+{
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    AccountProgram::retype(Bitir->DBEdit5, QStringLiteral("25:00:00"));
+    QTest::keyClick(Bitir->DBEdit5, Qt::Key_F3);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(Bitir->isVisible());
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Edit);
+    const QVariantMap ali = account(m_program->rows("Hesap"), "Ali");
+    QCOMPARE(ali.value("Basla").toString(), QStringLiteral("14:05:00"));
+    QVERIFY(ali.value("Ucret").isNull());
 }
 
 void TestBitir::settleMovesTheAccountToTheReport()
