@@ -121,11 +121,11 @@ QString booleanText(bool value)
 
 qint64 parseWhole(const QString& input)
 {
-    QString text = input.trimmed();
-    if (text.startsWith(QLatin1Char('+')))
-        text.remove(0, 1);
-    // Digits only, checked here: the conversion below would stop quietly at an embedded NUL.
-    const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const QString text = input.trimmed();
+    // One sign at most, then digits only, checked here: the conversion below would stop quietly at
+    // an embedded NUL.
+    const bool hasSign = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'));
+    const qsizetype first = hasSign ? 1 : 0;
     if (text.size() == first)
         notInteger(input);
     for (qsizetype i = first; i < text.size(); ++i) {
@@ -133,7 +133,7 @@ qint64 parseWhole(const QString& input)
             notInteger(input);
     }
     bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
+    const qint64 value = text.mid(text.startsWith(QLatin1Char('+')) ? 1 : 0).toLongLong(&ok, 10);
     if (!ok)
         notInteger(input);
     return value;
