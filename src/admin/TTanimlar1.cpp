@@ -57,7 +57,9 @@ TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     QFont bold(QStringLiteral("MS Sans Serif"), 8);
     bold.setBold(true);
-    TabSheet1->setFont(bold);
+    // Set on each control too: item views and tool buttons may carry a font of their own class.
+    for (QWidget* w : {TabSheet1, static_cast<QWidget*>(DBNavigator1), static_cast<QWidget*>(DBGrid1)})
+        w->setFont(bold);
     PageControl1->addTab(TabSheet1, QStringLiteral("Bilgisayarlar"));
 
     DBNavigator2 = new DBNavigator;
@@ -71,6 +73,9 @@ TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
     DBGrid2->addColumn(QStringLiteral("Ucret"), 158);
     TabSheet2 = page(DBNavigator2, DBGrid2);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    const QFont regular(QStringLiteral("MS Sans Serif"), 8);
+    for (QWidget* w : {TabSheet2, static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(DBGrid2)})
+        w->setFont(regular);
     PageControl1->addTab(TabSheet2, QStringLiteral("Ücretler"));
     PageControl1->setCurrentIndex(0);
 
@@ -82,4 +87,5 @@ TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(PageControl1, 1);
     layout->addWidget(StatusBar1);
+    DBGrid1->setFocus(); // the grid has the keyboard when the window is first shown
 }
