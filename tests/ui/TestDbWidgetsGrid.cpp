@@ -31,6 +31,7 @@ private slots:
     void typingEditsInPlaceWithinTheColumnsRules();
     void movingToAnotherRowPosts();
     void movingDownPastTheLastRowAppends();
+    void aRefusedRecordStaysInEditWhereItWas();
     void anUntouchedNewRecordIsDropped_data();
     void anUntouchedNewRecordIsDropped();
     void insertKeyOpensARecordAtTheCurrentRow();
@@ -196,6 +197,28 @@ void TestDbWidgetsGrid::movingDownPastTheLastRowAppends()
     QCOMPARE(m_grid->model()->index(2, 0).data().toString(),
              m_db->rows("Bilgisayar").at(2).value("Kod").toString());
     QVERIFY(!m_grid->model()->index(2, 0).data().toString().isEmpty());
+}
+
+void TestDbWidgetsGrid::aRefusedRecordStaysInEditWhereItWas()
+{
+    m_db->exec("create trigger refuse before insert on Bilgisayar begin select raise(abort, 'kayıt "
+               "reddedildi'); end");
+    m_grid->setCurrentIndex(m_grid->model()->index(1, 1));
+    pressKey(m_grid.get(), Qt::Key_Down);
+    typeAtFocus("PC3");
+    pressKey(editor(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    try {
+        pressKey(m_grid.get(), Qt::Key_Up);
+        QFAIL("the refused record was not reported");
+    } catch (const KorvelantError& e) {
+        QVERIFY(e.message().contains("kayıt reddedildi"));
+    }
+    QCOMPARE(m_pcs->state(), Dataset::State::Insert);
+    QCOMPARE(m_pcs->recNo(), 3);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+    QCOMPARE(m_pcs->field("Bilgisayar").asString(), QStringLiteral("PC3"));
+    QCOMPARE(m_db->count("Bilgisayar"), 2);
 }
 
 void TestDbWidgetsGrid::anUntouchedNewRecordIsDropped_data()
