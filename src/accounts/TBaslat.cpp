@@ -217,10 +217,14 @@ bool TBaslat::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The event goes on as it came when the handler leaves it alone: an ignored Tab would
+        // travel on to the dialog and move the focus a second time.
+        const bool accepted = key->isAccepted();
         key->ignore();
         DBEdit1KeyPress(key);
         if (key->isAccepted())
             return true;
+        key->setAccepted(accepted);
     }
     return QDialog::eventFilter(watched, event);
 }

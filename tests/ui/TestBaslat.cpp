@@ -209,27 +209,33 @@ void TestBaslat::enterMovesAsTabAndWraps_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("key");
     QTest::newRow("last wraps to the name") << "DBEdit10"
-                                            << "DBEdit2";
+                                            << "DBEdit2" << int(Qt::Key_Return);
     QTest::newRow("the date goes on to the name") << "DBEdit1"
-                                                  << "DBEdit2";
+                                                  << "DBEdit2" << int(Qt::Key_Return);
     QTest::newRow("name to computer") << "DBEdit2"
-                                      << "DBLookupComboBox1";
+                                      << "DBLookupComboBox1" << int(Qt::Key_Return);
     QTest::newRow("tariff skips the rate") << "DBLookupComboBox2"
-                                           << "DBEdit5";
+                                           << "DBEdit5" << int(Qt::Key_Return);
     QTest::newRow("hours to minutes") << "DBEdit12"
-                                      << "DBEdit13";
+                                      << "DBEdit13" << int(Qt::Key_Return);
+    QTest::newRow("Tab: name to computer, once") << "DBEdit2"
+                                                 << "DBLookupComboBox1" << int(Qt::Key_Tab);
+    QTest::newRow("Tab: computer to tariff, once") << "DBLookupComboBox1"
+                                                   << "DBLookupComboBox2" << int(Qt::Key_Tab);
 }
 
 void TestBaslat::enterMovesAsTabAndWraps()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
+    QFETCH(int, key);
     TBaslat::setModalRunner([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         auto* start = dialog.findChild<QWidget*>(from);
         start->setFocus();
-        KeyTyping::pressKey(start, Qt::Key_Return);
+        KeyTyping::pressKey(start, key);
         QCOMPARE(dialog.focusWidget()->objectName(), to);
         QVERIFY(dialog.isVisible()); // Enter never saves
         dialog.SpeedButton2Click();

@@ -478,27 +478,33 @@ void TestBitir::enterMovesAsTabAndWraps_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("key");
     QTest::newRow("last wraps to the name") << "DBEdit10"
-                                            << "DBEdit2";
+                                            << "DBEdit2" << int(Qt::Key_Return);
     QTest::newRow("received skips the remaining") << "DBEdit8"
-                                                  << "DBEdit10";
+                                                  << "DBEdit10" << int(Qt::Key_Return);
     QTest::newRow("start to end") << "DBEdit5"
-                                  << "DBEdit6";
+                                  << "DBEdit6" << int(Qt::Key_Return);
     QTest::newRow("computer to start") << "DBLookupComboBox2"
-                                       << "DBEdit5";
+                                       << "DBEdit5" << int(Qt::Key_Return);
     QTest::newRow("minutes to fee") << "DBEdit13"
-                                    << "DBEdit7";
+                                    << "DBEdit7" << int(Qt::Key_Return);
+    QTest::newRow("Tab: name to computer, once") << "DBEdit2"
+                                                 << "DBLookupComboBox2" << int(Qt::Key_Tab);
+    QTest::newRow("Tab: start to end, once") << "DBEdit5"
+                                             << "DBEdit6" << int(Qt::Key_Tab);
 }
 
 void TestBitir::enterMovesAsTabAndWraps()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
+    QFETCH(int, key);
     m_program->closeRow(1);
     AccountProgram::activate(Bitir);
     auto* start = Bitir->findChild<QWidget*>(from);
     start->setFocus();
-    KeyTyping::pressKey(start, Qt::Key_Return);
+    KeyTyping::pressKey(start, key);
     QCOMPARE(Bitir->focusWidget()->objectName(), to);
     QVERIFY(Bitir->isVisible());
     QCOMPARE(m_program->rows("Hesap").size(), 3);
