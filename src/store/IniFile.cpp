@@ -18,6 +18,14 @@ QString absolute(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// Write bits are looked at as well as access(): a file or folder marked read-only stays read-only
+// for an administrator too, and the save would otherwise replace it.
+bool hasWriteBits(const QFileInfo& info)
+{
+    const QFile::Permissions p = info.permissions();
+    return info.isWritable() && (p & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+}
+
 } // namespace
 
 void IniFile::checkCodec()
@@ -236,6 +244,9 @@ bool IniFile::save()
     const QByteArray bytes = encoded();
     if (m_existsOnDisk && bytes == m_onDisk)
         return false;
+    const QFileInfo info(m_path);
+    if ((info.exists() && !hasWriteBits(info)) || !hasWriteBits(QFileInfo(info.absolutePath())))
+        throw KorvelantError(QStringLiteral("Unable to write to %1").arg(absolute(m_path)));
     QSaveFile file(m_path);
     // Unbuffered: a buffered QSaveFile loses a short write on a full disk and commits a cut file.
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&

@@ -190,8 +190,6 @@ void TestIniFile::failingSaveLeavesTheOldFileWhole()
 
 void TestIniFile::failingSaveIntoAReadOnlyFolder()
 {
-    if (runningAsRoot())
-        QSKIP("root writes into read-only folders");
     const QString folder = QDir(m_dir->path()).filePath(QStringLiteral("ro"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("Korvelant.INI"));

@@ -216,8 +216,6 @@ void TestMainSettings::failingSaveKeepsTheOldFile()
 
 void TestMainSettings::failingSaveIntoAReadOnlyFolder()
 {
-    if (runningAsRoot())
-        QSKIP("root writes into read-only folders");
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner);
     const MainSettings d;
     QVERIFY_THROWS_EXCEPTION(KorvelantError, saveMainSettings(iniPath(), {1, 2, 3, 4, false},
