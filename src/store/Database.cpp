@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace {
 
@@ -115,10 +116,15 @@ Database::Database(const QString& path)
                 QStringLiteral("Veritabanı açılamadı: %1 (%2)").arg(m_path, connection.lastError().text()));
 
         QSqlQuery query(connection);
-        // Another program holding the write lock makes every later write fail; say so now.
-        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw KorvelantError(
-                QStringLiteral("Veritabanı kilitli: %1 (%2)").arg(m_path, query.lastError().text()));
+        // Another program holding the write lock makes every later write fail; say so now. Any
+        // other failure here is a file SQLite cannot read, such as one cut short.
+        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            const QSqlError error = query.lastError();
+            const int primaryCode = error.nativeErrorCode().toInt() & 0xFF;
+            if (primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED)
+                throw KorvelantError(QStringLiteral("Veritabanı kilitli: %1 (%2)").arg(m_path, error.text()));
+            throw KorvelantError(QStringLiteral("Veritabanı okunamıyor: %1 (%2)").arg(m_path, error.text()));
+        }
         exec(query, QStringLiteral("ROLLBACK"), m_path);
 
         checkTables(connection, m_path);
