@@ -67,6 +67,8 @@ TRapor::TRapor(Database& db, QWidget* parent)
 {
     setObjectName(QStringLiteral("Rapor"));
     setWindowTitle(QStringLiteral("Rapor"));
+    // The window's own font, which the toolbar, the pickers and the status bar take.
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     move(233, 268);
     resize(670, 444);
 
