@@ -163,8 +163,9 @@ class Session:
     def __enter__(self):
         missing = missing_tools()
         if missing:
+            packages = " ".join(sorted(set(REQUIRED_TOOLS.values()) | {"faketime"}))
             raise ScenarioFailure("the end-to-end tests need a display server and its tools; missing: "
-                                  + ", ".join(missing))
+                                  + ", ".join(missing) + f"; install them with: apt-get install {packages}")
         check(os.access(self.program, os.X_OK), f"no program at {self.program}")
         check(os.access(self.db_tool, os.X_OK), f"no database tool at {self.db_tool}")
         self.root = tempfile.mkdtemp(prefix=f"korvelant-e2e-{self.name}-")

@@ -7,11 +7,14 @@ Exit code 0 when the scenario passed, 1 when it failed (also when the machine la
 server or its tools), 2 for bad arguments.
 """
 
+import sys
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+
 import argparse
 import importlib
 import os
 import signal
-import sys
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
