@@ -67,9 +67,8 @@ def run(session):
     steps.close_account(session, program, main, 1, "1800000", "F2")
     (report,) = steps.wait_rows(path, "Rapor", lambda found: len(found) == 1, "the settled account in Rapor")
     check_equal(database.rows(path, "Hesap"), [], "open accounts after Bitir")
-    check(report["Tarih"] in ("2026-03-21", "2026-03-21 00:00:00"), f"Rapor: Tarih {report['Tarih']!r}")
     check_fields(report, {
-        "Kullanici": CUSTOMER, "Bilgisayar": "Pencere", "Secim": "Öğrenci", "Basla": OPENED[1],
+        "Tarih": "2026-03-21", "Kullanici": CUSTOMER, "Bilgisayar": "Pencere", "Secim": "Öğrenci", "Basla": OPENED[1],
         "Bitir": SETTLED[1], "Ucret": money(settled_fee), "Alinan": money(1_800_000),
         "Kalan": money(settled_fee - 1_800_000), "Yonetici": MANAGER, "SecimUcret": None, "Ucret2": None,
         "UcretLim": None, "SaatLim": None, "DakLim": None,
