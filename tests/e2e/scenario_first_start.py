@@ -48,8 +48,7 @@ def run(session):
 
     with open(settings, "rb") as f:
         written = f.read()
-    newline = "\r\n" if b"\r\n" in written else "\n"
-    expected = expected_settings(newline)
+    expected = expected_settings("\r\n")  # a new file has Windows line ends
     if written != expected:
         raise ScenarioFailure("the settings file differs\n--- expected\n"
                              + expected.decode("windows-1254") + "--- written\n"
