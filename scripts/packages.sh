@@ -10,7 +10,7 @@ RUN_PACKAGES=(
 )
 
 TEST_PACKAGES=(
-  xvfb openbox xdotool x11-xkb-utils faketime
+  xvfb openbox xdotool x11-xkb-utils x11-utils faketime python3
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
 )
 
