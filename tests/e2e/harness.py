@@ -22,6 +22,7 @@ REQUIRED_TOOLS = {
     "xdotool": "xdotool",
     "setxkbmap": "x11-xkb-utils",
     "xprop": "x11-utils",
+    "xwininfo": "x11-utils",
 }
 OPTIONAL_TOOLS = {"import": "imagemagick"}  # screenshots of a failing scenario
 
@@ -35,6 +36,9 @@ CLOSE_DIALOG_TITLE = "Hesap Kapat"
 WINDOW_TIMEOUT = 20.0  # seconds for a window to come or go
 EXIT_TIMEOUT = 20.0  # seconds for the program to end after it was asked to
 POLL_INTERVAL = 0.05
+
+# The X tools read typed text as UTF-8 whatever locale the program runs in.
+TOOL_LOCALE = {"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"}
 
 # openbox without key bindings, so every key reaches the program; a click still focuses.
 OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
@@ -95,20 +99,47 @@ def title_regex(title):
 class FakeClock:
     """The wall clock the program sees, through libfaketime reading a file at every clock read.
 
-    The clock stands still at the time set; timers keep running on the real monotonic clock.
+    set() makes the clock read the given local time at once; from there it runs on with the real
+    clock, as a stopped clock keeps the toolkit from mapping its windows now and then. Timers run on
+    the real monotonic clock throughout.
     """
 
     def __init__(self, folder):
         self.path = os.path.join(folder, "faketime")
         self.library = sorted(glob.glob(FAKETIME_GLOB))[0]
+        self._set_at = None  # (the time set, as epoch seconds; real epoch seconds when it was set)
+        self.set_offset(0.0)
 
     def set(self, when):
-        """when: 'yyyy-MM-dd HH:mm:ss' local time."""
+        """when: 'yyyy-MM-dd HH:mm:ss', local time in the program's time zone."""
         check(re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", when) is not None, f"bad time {when!r}")
+        target = time.mktime(time.strptime(when, "%Y-%m-%d %H:%M:%S"))
+        real = time.time()
+        self.set_offset(target - real)
+        self._set_at = (target, real)
+
+    def set_offset(self, seconds):
         temporary = self.path + ".new"
         with open(temporary, "w", encoding="ascii") as f:
-            f.write(when + "\n")
+            f.write(f"{seconds:+.3f}s\n")
         os.replace(temporary, self.path)  # the program never reads half a file
+
+    def now(self):
+        """Epoch seconds on the program's clock."""
+        check(self._set_at is not None, "the clock was never set")
+        target, real = self._set_at
+        return target + (time.time() - real)
+
+    def check_reading(self, text, what):
+        """A HH:MM:SS the program read from its clock since the last set()."""
+        check(isinstance(text, str) and re.fullmatch(r"\d\d:\d\d:\d\d", text) is not None,
+              f"{what}: {text!r} is no HH:MM:SS time")
+        target, _ = self._set_at
+        day = time.localtime(target)
+        hours, minutes, seconds = (int(part) for part in text.split(":"))
+        read = time.mktime((day.tm_year, day.tm_mon, day.tm_mday, hours, minutes, seconds, 0, 0, -1))
+        check(target - 1 <= read <= self.now() + 1,
+              f"{what}: {text} is not between {time.strftime('%H:%M:%S', day)} and now")
 
     def environment(self):
         return {
@@ -278,7 +309,7 @@ class Session:
     def _tool(self, args, ok=(0,), timeout=WINDOW_TIMEOUT):
         """Runs an X tool against our display and gives its output; ok=None accepts any exit code."""
         try:
-            result = subprocess.run(args, env=self.environment(), stdin=subprocess.DEVNULL,
+            result = subprocess.run(args, env=self.environment(TOOL_LOCALE), stdin=subprocess.DEVNULL,
                                     capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             raise ScenarioFailure(f"{' '.join(args)} did not finish within {timeout:g} s") from None
@@ -321,33 +352,35 @@ class Session:
 
     # ----- windows
 
+    def titles(self, program):
+        """The visible windows of program: id -> the title the window manager shows."""
+        out = self._tool(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid)], ok=None)
+        result = {}
+        for window in out.split():
+            # _NET_WM_NAME first, as the title bar shows it; a window gone meanwhile gives nothing.
+            name = self._tool(["xdotool", "getwindowname", window], ok=None)
+            if name:
+                result[window] = name.rstrip("\n")
+        return result
+
     def windows(self, title, program):
-        """Ids of the visible windows of program with exactly this title."""
-        out = self._tool(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(program.pid),
-                          "--name", title_regex(title)], ok=None)
-        return [line.strip() for line in out.splitlines() if line.strip()]
+        """Ids of the visible windows of program whose title is exactly title."""
+        return [window for window, name in self.titles(program).items() if name == title]
 
     def wait_window(self, title, program, timeout=WINDOW_TIMEOUT):
-        """Waits for a visible window of program with this title and gives its id."""
-        args = ["xdotool", "search", "--sync", "--all", "--onlyvisible", "--pid", str(program.pid),
-                "--name", title_regex(title)]
+        """Waits for a visible window of program with exactly this title and gives its id."""
         deadline = time.monotonic() + timeout
         while True:
-            left = deadline - time.monotonic()
             if not program.running():
                 raise ScenarioFailure(f"the program ended (exit code {program.process.returncode}) "
                                       f"before a window {title!r} appeared\n{program.output()}")
-            if left <= 0:
-                raise ScenarioFailure(f"no window {title!r} within {timeout:g} s")
-            # Short slices, so a program that dies is noticed at once.
-            try:
-                out = subprocess.run(args, env=self.environment(), stdin=subprocess.DEVNULL,
-                                     capture_output=True, timeout=min(left, 1.0)).stdout.decode()
-            except subprocess.TimeoutExpired:
-                continue
-            ids = [line.strip() for line in out.splitlines() if line.strip()]
-            if ids:
-                return ids[0]
+            found = self.windows(title, program)
+            if found:
+                return found[0]
+            if time.monotonic() >= deadline:
+                shown = sorted(self.titles(program).values())
+                raise ScenarioFailure(f"no window {title!r} within {timeout:g} s; the program shows {shown!r}")
+            time.sleep(POLL_INTERVAL)
 
     def wait_window_gone(self, window, title, program, timeout=WINDOW_TIMEOUT):
         wait_until(lambda: not program.running() or window not in self.windows(title, program), timeout,
@@ -369,10 +402,17 @@ class Session:
         return self._tool(["xdotool", "getactivewindow"], ok=None).strip()
 
     def geometry(self, window):
-        """The client area of a window on the screen: x, y, width, height."""
-        out = self._tool(["xdotool", "getwindowgeometry", "--shell", window])
-        values = dict(line.split("=", 1) for line in out.split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        """The client area of a window on the screen: x, y, width, height.
+
+        Read with xwininfo: this xdotool counts the frame offset twice for a reparented window.
+        """
+        out = self._tool(["xwininfo", "-id", window])
+        values = {}
+        for line in out.splitlines():
+            name, _, value = line.strip().partition(":")
+            values[name] = value.strip()
+        return tuple(int(values[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                      "Height"))
 
     def frame_extents(self, window):
         """The window manager's frame around a window: left, right, top, bottom."""

@@ -2,6 +2,7 @@
 Alt+F4, and a settings file of 39 entries in Windows-1254."""
 
 import os
+import re
 
 import database
 import operator_steps as steps
@@ -14,9 +15,9 @@ COLUMNS = [("No", 20), ("Kullanıcı", 60), ("Bilgisayar", 60), ("İşlem", 50),
            ("Durum", 100), ("", 100)]
 
 
-def expected_settings(newline):
+def expected_settings(newline, saat):
     lines = ["[Başlıklar]", "Başlık=Korvelant for Windows",
-             "[Ayarlar]", "Top=10", "Left=10", "Height=395", "Width=585", "Kapanış=Evet", "Saat=14:05:00",
+             "[Ayarlar]", "Top=10", "Left=10", "Height=395", "Width=585", "Kapanış=Evet", f"Saat={saat}",
              "Tarih=21.03.2026", "Yazan=Talundar", "Yapım=Vostrel", "MaxDurum=0",
              "[Kolonlar]"]
     for number, (caption, width) in enumerate(COLUMNS, start=1):
@@ -25,8 +26,8 @@ def expected_settings(newline):
 
 
 def run(session):
-    session.clock.set(NOW)
     folder = steps.cafe_folder(session, "cafe")
+    session.clock.set(NOW)
     settings = os.path.join(folder, database.SETTINGS_NAME)
     check(not os.path.exists(settings), "a settings file before the first start")
 
@@ -48,7 +49,10 @@ def run(session):
 
     with open(settings, "rb") as f:
         written = f.read()
-    expected = expected_settings("\r\n")  # a new file has Windows line ends
+    saat = re.search(rb"\r\nSaat=([0-9:]*)\r\n", written)
+    check(saat is not None, "the settings file has no Saat entry")
+    session.clock.check_reading(saat.group(1).decode(), "the time stamped into the settings file")
+    expected = expected_settings("\r\n", saat.group(1).decode())  # a new file has Windows line ends
     if written != expected:
         raise ScenarioFailure("the settings file differs\n--- expected\n"
                              + expected.decode("windows-1254") + "--- written\n"

@@ -10,16 +10,21 @@ from database import money
 from harness import check_equal
 
 ROUNDING = 250_000
-FIRST = {"Kullanici": "Ali Çelik", "Bilgisayar": "Köşe", "Secim": "Normal", "SecimUcret": money(1_500_000),
-         "Basla": "14:05:00"}
-SECOND = {"Kullanici": "Gül Şahin", "Bilgisayar": "Pencere", "Secim": "Öğrenci", "SecimUcret": money(1_000_000),
-          "Basla": "14:10:00"}
-CLOSED_AT = ("2026-03-21 15:23:00", "15:23:00")
+FIRST = {"Kullanici": "Ali Çelik", "Bilgisayar": "Köşe", "Secim": "Normal", "SecimUcret": money(1_500_000)}
+SECOND = {"Kullanici": "Gül Şahin", "Bilgisayar": "Pencere", "Secim": "Öğrenci", "SecimUcret": money(1_000_000)}
+CLOSED_AT = "2026-03-21 15:23:30"  # the second account, opened at 14:10, runs 1 h 13 min
 
 
 def check_account(row, expected, what):
     for column, value in expected.items():
         check_equal(row[column], value, f"{what}: {column}")
+
+
+def open_at(session, program, main, path, when, account, count):
+    session.clock.set(when)
+    steps.open_account(session, program, main, account["Kullanici"], account["Bilgisayar"], account["Secim"])
+    found = steps.wait_rows(path, "Hesap", lambda rows: len(rows) == count, f"{account['Kullanici']} in Hesap")
+    session.clock.check_reading(found[-1]["Basla"], f"the start time of {account['Kullanici']}")
 
 
 def run(session):
@@ -33,11 +38,8 @@ def run(session):
     # First run: two accounts opened, then Alt+F4 with both open; no question is asked.
     session.clock.set("2026-03-21 14:05:00")
     program, main = steps.start(session, folder, expect_no_account_message=True)
-    steps.open_account(session, program, main, FIRST["Kullanici"], FIRST["Bilgisayar"], FIRST["Secim"])
-    steps.wait_rows(path, "Hesap", lambda found: len(found) == 1, "the first account in Hesap")
-    session.clock.set("2026-03-21 14:10:00")
-    steps.open_account(session, program, main, SECOND["Kullanici"], SECOND["Bilgisayar"], SECOND["Secim"])
-    steps.wait_rows(path, "Hesap", lambda found: len(found) == 2, "the second account in Hesap")
+    open_at(session, program, main, path, "2026-03-21 14:05:00", FIRST, 1)
+    open_at(session, program, main, path, "2026-03-21 14:10:00", SECOND, 2)
     steps.exit_with_alt_f4(session, program, main)
     accounts = database.rows(path, "Hesap")
     check_equal(len(accounts), 2, "open accounts after the exit")
@@ -45,17 +47,17 @@ def run(session):
     check_account(accounts[1], SECOND, "second account after the exit")
 
     # Second run: the board holds both; the second row is closed and settled.
-    session.clock.set(CLOSED_AT[0])
+    session.clock.set(CLOSED_AT)
     program, main = steps.start(session, folder, expect_no_account_message=False)
     steps.close_account(session, program, main, 2, "1200000", "F2")
     (report,) = steps.wait_rows(path, "Rapor", lambda found: len(found) == 1, "the settled account in Rapor")
-    closing = fee.closing_fee(1_000_000, SECOND["Basla"], CLOSED_AT[1], ROUNDING)
+    session.clock.check_reading(report["Bitir"], "the end time")
+    closing = fee.closing_fee(1_000_000, accounts[1]["Basla"], report["Bitir"], ROUNDING)
     check_account(report, {
         "Kullanici": SECOND["Kullanici"], "Bilgisayar": SECOND["Bilgisayar"], "Secim": SECOND["Secim"],
-        "Basla": SECOND["Basla"], "Bitir": CLOSED_AT[1], "Ucret": money(closing), "Alinan": money(1_200_000),
+        "Basla": accounts[1]["Basla"], "Ucret": money(closing), "Alinan": money(1_200_000),
         "Kalan": money(closing - 1_200_000), "Yonetici": "Mert",
     }, "the settled second account")
-    (left,) = database.rows(path, "Hesap")
-    check_account(left, {**FIRST, "Ucret": None, "Bitir": None, "Alinan": None}, "the account still open")
+    check_equal(database.rows(path, "Hesap"), [accounts[0]], "the account still open")
     steps.exit_with_alt_f4(session, program, main)
-    check_equal(len(database.rows(path, "Hesap")), 1, "open accounts after the second exit")
+    check_equal(database.rows(path, "Hesap"), [accounts[0]], "open accounts after the second exit")
