@@ -12,6 +12,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -211,7 +212,12 @@ class Session:
 
     def __exit__(self, kind, value, traceback):
         if kind is not None and self.display is not None:
-            self.screenshot("failure")
+            path = self.screenshot("failure")
+            if path:
+                print(f"screenshot of the failure: {path}", file=sys.stderr)
+        if kind is not None and self.root is not None:
+            for log in sorted(glob.glob(os.path.join(self.root, "logs", "program-*.log"))):
+                print(f"--- {os.path.basename(log)}\n{self._read_log(os.path.basename(log)[:-4])}", file=sys.stderr)
         for process in reversed(self._started):
             self._stop(process)
         self._started.clear()
