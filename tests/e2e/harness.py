@@ -420,6 +420,11 @@ class Session:
         return tuple(int(values[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
                                                       "Height"))
 
+    def window_state(self, window):
+        """The window manager's state atoms of a window, such as _NET_WM_STATE_MAXIMIZED_VERT."""
+        out = self._tool(["xprop", "-id", window, "_NET_WM_STATE"], ok=None).partition("=")[2]
+        return {atom.strip() for atom in out.split(",") if atom.strip()}
+
     def frame_extents(self, window):
         """The window manager's frame around a window: left, right, top, bottom."""
         out = wait_until(lambda: self._tool(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], ok=None)

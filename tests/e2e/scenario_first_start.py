@@ -41,6 +41,10 @@ def run(session):
     check_equal((x - left, y - top, width + left + right, height + top + bottom), (10, 10, 585, 395),
                 "the main window's left, top, width and height")
 
+    state = session.window_state(main)
+    check(not state & {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_HIDDEN"},
+          f"the main window opens in the normal state, not {sorted(state)}")
+
     session.answer(box, program)
     session.check_no_window(MESSAGE_TITLE, program, steps.NO_ACCOUNT_WAIT)  # once, not again
     check(os.path.exists(settings) is False, "the settings file was written while no pass completed")
