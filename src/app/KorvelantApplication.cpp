@@ -8,8 +8,9 @@
 
 KorvelantApplication::KorvelantApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Korvelant"));
-    setApplicationDisplayName(title());
+    // The title is the application's name. Set as its display name instead, X11 would append it to
+    // every window's caption ("Ayarlar — Korvelant Win32 Edition").
+    setApplicationName(title());
     // The exit command ends the event loop; hiding windows, or closing the last visible one while
     // the main window sits in the notification area, never does.
     setQuitOnLastWindowClosed(false);

@@ -71,6 +71,8 @@ void TestStartup::cleanup()
 void TestStartup::applicationTitle()
 {
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Korvelant Win32 Edition"));
+    // Carried as the name, not as a display name that X11 would append to every caption.
+    QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("Korvelant Win32 Edition"));
     QCOMPARE(MessageBox::title(), QStringLiteral("Korvelant Win32 Edition"));
 }
 
