@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <utility>
 
 namespace {
 
@@ -191,9 +192,39 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         moveTo(current.row());
     } catch (...) {
         syncCurrent();
-        throw;
+        if (m_eventDepth == 0)
+            throw;
+        m_deferredError = std::current_exception();
+        return;
     }
     syncCurrent();
+}
+
+template <typename Handler> bool DBGrid::handleEvent(Handler handler)
+{
+    ++m_eventDepth;
+    bool handled = false;
+    try {
+        handled = handler();
+    } catch (...) {
+        --m_eventDepth;
+        m_deferredError = nullptr;
+        throw;
+    }
+    --m_eventDepth;
+    if (m_eventDepth == 0 && m_deferredError)
+        std::rethrow_exception(std::exchange(m_deferredError, nullptr));
+    return handled;
+}
+
+bool DBGrid::event(QEvent* event)
+{
+    return handleEvent([&] { return QTableView::event(event); });
+}
+
+bool DBGrid::viewportEvent(QEvent* event)
+{
+    return handleEvent([&] { return QTableView::viewportEvent(event); });
 }
 
 void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

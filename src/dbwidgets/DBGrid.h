@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QTableView>
+#include <exception>
 
 #include "store/Dataset.h"
 
@@ -36,12 +37,20 @@ public:
     bool deleteCurrentRecord();
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    template <typename Handler> bool handleEvent(Handler handler);
+
+    // A record refused while Qt moves the current cell is raised once Qt's own handler is done, so
+    // the error never unwinds through the view's half-finished bookkeeping.
+    std::exception_ptr m_deferredError;
+    int m_eventDepth = 0;
     void syncCurrent();
     void moveTo(int row);
     void applyWidths();
