@@ -1,6 +1,7 @@
 #include "AccountDialogKeys.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +47,22 @@ void attachPopup(QWidget* input, QMenu* menu, QObject* filter)
         QObject::connect(target, &QWidget::customContextMenuRequested, menu,
                          [target, menu](const QPoint& at) { menu->popup(target->mapToGlobal(at)); });
     }
+}
+
+bool takenByHandler(QEvent* event, const std::function<void(QKeyEvent*)>& handler)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // An ignored Tab would travel on to the dialog and move the focus a second time, so the event
+    // keeps its own state unless the handler takes it.
+    const bool accepted = key->isAccepted();
+    key->ignore();
+    handler(key);
+    if (key->isAccepted())
+        return true;
+    key->setAccepted(accepted);
+    return false;
 }
 
 } // namespace AccountDialogKeys

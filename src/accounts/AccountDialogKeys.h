@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 
+class QEvent;
 class QKeyEvent;
 class QMenu;
 class QObject;
@@ -23,5 +25,9 @@ void focusNext(const QList<QWidget*>& inputs, QWidget* focused);
 // The menu pops up on a right-click in the input, and the input's key presses pass through
 // filter's eventFilter first.
 void attachPopup(QWidget* input, QMenu* menu, QObject* filter);
+
+// For a dialog's eventFilter: runs the dialog's key-press handler on a key press and tells whether
+// it took the key. A key it leaves alone goes on exactly as it came.
+bool takenByHandler(QEvent* event, const std::function<void(QKeyEvent*)>& handler);
 
 } // namespace AccountDialogKeys
