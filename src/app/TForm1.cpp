@@ -466,14 +466,13 @@ void TForm1::SaveSettings()
 
 // --- The board ---------------------------------------------------------------------------------
 
-int TForm1::readAdetForBoard()
+BoardRowCount TForm1::readAdetForBoard()
 {
     Dataset* ayarlar = settingsDataset();
     const QString text = ayarlar ? ayarlar->field(QStringLiteral("Adet")).editText() : QString();
-    const BoardRowCount count = Board::rowCountFromAdet(text);
-    if (count.warn)
-        MessageBox::error(this, Board::adetWarning());
-    return qMin(count.rows, MaxBoardRows);
+    BoardRowCount count = Board::rowCountFromAdet(text);
+    count.rows = qMin(count.rows, MaxBoardRows);
+    return count;
 }
 
 void TForm1::prepareBoard()
@@ -482,7 +481,8 @@ void TForm1::prepareBoard()
         Table1->open();
     Table1->first();
 
-    const int rows = readAdetForBoard();
+    const BoardRowCount count = readAdetForBoard();
+    const int rows = count.rows;
     StringGrid1->setRowCount(rows);
     for (int column = 0; column < ColumnCount; ++column)
         StringGrid1->setColumnWidth(column, m_settings.columnWidths.value(column));
@@ -500,6 +500,11 @@ void TForm1::prepareBoard()
     for (int row = 1; row <= rows; ++row)
         setCell(row, 1, QString::number(row));
     StringGrid1->setQuietCurrentRow(1);
+
+    // Only once the mirror is filled: the timer ticks while the box is up, and a tick that found
+    // no accounts yet would switch the metering off for good.
+    if (count.warn)
+        MessageBox::error(this, Board::adetWarning());
 }
 
 void TForm1::setCell(int row, int column, const QString& text)

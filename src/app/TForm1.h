@@ -115,7 +115,7 @@ private:
     QToolButton* addCommandButton(const QString& name, const QString& caption, int width, int glyph);
     void showWindow(QWidget* window);
     void prepareBoard();
-    int readAdetForBoard();
+    BoardRowCount readAdetForBoard();
     void applyBounds();
     void hideToTray();
 

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -38,6 +39,7 @@ private slots:
     void firstDisplay();
     void rowsFromAdet_data();
     void rowsFromAdet();
+    void tickUnderTheAdetWarningFindsTheBoardFilled();
 
     void refreshKeepsTheCycleAndSwitchesTheTimerOn();
     void refreshAfterSettlingMovesRowsUp();
@@ -223,6 +225,38 @@ void TestBoardView::rowsFromAdet()
     Form1->Yenile1Click();
     QCOMPARE(Form1->boardRowCount(), rows);
     QCOMPARE(MessageBox::shown().size(), warned ? 1 : 0);
+}
+
+// The warning about an unreadable Adet is a modal box, and its event loop delivers timer ticks. A
+// tick that came before the mirror was filled would find no account, say so and stop the metering.
+void TestBoardView::tickUnderTheAdetWarningFindsTheBoardFilled()
+{
+    m_fixture->setSetting(QStringLiteral("Adet"), QVariant());
+    m_fixture->addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
+    m_fixture->start();
+
+    // Posted now, run by the event loop of the first box that is really shown: a tick comes, then
+    // the operator presses OK.
+    MessageBox::setAutoAnswer(false);
+    bool underBox = false;
+    QMetaObject::invokeMethod(
+        Form1,
+        [this, &underBox] {
+            MessageBox::setAutoAnswer(true);
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            underBox = box != nullptr;
+            tick();
+            if (box)
+                box->button(QMessageBox::Ok)->click();
+        },
+        Qt::QueuedConnection);
+    m_fixture->show();
+    MessageBox::setAutoAnswer(true);
+
+    QVERIFY(underBox);
+    QCOMPARE(MessageBox::shown(), QStringList{Board::adetWarning()});
+    QCOMPARE(Form1->cellText(1, 2), QStringLiteral("Ayşe"));
+    QCOMPARE(Form1->board().OpenCount, 1);
 }
 
 void TestBoardView::refreshKeepsTheCycleAndSwitchesTheTimerOn()
