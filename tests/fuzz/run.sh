@@ -16,16 +16,17 @@ for source in tests/fuzz/Fuzz*.cpp; do
 done
 cmake --build build-fuzz --target "${targets[@]}"
 
-export QT_QPA_PLATFORM=offscreen LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 TZ=Europe/Istanbul
 # The settings-file target writes a file per input: keep that in memory where there is room.
+tmp="${TMPDIR:-/tmp}"
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  export TMPDIR=/dev/shm
+  tmp=/dev/shm
 fi
 
 for target in "${targets[@]}"; do
   work="build-fuzz/fuzz-runs/$target"
   mkdir -p "$work/corpus" "$work/findings"
-  "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
+  env TMPDIR="$tmp" QT_QPA_PLATFORM=offscreen LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 TZ=Europe/Istanbul \
+    "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$work/findings/" "$work/corpus" "tests/fuzz/corpus/$target" >"$work/log" 2>&1 &
 done
 status=0
