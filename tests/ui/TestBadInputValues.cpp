@@ -10,11 +10,14 @@
 #include "accounts/TBitir.h"
 #include "admin/TAyarlar.h"
 #include "app/TForm1.h"
+#include "board/Board.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/MessageBox.h"
+#include "store/Database.h"
 #include "store/Money.h"
 
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
@@ -53,6 +56,7 @@ private slots:
     void typedSetting_data();
     void typedSetting();
     void hourlyRateWithAFraction();
+    void emptyAdetGivesTheFallbackBoard();
 };
 
 void TestBadInputValues::startTimeOfAnotherFormIsNotStored_data()
@@ -260,6 +264,28 @@ void TestBadInputValues::hourlyRateWithAFraction()
     program.closeRow(1);
     QCOMPARE(Bitir->ClosingFee, qint64(3));
     QCOMPARE(MessageBox::shown(), QStringList());
+}
+
+void TestBadInputValues::emptyAdetGivesTheFallbackBoard()
+{
+    // Adet left empty, as the settings window allows: the next start warns once.
+    AccountProgram program;
+    program.addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
+    {
+        Database db(program.fixture.databasePath());
+        QSqlQuery query(db.connection());
+        QVERIFY(query.exec(QStringLiteral("update Ayarlar set Adet = null")));
+    }
+    program.start();
+
+    // One warning at the first display, and the board gets its fallback rows.
+    QCOMPARE(MessageBox::shown(), QStringList{Board::adetWarning()});
+    QCOMPARE(Form1->boardRowCount(), Board::FallbackRows);
+    program.at(15, 20, 30);
+    tick(program, 3);
+    QCOMPARE(Form1->cellText(1, 12), QStringLiteral("1.875.001 TL"));
+    Form1->Yenile1Click();
+    QCOMPARE(MessageBox::shown().size(), 1);
 }
 
 KORVELANT_GUI_TEST_MAIN(TestBadInputValues)
