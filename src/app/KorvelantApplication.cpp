@@ -4,6 +4,8 @@
 #include "dbwidgets/MessageBox.h"
 #include "store/KorvelantError.h"
 
+#include <QEvent>
+#include <QMetaObject>
 #include <exception>
 
 KorvelantApplication::KorvelantApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -22,11 +24,24 @@ bool KorvelantApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const KorvelantError& error) {
-        showError(error.message());
+        report(event, error.message());
     } catch (const std::exception& error) {
-        showError(QString::fromUtf8(error.what()));
+        report(event, QString::fromUtf8(error.what()));
     }
     return false;
+}
+
+void KorvelantApplication::report(const QEvent* event, const QString& text)
+{
+    // Qt never fires a timer again while its own handler runs, and a box shown from inside the
+    // handler keeps it running: the metering would stand still until the box is answered. The box
+    // of a failed timer event therefore comes once that event has returned.
+    if (event->type() == QEvent::Timer) {
+        QMetaObject::invokeMethod(
+            this, [text] { showError(text); }, Qt::QueuedConnection);
+        return;
+    }
+    showError(text);
 }
 
 void KorvelantApplication::showError(const QString& text)

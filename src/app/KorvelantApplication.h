@@ -17,4 +17,7 @@ public:
 
     // Shows the text of a failure in the error box.
     static void showError(const QString& text);
+
+private:
+    void report(const QEvent* event, const QString& text);
 };

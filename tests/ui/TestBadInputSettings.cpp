@@ -84,6 +84,7 @@ void TestBadInputSettings::tick(int count)
         QTimerEvent event(Form1->Timer1->timerId());
         QCoreApplication::sendEvent(Form1->Timer1, &event);
         m_clock.advanceMs(100);
+        QCoreApplication::sendPostedEvents(); // the box of a failed tick comes after it
     }
     Form1->Timer1->stop();
 }

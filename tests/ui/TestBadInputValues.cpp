@@ -32,6 +32,7 @@ void tick(AccountProgram& program, int count)
         QTimerEvent event(Form1->Timer1->timerId());
         QCoreApplication::sendEvent(Form1->Timer1, &event);
         program.clock.advanceMs(100);
+        QCoreApplication::sendPostedEvents(); // the box of a failed tick comes after it
     }
     Form1->Timer1->stop();
 }

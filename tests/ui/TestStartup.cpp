@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTimerEvent>
 
 class TestStartup : public QObject
@@ -42,6 +43,7 @@ private slots:
     void missingDatabaseFailsWithoutWindows();
     void realProgramWithoutDatabase();
     void errorInAHandlerIsShownAndTheProgramGoesOn();
+    void errorInATickIsShownOnceTheTickHasReturned();
     void failingSaveInATickIsShownOnceAndMeteringGoesOn();
 
 private:
@@ -189,6 +191,28 @@ void TestStartup::errorInAHandlerIsShownAndTheProgramGoesOn()
     QCOMPARE(MessageBox::shown().last(), QStringLiteral("bad_alloc"));
 }
 
+// Qt fires no timer again while its handler is still running, and a box shown from inside the
+// handler keeps it running. So the box of a failed tick comes after the tick, and the metering goes
+// on under it.
+void TestStartup::errorInATickIsShownOnceTheTickHasReturned()
+{
+    QTimer timer;
+    int ticks = 0;
+    connect(&timer, &QTimer::timeout, [&ticks] {
+        ++ticks;
+        throw KorvelantError(QStringLiteral("Unable to write to /yok/Korvelant.INI"));
+    });
+    timer.start(3600 * 1000);
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+    timer.stop();
+
+    QCOMPARE(ticks, 1);
+    QCOMPARE(MessageBox::shown(), QStringList());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(MessageBox::shown(), QStringList{QStringLiteral("Unable to write to /yok/Korvelant.INI")});
+}
+
 void TestStartup::failingSaveInATickIsShownOnceAndMeteringGoesOn()
 {
     ProgramFixture fixture;
@@ -208,6 +232,7 @@ void TestStartup::failingSaveInATickIsShownOnceAndMeteringGoesOn()
         m_clock.advanceMs(100);
     }
     Form1->Timer1->stop();
+    QCoreApplication::sendPostedEvents(); // the box of a failed tick comes after the tick
 
     const QString failure = QStringLiteral("Unable to write to %1").arg(unwritable);
     QCOMPARE(MessageBox::shown().filter(QStringLiteral("Unable to write to")), QStringList{failure});
