@@ -10,6 +10,7 @@
 #include "report/TRapor.h"
 #include "store/Dataset.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -55,6 +56,7 @@ private slots:
     void deleteKeepsTheTotals();
     void activationResetsThePickers();
     void returningFromABoxKeepsTheRange();
+    void dateFromTheDropDownCalendarIsKept();
     void refusedSelectionKeepsTheStatusTexts();
     void settledAccountShowsOnlyInTheRange();
 
@@ -376,6 +378,24 @@ void TestRapor::returningFromABoxKeepsTheRange()
     emit qApp->focusWindowChanged(other.windowHandle());
     activate();
     QCOMPARE(m_rapor->DateTimePicker1->date(), Today);
+}
+
+// The drop-down calendar is a popup of the picker: the window becoming active again as it closes
+// keeps the date just picked.
+void TestRapor::dateFromTheDropDownCalendarIsKept()
+{
+    add(Today.addDays(-3), 40000, 0, 0);
+    activate();
+    QCalendarWidget* calendar = m_rapor->DateTimePicker1->calendarWidget();
+    QWidget* popup = calendar->window();
+    QVERIFY(popup != m_rapor.get());
+    popup->winId();
+    emit qApp->focusWindowChanged(popup->windowHandle());
+    m_rapor->DateTimePicker1->setDate(Today.addDays(-3));
+    activate();
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today.addDays(-3));
+    QCOMPARE(totals().fee, QStringLiteral("4 TL"));
+    QCOMPARE(totals().count, QStringLiteral("1 Kayıt"));
 }
 
 void TestRapor::refusedSelectionKeepsTheStatusTexts()
