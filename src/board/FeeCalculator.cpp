@@ -88,8 +88,9 @@ FeeResult ComputeFee(int hourlyRate, const QString& startText, const QString& no
     const double hourRate = hourlyRate;
     const double minuteRate = hourRate * (1.0 / 60.0);
     const double raw = result.ElapsedMinutes * minuteRate + result.ElapsedHours * hourRate;
-    if (roundingUnit == 0) {
-        // No step to add and nothing to divide by: the time charge alone.
+    if (roundingUnit <= 0) {
+        // No step to add and nothing to divide by: the time charge alone. A negative step would
+        // take money off the charge, down to a negative fee in the first minutes.
         result.Fee = raw;
     } else {
         const double q = raw / roundingUnit;

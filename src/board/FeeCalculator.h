@@ -24,7 +24,7 @@ struct FeeResult
 // The fee computation shared by the metering tick and the close command.
 // Elapsed whole minutes run from (startDate, start HH:MM) to (nowDate, now HH:MM); seconds do not
 // count. They split into hours and minutes 1..60: when they are a multiple of 60 the minutes are 60
-// with one hour less. Fee = Raw / unit * unit + unit; a unit of 0 gives the time charge alone.
+// with one hour less. Fee = Raw / unit * unit + unit; a unit of 0 or below gives the time charge alone.
 // Without both dates the two readings are taken as of one day.
 FeeResult ComputeFee(int hourlyRate, const QString& startText, const QString& nowText, double roundingUnit,
                      const QDate& startDate = QDate(), const QDate& nowDate = QDate());

@@ -12,6 +12,7 @@ private slots:
     void sameDay();
     void acrossDays_data();
     void acrossDays();
+    void noRoundingStep_data();
     void noRoundingStep();
     void unparseableTimes_data();
     void unparseableTimes();
@@ -119,13 +120,28 @@ void TestFeeCalculator::acrossDays()
     QCOMPARE(result.Fee, hours * 1500000.0 + minutes * 25000.0 + 250000.0);
 }
 
+void TestFeeCalculator::noRoundingStep_data()
+{
+    QTest::addColumn<double>("unit");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<double>("fee");
+    QTest::newRow("step 0") << 0.0 << "15:20:30" << 1875000.0;
+    // A negative step would take a step off the time charge, and in the first minutes give a
+    // negative fee; it counts as no step.
+    QTest::newRow("negative step") << -250000.0 << "15:20:30" << 1875000.0;
+    QTest::newRow("negative step, start minute") << -250000.0 << "14:05:40" << 0.0;
+}
+
 void TestFeeCalculator::noRoundingStep()
 {
+    QFETCH(double, unit);
+    QFETCH(QString, now);
+    QFETCH(double, fee);
     // No step is added and nothing is divided: the time charge alone.
-    const FeeResult result = ComputeFee(1500000, QStringLiteral("14:05:00"), QStringLiteral("15:20:30"), 0);
+    const FeeResult result = ComputeFee(1500000, QStringLiteral("14:05:00"), now, unit);
     QVERIFY(result.ok);
     QVERIFY(std::isfinite(result.Fee));
-    QCOMPARE(result.Fee, 1875000.0);
+    QCOMPARE(result.Fee, fee);
 }
 
 void TestFeeCalculator::unparseableTimes_data()

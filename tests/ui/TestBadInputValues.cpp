@@ -148,9 +148,10 @@ void TestBadInputValues::typedSetting_data()
                             << 10;
     QTest::newRow("step empty") << "DBEdit7"
                                 << "" << none << 0 << QVariant() << "1.875.000 TL" << qint64(1875000) << 10;
+    // A negative step counts as none, as 0 does: it would otherwise take money off the charge.
     QTest::newRow("step below 0") << "DBEdit7"
                                   << "-250000" << none << 0 << QVariant(qint64(Money::fromWhole(-250000)))
-                                  << "1.625.000 TL" << qint64(1625000) << 10;
+                                  << "1.875.000 TL" << qint64(1875000) << 10;
     QTest::newRow("step with a fraction")
         << "DBEdit7"
         << "2,5" << none << 0 << QVariant(qint64(25000)) << "1.875.002 TL" << qint64(1875002) << 10;
