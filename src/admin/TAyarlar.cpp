@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -24,6 +25,15 @@ QFont labelFont()
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setBold(true);
     return font;
+}
+
+// A message box or a popup over the window (the error box of a refused number, a menu) is the
+// operator still at this window, not another window of the program.
+bool isTransient(const QWidget* window, const QWidget* owner)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip || qobject_cast<const QMessageBox*>(window) != nullptr ||
+           owner->isAncestorOf(window);
 }
 
 } // namespace
@@ -149,13 +159,13 @@ void TAyarlar::FormActivate()
 void TAyarlar::FormDeactivate()
 {
     QWidget* now = QApplication::activeWindow();
-    if (now && now != this) {
+    if (now && now != this && !isTransient(now, this)) {
         waitForReturn(false);
         resumeMetering();
         return;
     }
-    // The program as a whole lost the focus: the metering resumes when one of its other windows
-    // becomes active, not while the operator works in another program.
+    // The program as a whole lost the focus, or a box of its own came up: the metering resumes when
+    // one of its other windows becomes active, not while the operator works in another program.
     waitForReturn(true);
 }
 
@@ -174,7 +184,7 @@ bool TAyarlar::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_waitingForReturn && event->type() == QEvent::WindowActivate && watched != this) {
         auto* window = qobject_cast<QWidget*>(watched);
-        if (window && window->isWindow()) {
+        if (window && window->isWindow() && !isTransient(window, this)) {
             waitForReturn(false);
             resumeMetering();
         }

@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -44,6 +45,7 @@ private slots:
     void textThatIsNoNumberKeepsTheWindowOpen();
     void meteringStandsStillWhileTheWindowIsActive();
     void meteringResumesWhenTheProgramIsReturnedTo();
+    void aMessageBoxOfTheWindowKeepsTheMeteringStill();
     void builtAloneWithoutTheMainWindow();
 
 private:
@@ -372,6 +374,33 @@ void TestAyarlar::meteringResumesWhenTheProgramIsReturnedTo()
     Form1->activateWindow();
     QCoreApplication::processEvents();
     QCOMPARE(QApplication::activeWindow(), Form1);
+    QVERIFY(Form1->Timer1->isActive());
+}
+
+void TestAyarlar::aMessageBoxOfTheWindowKeepsTheMeteringStill()
+{
+    QApplication::setActiveWindow(Form1);
+    Form1->Timer1->start();
+    showAndActivate();
+    QVERIFY(!Form1->Timer1->isActive());
+
+    // An error box over the window (a refused number, say) is still the operator at this window.
+    QMessageBox box(QMessageBox::Critical, MessageBox::title(), QStringLiteral("hata"), QMessageBox::Ok,
+                    Ayarlar);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QVERIFY(!Form1->Timer1->isActive());
+    box.hide();
+    QApplication::setActiveWindow(Ayarlar);
+    QVERIFY(!Form1->Timer1->isActive());
+
+    // A box of no window of ours counts the same, and the main window still resumes the metering.
+    QMessageBox loose(QMessageBox::Critical, MessageBox::title(), QStringLiteral("hata"), QMessageBox::Ok);
+    loose.show();
+    QApplication::setActiveWindow(&loose);
+    QVERIFY(!Form1->Timer1->isActive());
+    loose.hide();
+    QApplication::setActiveWindow(Form1);
     QVERIFY(Form1->Timer1->isActive());
 }
 
