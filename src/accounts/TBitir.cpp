@@ -9,6 +9,7 @@
 #include "store/KorvelantError.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QIcon>
@@ -255,6 +256,8 @@ void TBitir::showAccount(qint64 kod, qint64 closingFee)
     raise();
     activateWindow();
     DBEdit8->setFocus();
+    // Selected whole, so the amount the operator types replaces the one stored before.
+    DBEdit8->selectAll();
 }
 
 void TBitir::followAccount()
@@ -390,6 +393,16 @@ bool TBitir::eventFilter(QObject* watched, QEvent* event)
     if (AccountDialogKeys::takenByHandler(event, [this](QKeyEvent* key) { DBEdit2KeyPress(key); }))
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+void TBitir::closeEvent(QCloseEvent* event)
+{
+    // An amount typed just before closing enters the record while the dialog is still active, so
+    // Kalan follows it. A text that is no amount keeps the dialog open.
+    event->ignore();
+    if (isCurrent())
+        commitTypedText();
+    event->accept();
 }
 
 void TBitir::hideEvent(QHideEvent* event)

@@ -33,6 +33,10 @@ private slots:
     void amountsWaitForTheDialogToBeActive();
     void activationSwitchesTheTimer();
     void kapatThenRefreshStoresThePendingValues();
+    void kapatStraightAfterTypingKeepsTheRemaining_data();
+    void kapatStraightAfterTypingKeepsTheRemaining();
+    void closingRefusesATypedTextThatIsNoAmount();
+    void typingReplacesTheStoredReceivedAmount();
     void kapatThenCloseOnAnotherAccountLosesThem();
     void kapatThenCloseOnTheSameAccountContinues();
     void saveThenCloseAgainPricesAfresh();
@@ -277,6 +281,66 @@ void TestBitir::kapatThenRefreshStoresThePendingValues()
     QCOMPARE(money(ali, "Kalan"), Money::fromWhole(AliFee - 5));
     QCOMPARE(m_program->rows("Hesap").size(), 3);
     QVERIFY(m_program->rows("Rapor").isEmpty());
+}
+
+void TestBitir::kapatStraightAfterTypingKeepsTheRemaining_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Alt+X") << false;
+    QTest::newRow("title-bar close box") << true;
+}
+
+// The amount is typed and the dialog closed at once, without leaving the box first.
+void TestBitir::kapatStraightAfterTypingKeepsTheRemaining()
+{
+    QFETCH(bool, closeBox);
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    KeyTyping::typeText(Bitir->DBEdit8, QStringLiteral("5"));
+    if (closeBox)
+        Bitir->close();
+    else
+        QTest::keyClick(Bitir->DBEdit8, Qt::Key_X, Qt::AltModifier);
+    QVERIFY(!Bitir->isVisible());
+
+    Form1->Yenile1Click();
+    const QVariantMap ali = account(m_program->rows("Hesap"), "Ali");
+    QCOMPARE(money(ali, "Alinan"), Money::fromWhole(5));
+    QCOMPARE(money(ali, "Kalan"), Money::fromWhole(AliFee - 5));
+}
+
+void TestBitir::closingRefusesATypedTextThatIsNoAmount()
+{
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    KeyTyping::typeText(Bitir->DBEdit8, QStringLiteral("-"));
+    QVERIFY(!Bitir->close());
+    QVERIFY(Bitir->isVisible());
+    QCOMPARE(MessageBox::shown().size(), 1);
+
+    AccountProgram::retype(Bitir->DBEdit8, QStringLiteral("5"));
+    QVERIFY(Bitir->close());
+    QVERIFY(!Bitir->isVisible());
+    QCOMPARE(Form1->Table1->field("Kalan").asMoney(), Money::fromWhole(AliFee - 5));
+}
+
+// A second close of a saved account: what the operator types is the new amount, not digits added
+// to the old one.
+void TestBitir::typingReplacesTheStoredReceivedAmount()
+{
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("5"));
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F3);
+    QVERIFY(!Bitir->isVisible());
+
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    QCOMPARE(QApplication::focusWidget(), Bitir->DBEdit8);
+    KeyTyping::typeText(Bitir->DBEdit8, QStringLiteral("7"));
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    const QVariantMap report = m_program->rows("Rapor").value(0);
+    QCOMPARE(money(report, "Alinan"), Money::fromWhole(7));
+    QCOMPARE(money(report, "Kalan"), Money::fromWhole(AliFee - 7));
 }
 
 void TestBitir::kapatThenCloseOnAnotherAccountLosesThem()
