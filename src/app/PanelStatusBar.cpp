@@ -29,7 +29,6 @@ protected:
 PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(true);
-    setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     setContentsMargins(0, 0, 0, 0);
     m_strip = new PanelStrip(this);
     m_strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -47,6 +46,12 @@ void PanelStatusBar::addPanel(int width, Qt::Alignment alignment, bool lowered, 
     label->setGeometry(m_nextX, 0, width, qMax(m_strip->height(), 17));
     m_nextX += width + 2;
     m_panels.append(label);
+}
+
+void PanelStatusBar::paintEvent(QPaintEvent*)
+{
+    // The panels draw their own bevels; the bar draws no frame around the strip that holds them. (A
+    // style sheet would do the same, but it keeps the window's font from reaching the panels.)
 }
 
 QString PanelStatusBar::panelText(int index) const

@@ -19,6 +19,9 @@ public:
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QWidget* m_strip = nullptr;
     QList<QLabel*> m_panels;

@@ -4,6 +4,7 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
+#include "app/PanelStatusBar.h"
 #include "board/Clock.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/MessageBox.h"
@@ -43,6 +44,7 @@ private slots:
 
     void look();
     void gridColumns();
+    void statusTextsUseTheWindowFont();
     void creationLoadsNothing();
     void activationShowsToday();
     void bothEndsAreInclusive();
@@ -194,6 +196,19 @@ void TestRapor::gridColumns()
 }
 
 // The window is made at start-up; the table is read only when a range is applied.
+void TestRapor::statusTextsUseTheWindowFont()
+{
+    add(Today, 10000, 10000, 0);
+    m_rapor->show();
+    activate();
+    QCOMPARE(m_rapor->panelText(7), QStringLiteral("1 Kayıt"));
+    for (int i = 0; i < m_rapor->StatusBar1->panelCount(); ++i) {
+        QLabel* panel = m_rapor->StatusBar1->panel(i);
+        QCOMPARE(panel->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(panel->font().pointSize(), 8);
+    }
+}
+
 void TestRapor::creationLoadsNothing()
 {
     add(Today, 10000, 10000, 0);
