@@ -350,15 +350,13 @@ bool TForm1::event(QEvent* event)
 {
     const bool result = QMainWindow::event(event);
     // The settings hold the outer bounds; once the window manager has put its frame around the
-    // window, the loaded bounds are applied again so the frame is counted in them.
-    if (m_fixFrame && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && windowHandle()) {
-        const QMargins margins = windowHandle()->frameMargins();
-        if (windowState() != Qt::WindowNoState) {
-            m_fixFrame = false;
-        } else if (!margins.isNull()) {
-            m_fixFrame = false;
-            applyBounds();
-        }
+    // window, the loaded bounds are applied again so the frame is counted in them. A window that
+    // opened maximized or minimized gets them when the operator first restores it.
+    const QEvent::Type type = event->type();
+    if (m_fixFrame && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) &&
+        windowHandle() && windowState() == Qt::WindowNoState && !windowHandle()->frameMargins().isNull()) {
+        m_fixFrame = false;
+        applyBounds();
     }
     return result;
 }

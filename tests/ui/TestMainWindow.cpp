@@ -96,6 +96,7 @@ private slots:
     void firstStartWithoutSettingsFile();
     void windowStateFromSettings_data();
     void windowStateFromSettings();
+    void restoringAMaximizedStartGivesTheSavedBounds();
     void captionAndColumnsFromSettings();
 
     void exitStoresEveryPendingEdit_data();
@@ -491,6 +492,22 @@ void TestMainWindow::windowStateFromSettings()
     Form1->SaveSettings();
     const IniFile ini(m_fixture->settingsPath());
     QCOMPARE(ini.readString("Ayarlar", "MaxDurum", ""), state == Qt::WindowNoState ? "0" : "1");
+}
+
+void TestMainWindow::restoringAMaximizedStartGivesTheSavedBounds()
+{
+    writeFile(m_fixture->settingsPath(), "[Ayarlar]\r\nLeft=40\r\nTop=30\r\nWidth=700\r\nHeight=500\r\n"
+                                         "MaxDurum=1\r\n");
+    m_fixture->start();
+    m_fixture->show();
+    QVERIFY(Form1->isMaximized());
+    QVERIFY(!Form1->windowHandle()->frameMargins().isNull());
+
+    // The operator restores the window: its frame is counted in the saved bounds, as for a window
+    // that opens normal.
+    Form1->showNormal();
+    QCoreApplication::processEvents();
+    QCOMPARE(Form1->frameGeometry(), QRect(40, 30, 700, 500));
 }
 
 void TestMainWindow::captionAndColumnsFromSettings()
