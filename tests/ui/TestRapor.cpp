@@ -45,6 +45,7 @@ private slots:
     void look();
     void gridColumns();
     void statusTextsUseTheWindowFont();
+    void aNarrowCellShowsTheStartOfItsText();
     void creationLoadsNothing();
     void activationShowsToday();
     void bothEndsAreInclusive();
@@ -207,6 +208,28 @@ void TestRapor::statusTextsUseTheWindowFont()
         QCOMPARE(panel->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(panel->font().pointSize(), 8);
     }
+}
+
+void TestRapor::aNarrowCellShowsTheStartOfItsText()
+{
+    add(Today, 10000, 10000, 0);
+    add(Today, 20000, 20000, 0);
+    m_rapor->show();
+    activate();
+    DBGrid* grid = m_rapor->DBGrid1;
+    grid->setFocus();
+    const QModelIndex date = grid->model()->index(0, 0); // not the current row
+    QVERIFY(grid->currentIndex().row() != 0);
+    auto painted = [grid, &date] {
+        const QRect cell = grid->visualRect(date);
+        return grid->viewport()->grab(QRect(cell.topLeft(), QSize(60, cell.height() - 1))).toImage();
+    };
+
+    // Where a date is a little wider than its column it is cut at the column's edge, as the wide
+    // column shows it, not cut short with an ellipsis.
+    const QImage narrow = painted();
+    grid->setColumnWidth(0, 200);
+    QCOMPARE(narrow, painted());
 }
 
 void TestRapor::creationLoadsNothing()
