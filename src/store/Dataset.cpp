@@ -165,7 +165,10 @@ QString editTextOf(const ColumnDef& def, const QVariant& stored)
     case ColumnType::Integer:
         return QString::number(stored.toLongLong());
     case ColumnType::Currency:
-        return Money::editText(stored.toLongLong(), QLocale());
+        // Marked for currency display: fixed point with the currency decimals; unmarked: the shortest
+        // plain number, as it is displayed.
+        return def.currencyDisplay ? Money::editText(stored.toLongLong(), QLocale())
+                                   : Money::plainText(stored.toLongLong(), QLocale());
     case ColumnType::Boolean:
         return booleanText(stored.toLongLong() != 0);
     case ColumnType::DateTime: {

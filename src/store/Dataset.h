@@ -58,9 +58,10 @@ public:
     void setDate(const QDate& date);         // date alone
     void setDateTime(const QDateTime& when); // date and time
 
-    // What an edit box shows while the field is edited: the text itself; decimal digits; a currency
-    // value as fixed point with the currency decimals and no symbol or grouping; a date in the short
-    // date format; empty text for an empty value.
+    // What an edit box shows while the field is edited: the text itself; decimal digits; a value of
+    // a column marked for currency display as fixed point with the currency decimals and no symbol
+    // or grouping, one of an unmarked Currency column as the shortest plain number; a date in the
+    // short date format; empty text for an empty value.
     QString editText() const;
     // Parses the edit text into the column's type; empty text stores empty. A text that is no
     // number raises "'%1' is not a valid integer value" (Integer) or "'%1' is not a valid

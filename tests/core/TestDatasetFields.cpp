@@ -63,7 +63,7 @@ void TestDatasetFields::reads_data()
         << "13,5";
     QTest::newRow("money -2.5 reads -2, shown plain")
         << "Hesap"
-        << "Kalan" << QVariant(qint64(-25000)) << QVariant(qint64(-2)) << "-2,50"
+        << "Kalan" << QVariant(qint64(-25000)) << QVariant(qint64(-2)) << "-2,5"
         << "-2,5"
         << "-2,5";
     QTest::newRow("a large fee") << "Hesap"
@@ -76,7 +76,7 @@ void TestDatasetFields::reads_data()
                                          << ""
                                          << "";
     QTest::newRow("tariff fee plain") << "Ucretler"
-                                      << "Ucret" << QVariant(qint64(15000)) << QVariant(qint64(2)) << "1,50"
+                                      << "Ucret" << QVariant(qint64(15000)) << QVariant(qint64(2)) << "1,5"
                                       << "1,5"
                                       << "1,5";
     QTest::newRow("integer") << "Hesap"

@@ -196,7 +196,7 @@ void TestBitir::receivedAmountGivesRemaining()
     typeReceived(typed);
     QCOMPARE(Form1->Table1->field("Alinan").asMoney(), received);
     QCOMPARE(Form1->Table1->field("Kalan").asMoney(), Money::fromWhole(remaining));
-    QCOMPARE(Bitir->DBEdit9->text(), Money::editText(Money::fromWhole(remaining)));
+    QCOMPARE(Bitir->DBEdit9->text(), QString::number(remaining)); // Kalan is edited plain
 
     QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
     const QVariantMap report = m_program->rows("Rapor").value(0);

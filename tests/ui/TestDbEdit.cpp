@@ -238,7 +238,7 @@ void TestDbEdit::typedValueEntersTheRecordOnLeaving()
         QCOMPARE(m_db->rows("Ayarlar").at(0).value("Yuvarla").toLongLong(), qint64(25000));
     } else {
         QCOMPARE(m_ayarlar->state(), Dataset::State::Edit);
-        QCOMPARE(box->text(), QStringLiteral("2,50"));
+        QCOMPARE(box->text(), QStringLiteral("2,5")); // Yuvarla has no currency mark: plain
     }
 }
 
@@ -393,8 +393,8 @@ void TestDbEdit::showsDisplayTextAndEditText()
     QCOMPARE(left->text(), QStringLiteral("-2"));
 
     m_hesap->edit();
-    QCOMPARE(rate->text(), QStringLiteral("12,50"));
-    QCOMPARE(left->text(), QStringLiteral("-2,00"));
+    QCOMPARE(rate->text(), QStringLiteral("12,50")); // currency mark: the currency decimals
+    QCOMPARE(left->text(), QStringLiteral("-2"));    // no mark: the shortest plain number
 
     m_hesap->cancel();
     QCOMPARE(rate->text(), Money::currencyText(125000, tr));
