@@ -1,8 +1,8 @@
 #include "DBCheckBox.h"
 
+#include "FieldBinding.h"
 #include "board/Sounds.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
 
 DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {}
 
@@ -14,16 +14,8 @@ void DBCheckBox::setDataField(Dataset* dataset, const QString& field)
     m_field = field;
     m_column = -1;
     if (dataset) {
-        m_column = dataset->table().indexOf(field);
-        if (m_column < 0)
-            throw KorvelantError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(objectName(), field));
-        connect(dataset, &Dataset::currentChanged, this, &DBCheckBox::showFieldValue);
-        connect(dataset, &Dataset::recordsChanged, this, &DBCheckBox::showFieldValue);
-        connect(dataset, &Dataset::stateChanged, this, &DBCheckBox::showFieldValue);
-        connect(dataset, &Dataset::valueChanged, this, [this](int column) {
-            if (column == m_column || column < 0)
-                showFieldValue();
-        });
+        m_column = FieldBinding::columnOf(*dataset, field, *this);
+        FieldBinding::follow(dataset, this, m_column, [this] { showFieldValue(); });
     }
     showFieldValue();
 }

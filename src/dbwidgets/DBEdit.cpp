@@ -1,8 +1,8 @@
 #include "DBEdit.h"
 
+#include "FieldBinding.h"
 #include "board/Sounds.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
 
 #include <QApplication>
 #include <QDate>
@@ -96,9 +96,7 @@ void DBEdit::setDataField(Dataset* dataset, const QString& field)
     m_typed = false;
     setMaxLength(32767);
     if (dataset) {
-        m_column = dataset->table().indexOf(field);
-        if (m_column < 0)
-            throw KorvelantError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(objectName(), field));
+        m_column = FieldBinding::columnOf(*dataset, field, *this);
         const ColumnDef& def = dataset->table().columns.at(m_column);
         if (def.type == ColumnType::Text && def.width > 0)
             setMaxLength(def.width);

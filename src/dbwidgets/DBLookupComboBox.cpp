@@ -1,7 +1,7 @@
 #include "DBLookupComboBox.h"
 
+#include "FieldBinding.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -45,16 +45,8 @@ void DBLookupComboBox::setDataField(Dataset* dataset, const QString& field)
     m_field = field;
     m_column = -1;
     if (dataset) {
-        m_column = dataset->table().indexOf(field);
-        if (m_column < 0)
-            throw KorvelantError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(objectName(), field));
-        connect(dataset, &Dataset::currentChanged, this, &DBLookupComboBox::showFieldValue);
-        connect(dataset, &Dataset::recordsChanged, this, &DBLookupComboBox::showFieldValue);
-        connect(dataset, &Dataset::stateChanged, this, &DBLookupComboBox::showFieldValue);
-        connect(dataset, &Dataset::valueChanged, this, [this](int column) {
-            if (column == m_column || column < 0)
-                showFieldValue();
-        });
+        m_column = FieldBinding::columnOf(*dataset, field, *this);
+        FieldBinding::follow(dataset, this, m_column, [this] { showFieldValue(); });
     }
     showFieldValue();
 }
@@ -68,12 +60,8 @@ void DBLookupComboBox::setListSource(Dataset* list, const QString& keyField, con
     m_listField = listField;
     m_keyColumn = m_listColumn = -1;
     if (list) {
-        m_keyColumn = list->table().indexOf(keyField);
-        m_listColumn = list->table().indexOf(listField);
-        if (m_keyColumn < 0)
-            throw KorvelantError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(objectName(), keyField));
-        if (m_listColumn < 0)
-            throw KorvelantError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(objectName(), listField));
+        m_keyColumn = FieldBinding::columnOf(*list, keyField, *this);
+        m_listColumn = FieldBinding::columnOf(*list, listField, *this);
         connect(list, &Dataset::recordsChanged, this, &DBLookupComboBox::reloadList);
         connect(list, &Dataset::posted, this, &DBLookupComboBox::reloadList);
         connect(list, &Dataset::stateChanged, this, &DBLookupComboBox::reloadList);
