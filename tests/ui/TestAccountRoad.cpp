@@ -2,6 +2,7 @@
 // settled, on a set clock.
 #include "AccountProgram.h"
 #include "GuiTestMain.h"
+#include "app/PanelStatusBar.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -68,6 +69,7 @@ void TestAccountRoad::oneAccountFromOpenToReport()
     Form1->Timer1Timer();
     QCOMPARE(Form1->cellText(1, 2), QStringLiteral("Gülşen"));
     QCOMPARE(Form1->cellText(1, 12), QStringLiteral("2.125.000 TL"));
+    QCOMPARE(Form1->StatusBar1->panelText(5), QStringLiteral("2.125.000,00 YTL"));
 
     // Enter on the picked row closes it.
     Form1->StringGrid1SelectCell(0, 1);
@@ -108,6 +110,7 @@ void TestAccountRoad::oneAccountFromOpenToReport()
     Form1->Timer1Timer();
     QCOMPARE(MessageBox::shown(), (QStringList{noAccount, noAccount}));
     QVERIFY(!Form1->Timer1->isActive());
+    QCOMPARE(Form1->StatusBar1->panelText(5), QStringLiteral("2.125.000,00 YTL")); // the last total stays
 }
 
 KORVELANT_GUI_TEST_MAIN(TestAccountRoad)

@@ -13,6 +13,7 @@
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
+#include "store/IniFile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -56,6 +57,8 @@ private slots:
     void tickPaintsOneRowAndThePanels();
     void noAccountMessageOnce();
     void moreAccountsThanAdet();
+    void passSavesKeepTheLoadedWidths();
+    void ticksWithoutAccountsWriteNoSettings();
 
 private:
     void activate();
@@ -545,6 +548,37 @@ void TestBoardView::moreAccountsThanAdet()
     QCOMPARE(Form1->cellText(2, 2), QStringLiteral("Berk"));
     // The third account lies below the last row but counts in the total.
     QCOMPARE(Form1->StatusBar1->panelText(5), QStringLiteral("6.375.000,00 YTL"));
+}
+
+// A column the operator drags wider is the board's for the run; the save at the end of each pass
+// writes back the widths loaded at the start, and only the exit command stores the dragged one.
+void TestBoardView::passSavesKeepTheLoadedWidths()
+{
+    m_fixture->addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
+    m_fixture->start();
+    m_fixture->show();
+    const int loaded = Form1->StringGrid1->columnWidth(1);
+    QVERIFY(loaded != 99);
+    Form1->StringGrid1->setColumnWidth(1, 99);
+
+    tick(); // one account: its row ends the pass
+    QVERIFY(QFile::exists(m_fixture->settingsPath()));
+    QCOMPARE(IniFile(m_fixture->settingsPath()).readInteger("Kolonlar", "Kol02_Boy", 0), loaded);
+    QCOMPARE(Form1->StringGrid1->columnWidth(1), 99);
+
+    Form1->KapatButonClick();
+    QCOMPARE(IniFile(m_fixture->settingsPath()).readInteger("Kolonlar", "Kol02_Boy", 0), 99);
+}
+
+void TestBoardView::ticksWithoutAccountsWriteNoSettings()
+{
+    m_fixture->start();
+    m_fixture->show();
+    Form1->Timer1->start();
+    tick(3);
+    QVERIFY2(!QFile::exists(m_fixture->settingsPath()), "no pass completed, so nothing was saved");
+    Form1->KapatButonClick();
+    QVERIFY(QFile::exists(m_fixture->settingsPath()));
 }
 
 KORVELANT_GUI_TEST_MAIN(TestBoardView)
