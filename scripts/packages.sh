@@ -4,6 +4,7 @@
 RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite qt6-multimedia-dev libqt6multimedia6
+  qt6-charts-dev libqt6sql6-psql
   libsqlite3-dev sqlite3
   fonts-wine locales
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
@@ -12,6 +13,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   xvfb openbox xdotool x11-xkb-utils x11-utils faketime python3
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+  postgresql poppler-utils lintian dpkg-dev fakeroot imagemagick
 )
 
 # Installs those of the given packages that dpkg does not show as installed.
