@@ -41,12 +41,6 @@ QList<int> MainSettings::defaultWidths()
     return {20, 60, 60, 50, 50, 50, 80, 20, 20, 20, 20, 80, 100, 100};
 }
 
-QString settingsFilePath()
-{
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    return program.dir().filePath(program.completeBaseName() + QStringLiteral(".INI"));
-}
-
 MainSettings loadMainSettings(const QString& path)
 {
     const IniFile ini(path);

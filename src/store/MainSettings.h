@@ -34,7 +34,8 @@ struct WindowSnapshot
     bool maximizedOrMinimized = false;
 };
 
-// The executable's path with the extension replaced by ".INI".
+// The executable's path with the extension replaced by ".INI"; in the user's configuration folder
+// when the executable's folder is not writable (SettingsLocation.h).
 QString settingsFilePath();
 
 // Reads the file at path, with every key's default.
