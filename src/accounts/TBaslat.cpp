@@ -3,6 +3,7 @@
 #include "AccountDialogKeys.h"
 #include "app/TForm1.h"
 #include "board/AccountFlow.h"
+#include "board/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
@@ -178,7 +179,7 @@ void TBaslat::SpeedButton1Click()
     if (!m_hesap)
         return;
     commitTypedText();
-    AccountFlow::storeAccount(*m_hesap);
+    AccountFlow::storeNewAccount(*m_hesap, Clock::instance().now().date());
     Sounds::instance().defaultBeep();
     accept();
     if (Form1) {

@@ -10,6 +10,7 @@
 #include "store/Money.h"
 
 #include <QList>
+#include <QLocale>
 #include <QVariant>
 #include <cmath>
 #include <exception>
@@ -32,11 +33,19 @@ void writeWhole(Dataset& hesap, const QString& column, qint64 whole)
     field.setInteger(whole);
 }
 
+// Kalan follows a new fee when an amount was received before (a saved account closed again).
+void matchRemaining(Dataset& hesap)
+{
+    if (!hesap.field(QStringLiteral("Alinan")).isNull())
+        recomputeRemaining(hesap);
+}
+
 void writeClosing(Dataset& hesap, qint64 fee, const QDateTime& now)
 {
     hesap.edit();
     hesap.field(QStringLiteral("Ucret")).setInteger(fee);
     hesap.field(QStringLiteral("Bitir")).setString(Clock::timeText(now));
+    matchRemaining(hesap);
 }
 
 QString notAnInteger(const QString& text)
@@ -108,6 +117,9 @@ void takeTariffRate(Dataset& hesap, Dataset& ucretler)
 {
     if (!ucretler.isOpen() || ucretler.recNo() < 1)
         return;
+    const Field chosen = hesap.field(QStringLiteral("Secim"));
+    if (chosen.isNull() || chosen.asString() != ucretler.field(QStringLiteral("Secim")).asString())
+        return;
     const qint64 rate = ucretler.field(QStringLiteral("Ucret")).asInteger();
     if (!hesap.isEditing())
         hesap.edit();
@@ -134,6 +146,18 @@ void storeAccount(Dataset& hesap)
     hesap.post();
 }
 
+void storeNewAccount(Dataset& hesap, const QDate& today)
+{
+    if (!hesap.isEditing())
+        return;
+    const QDate date = hesap.field(QStringLiteral("Tarih")).asDate();
+    if (date.isValid() && date > today)
+        throw KorvelantError(QStringLiteral("Tarih \"%1\" bugünden ileride. Bugünün ya da geçmiş bir günün "
+                                            "tarihini girin.")
+                                 .arg(QLocale().toString(date, QLocale::ShortFormat)));
+    storeAccount(hesap);
+}
+
 qint64 openAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, const AccountEntry& entry)
 {
     appendAccount(hesap, yetkili, now);
@@ -147,7 +171,7 @@ qint64 openAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now,
         hesap.field(QStringLiteral("SaatLim")).setInteger(*entry.SaatLim);
     if (entry.DakLim)
         hesap.field(QStringLiteral("DakLim")).setInteger(*entry.DakLim);
-    storeAccount(hesap);
+    storeNewAccount(hesap, now.date());
     return hesap.field(QStringLiteral("Kod")).asInteger();
 }
 
@@ -167,6 +191,15 @@ qint64 closingFee(const BoardRow& row, double roundingUnit, const QDateTime& now
     const FeeResult result = startDate.isValid()
                                  ? ComputeFee(rate, row.Basla, nowText, roundingUnit, startDate, now.date())
                                  : ComputeFee(rate, row.Basla, nowText, roundingUnit);
+    if (!result.ok && result.reason == FeeResult::futureStartReason()) {
+        const QString start = startDate.isValid() ? QLocale().toString(startDate, QLocale::ShortFormat) +
+                                                        QLatin1Char(' ') + row.Basla
+                                                  : row.Basla;
+        throw KorvelantError(QStringLiteral("Hesabın başlangıcı (%1) şimdiki zamandan ileride; ücret "
+                                            "hesaplanamadı. Bilgisayarın saatini ve hesabın tarihini "
+                                            "denetleyin.")
+                                 .arg(start));
+    }
     if (!result.ok)
         throw KorvelantError(unreadableStartTime(row.Basla));
     // Far beyond any real fee, and beyond what a whole number of ten-thousandths can hold.
@@ -228,6 +261,7 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
     if (!goToAccount(hesap, kod))
         throw KorvelantError(QStringLiteral("Kapatılacak hesap bulunamadı; daha önce kapatılmış olabilir."));
 
+    matchRemaining(hesap);
     const bool wasEditing = hesap.isEditing();
     QList<QVariant> entered;
     for (int column = 0; column < hesap.columnCount(); ++column)

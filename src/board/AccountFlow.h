@@ -38,7 +38,8 @@ struct AccountEntry
 void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now);
 
 // The tariff pick: SecimUcret := the Ucret of the tariff on which ucretler stands, as a whole
-// number (nearest, halves to even). Nothing happens when there is no tariff.
+// number (nearest, halves to even). Nothing happens unless that tariff is the one the account's
+// Secim names: a key passing through the pick chooses nothing.
 void takeTariffRate(Dataset& hesap, Dataset& ucretler);
 
 // Whether text is a start time the metering can read: 24-hour HH:MM:SS.
@@ -47,6 +48,10 @@ bool isValidStartTime(const QString& text);
 // Stores the pending record of hesap after checking its start time; a start time of another form
 // is refused with a message and the record stays pending.
 void storeAccount(Dataset& hesap);
+
+// The open dialog's save: as storeAccount, and a date after today is refused the same way, since
+// such an account could not be priced until that day.
+void storeNewAccount(Dataset& hesap, const QDate& today);
 
 // Appends, fills and stores a whole new account; returns its Kod.
 qint64 openAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, const AccountEntry& entry);

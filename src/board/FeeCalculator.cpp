@@ -68,6 +68,8 @@ FeeResult ComputeFee(int hourlyRate, const QString& startText, const QString& no
     qint64 elapsed = 60 * qint64(hn - hs) + (mn - ms);
     if (startDate.isValid() && nowDate.isValid())
         elapsed += 1440 * startDate.daysTo(nowDate);
+    if (elapsed < 0)
+        return unpriceable(FeeResult::futureStartReason());
 
     // Minutes run 1..60: a whole number of hours shows as 60 minutes of the hour before.
     qint64 hours = floorDiv(elapsed, 60);

@@ -19,13 +19,15 @@ struct FeeResult
     static QString badStartReason() { return QStringLiteral("Hatalı saat"); }
     static QString badClockReason() { return QStringLiteral("Hatalı saat"); }
     static QString badRateReason() { return QStringLiteral("Hatalı ücret"); }
+    static QString futureStartReason() { return QStringLiteral("Başlangıç ileride"); }
 };
 
 // The fee computation shared by the metering tick and the close command.
 // Elapsed whole minutes run from (startDate, start HH:MM) to (nowDate, now HH:MM); seconds do not
 // count. They split into hours and minutes 1..60: when they are a multiple of 60 the minutes are 60
 // with one hour less. Fee = Raw / unit * unit + unit; a unit of 0 or below gives the time charge alone.
-// Without both dates the two readings are taken as of one day.
+// Without both dates the two readings are taken as of one day. A start after the current reading (a
+// clock set back, a date ahead) cannot be priced: its fee would be negative.
 FeeResult ComputeFee(int hourlyRate, const QString& startText, const QString& nowText, double roundingUnit,
                      const QDate& startDate = QDate(), const QDate& nowDate = QDate());
 

@@ -157,6 +157,7 @@ void TestAccountFlow::tariffRateRoundsHalvesToEven()
     ucretler.open();
     ucretler.first();
     AccountFlow::appendAccount(*f.hesap, QString(), f.clock.now());
+    f.hesap->field("Secim").setString(QStringLiteral("Oyun")); // what the pick writes
     AccountFlow::takeTariffRate(*f.hesap, ucretler);
     QCOMPARE(f.hesap->field("SecimUcret").value().toLongLong(), Money::fromWhole(secimUcret));
 }
@@ -221,6 +222,10 @@ void TestAccountFlow::closingFeeRefusesUnreadableRows_data()
     QTest::newRow("hour 25") << "25:05:00"
                              << "100"
                              << "Başlangıç saati \"25:05:00\" okunamadı";
+    QTest::newRow("start ahead of the clock")
+        << "15:30:00"
+        << "100"
+        << "Hesabın başlangıcı (15.03.2024 15:30:00) şimdiki zamandan ileride";
 }
 
 void TestAccountFlow::closingFeeRefusesUnreadableRows()

@@ -16,6 +16,8 @@ private slots:
     void noRoundingStep();
     void unparseableTimes_data();
     void unparseableTimes();
+    void startAfterTheClock_data();
+    void startAfterTheClock();
     void parseTimeText_data();
     void parseTimeText();
     void priceRowReadsTheMirror_data();
@@ -53,10 +55,6 @@ void TestFeeCalculator::sameDay_data()
         << "14:06:00" << 0 << 1 << 275000.0 << qint64(275000) << "275.000 TL";
     QTest::newRow("no tariff") << 0 << 250000.0 << "09:00:00"
                                << "17:42:00" << 8 << 42 << 250000.0 << qint64(250000) << "250.000 TL";
-    // Without the dates the two readings are of one day, so past midnight the hours turn negative.
-    QTest::newRow("midnight without dates")
-        << 1500000 << 250000.0 << "23:30:00"
-        << "00:10:00" << -24 << 40 << -34750000.0 << qint64(-34750000) << "-34.750.000 TL";
 }
 
 void TestFeeCalculator::sameDay()
@@ -177,6 +175,39 @@ void TestFeeCalculator::unparseableTimes()
     QVERIFY(!result.ok);
     QVERIFY(!result.reason.trimmed().isEmpty());
     QCOMPARE(result.Fee, 0.0);
+}
+
+void TestFeeCalculator::startAfterTheClock_data()
+{
+    QTest::addColumn<QDate>("startDate"); // invalid: no dates, both readings of one day
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QDate>("nowDate");
+    QTest::addColumn<QString>("now");
+
+    const QDate day(2024, 3, 21);
+    // Without the dates the two readings are of one day, so past midnight the minutes run negative.
+    QTest::newRow("midnight without dates") << QDate() << "23:30:00" << QDate() << "00:10:00";
+    QTest::newRow("later the same day, no dates") << QDate() << "14:06:00" << QDate() << "14:05:59";
+    QTest::newRow("date months ahead") << day.addMonths(3) << "10:00:00" << day << "15:00:00";
+    QTest::newRow("tomorrow, earlier time") << day.addDays(1) << "09:00:00" << day << "15:00:00";
+    QTest::newRow("clock set back") << day << "18:00:00" << day << "15:00:00";
+}
+
+void TestFeeCalculator::startAfterTheClock()
+{
+    QFETCH(QDate, startDate);
+    QFETCH(QString, start);
+    QFETCH(QDate, nowDate);
+    QFETCH(QString, now);
+    const FeeResult result = ComputeFee(1500000, start, now, 250000, startDate, nowDate);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, FeeResult::futureStartReason());
+    QCOMPARE(result.Fee, 0.0);
+
+    // The start minute itself is no negative time: one rounding step.
+    const FeeResult sameMinute = ComputeFee(1500000, start, start, 250000, startDate, startDate);
+    QVERIFY(sameMinute.ok);
+    QCOMPARE(sameMinute.Fee, 250000.0);
 }
 
 void TestFeeCalculator::parseTimeText_data()

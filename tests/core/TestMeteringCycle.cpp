@@ -45,6 +45,8 @@ private slots:
     void roundingStepFromSettings_data();
     void roundingStepFromSettings();
     void pastMidnight();
+    void startAheadOfTheClockIsNotPriced_data();
+    void startAheadOfTheClockIsNotPriced();
     void moreAccountsThanBoardRows();
     void failingSaveIsShownOnce();
 
@@ -513,6 +515,38 @@ void TestMeteringCycle::pastMidnight()
     QCOMPARE(view->cell(1, 11), QStringLiteral("40"));
     QCOMPARE(view->cell(1, 12), QStringLiteral("1.250.000 TL"));
     QCOMPARE(view->totalText, QStringLiteral("1.250.000,00 YTL"));
+}
+
+void TestMeteringCycle::startAheadOfTheClockIsNotPriced_data()
+{
+    QTest::addColumn<int>("daysAhead");
+    QTest::addColumn<QString>("basla");
+    QTest::newRow("database dated months ahead") << 90 << "10:00:00";
+    QTest::newRow("tomorrow, earlier time of day") << 1 << "09:00:00";
+    QTest::newRow("clock set back the same day") << 0 << "18:00:00";
+    QTest::newRow("one minute ahead") << 0 << "15:21:00";
+}
+
+// A negative fee must never lower the total: the row shows why it is not priced, and the cycle
+// goes on without an error box.
+void TestMeteringCycle::startAheadOfTheClockIsNotPriced()
+{
+    QFETCH(int, daysAhead);
+    QFETCH(QString, basla);
+    addAccount(QStringLiteral("14:05:00"));
+    BoardRow& ahead = addAccount(basla, 1500000, QStringLiteral("1,00"));
+    ahead.Tarih = Today.addDays(daysAhead).toString(Qt::ISODate);
+
+    tick();
+    tick();
+    QCOMPARE(view->cell(2, 2), ahead.Kullanici);
+    QCOMPARE(view->cell(2, 10), QString());
+    QCOMPARE(view->cell(2, 11), QString());
+    QCOMPARE(view->cell(2, 12), QString());
+    QCOMPARE(view->cell(2, 13), FeeResult::futureStartReason());
+    QCOMPARE(view->totalText, QStringLiteral("2.125.000,00 YTL"));
+    QCOMPARE(sounds->alarmFiles + sounds->beepPrograms, 0);
+    QCOMPARE(cycle->CursorRow, 1);
 }
 
 void TestMeteringCycle::moreAccountsThanBoardRows()

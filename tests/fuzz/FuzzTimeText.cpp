@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const FeeResult fee = ComputeFee(rate, text, nowText, unit);
     int hs = 0, ms = 0;
-    FUZZ_CHECK(fee.ok == parseTimeText(text, &hs, &ms, nullptr), shown(text));
+    const bool parsed = parseTimeText(text, &hs, &ms, nullptr);
+    // A start after the clock's reading is never priced: its fee would be negative.
+    FUZZ_CHECK(fee.ok == (parsed && 60 * (h - hs) + (m - ms) >= 0), shown(text));
     if (fee.ok) {
         FUZZ_CHECK(fee.ElapsedMinutes >= 1 && fee.ElapsedMinutes <= 60, shown(text));
         // Hours and minutes always add up to the whole minutes between the two readings.
@@ -80,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QDate start(2024, 3, 15);
     const QDate now = start.addDays(days % 4000);
     const FeeResult dated = ComputeFee(rate, text, nowText, unit, start, now);
-    FUZZ_CHECK(dated.ok == fee.ok, shown(text));
+    FUZZ_CHECK(dated.ok == (parsed && 60 * qint64(h - hs) + (m - ms) + 1440 * start.daysTo(now) >= 0),
+               shown(text));
     if (dated.ok) {
         const qint64 minutes = 60 * qint64(dated.ElapsedHours) + dated.ElapsedMinutes;
         FUZZ_CHECK(minutes == 60 * qint64(h - hs) + (m - ms) + 1440 * start.daysTo(now), shown(text));

@@ -61,7 +61,16 @@ int main(int argc, char** argv)
         hesap.open();
         rapor.open();
         Board board;
-        ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)));
+        // A restarted run goes on from the latest start time left open, as a real clock would.
+        QDateTime startAt(QDate(2024, 3, 15), QTime(9, 0, 0));
+        for (hesap.first(); !hesap.eof() && hesap.recNo() > 0; hesap.next()) {
+            const QDateTime opened(hesap.field(QStringLiteral("Tarih")).asDate(),
+                                   QTime::fromString(hesap.field(QStringLiteral("Basla")).asString(),
+                                                     QStringLiteral("HH:mm:ss")));
+            if (opened.isValid() && opened > startAt)
+                startAt = opened;
+        }
+        ManualClock clock(startAt);
         Clock::setInstance(&clock);
 
         QObject::connect(&rapor, &Dataset::posted, [&] {

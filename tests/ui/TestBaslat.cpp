@@ -21,6 +21,9 @@ private slots:
     void tariffByTypingFillsRateHalfToEven_data();
     void tariffByTypingFillsRateHalfToEven();
     void saveWithoutPicksStoresEmptyTariff();
+    void keysPassingThroughTheTariffPickChooseNothing_data();
+    void keysPassingThroughTheTariffPickChooseNothing();
+    void dateAfterTodayIsRefused();
     void cancelStoresNothing();
     void enterMovesAsTabAndWraps_data();
     void enterMovesAsTabAndWraps();
@@ -172,6 +175,67 @@ void TestBaslat::saveWithoutPicksStoresEmptyTariff()
     QVERIFY(row.value("Secim").isNull());
     QVERIFY(row.value("SecimUcret").isNull());
     QCOMPARE(Form1->board().rows[0].SecimUcret, QStringLiteral("0"));
+}
+
+void TestBaslat::keysPassingThroughTheTariffPickChooseNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+// A key goes down in one box and, the focus having moved on, comes up in the next, as on a real
+// keyboard: passing through the tariff pick releases a key in it without choosing anything.
+void TestBaslat::keysPassingThroughTheTariffPickChooseNothing()
+{
+    QFETCH(int, key);
+    TBaslat::setModalRunner([&](TBaslat& dialog) {
+        AccountProgram::activate(&dialog);
+        KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Ali"));
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        QCOMPARE(QApplication::focusWidget(), dialog.DBEdit5);
+        QCOMPARE(dialog.DBEdit3->text(), QString());
+        QTest::keyClick(dialog.DBEdit5, Qt::Key_F2);
+        QVERIFY(!dialog.isVisible());
+    });
+    Form1->SpeedButton1Click();
+    const QVariantMap row = m_program->rows("Hesap").value(0);
+    QCOMPARE(row.value("Kullanici").toString(), QStringLiteral("Ali"));
+    QVERIFY(row.value("Secim").isNull());
+    QVERIFY(row.value("SecimUcret").isNull());
+    QCOMPARE(Form1->board().rows[0].SecimUcret, QStringLiteral("0"));
+}
+
+void TestBaslat::dateAfterTodayIsRefused()
+{
+    TBaslat::setModalRunner([&](TBaslat& dialog) {
+        AccountProgram::activate(&dialog);
+        KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Ali"));
+        Form1->Table1->field("Tarih").setDate(AccountProgram::today().addDays(1));
+        QTest::keyClick(dialog.DBEdit2, Qt::Key_F2);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY2(MessageBox::shown().first().contains(QStringLiteral("22.03.2026")),
+                 qPrintable(MessageBox::shown().first()));
+        QVERIFY2(MessageBox::shown().first().contains(QStringLiteral("bugünden ileride")),
+                 qPrintable(MessageBox::shown().first()));
+        QCOMPARE(Form1->Table1->state(), Dataset::State::Insert);
+        QVERIFY(m_program->rows("Hesap").isEmpty());
+        QCOMPARE(m_program->sounds.defaultBeeps, 0);
+
+        // Today and the days before are taken.
+        Form1->Table1->field("Tarih").setDate(AccountProgram::today().addDays(-2));
+        QTest::keyClick(dialog.DBEdit2, Qt::Key_F2);
+        QVERIFY(!dialog.isVisible());
+    });
+    Form1->SpeedButton1Click();
+    QCOMPARE(m_program->rows("Hesap").value(0).value("Tarih").toString(), QStringLiteral("2026-03-19"));
+    QCOMPARE(m_program->sounds.defaultBeeps, 1);
 }
 
 void TestBaslat::cancelStoresNothing()

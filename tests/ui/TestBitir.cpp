@@ -40,6 +40,7 @@ private slots:
     void kapatThenCloseOnAnotherAccountLosesThem();
     void kapatThenCloseOnTheSameAccountContinues();
     void saveThenCloseAgainPricesAfresh();
+    void closingASavedAccountAgainOwesTheNewDifference();
     void saveRefusesAWrongStartTime();
     void settleMovesTheAccountToTheReport();
     void failedSettleLeavesEverythingOpen();
@@ -391,6 +392,31 @@ void TestBitir::saveThenCloseAgainPricesAfresh()
     const QVariantMap ali = account(m_program->rows("Hesap"), "Ali");
     QCOMPARE(money(ali, "Ucret"), Money::fromWhole(3250000));
     QCOMPARE(ali.value("Bitir").toString(), QStringLiteral("16:05:00"));
+}
+
+// Saved with an amount received, closed later at a higher fee: what is owed follows the new fee in the
+// dialog, in the stored account and in the report.
+void TestBitir::closingASavedAccountAgainOwesTheNewDifference()
+{
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("2200000"));
+    QCOMPARE(Form1->Table1->field("Kalan").asInteger(), AliFee - 2200000);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F3);
+    QVERIFY(!Bitir->isVisible());
+
+    m_program->at(15, 40);
+    m_program->closeRow(1);
+    QCOMPARE(Bitir->ClosingFee, qint64(2625000));
+    QCOMPARE(Form1->Table1->field("Kalan").asMoney(), Money::fromWhole(425000));
+    QCOMPARE(Bitir->DBEdit9->text(), QStringLiteral("425000"));
+    AccountProgram::activate(Bitir);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    QVERIFY(!Bitir->isVisible());
+
+    const QVariantMap report = m_program->rows("Rapor").value(0);
+    QCOMPARE(money(report, "Ucret"), Money::fromWhole(2625000));
+    QCOMPARE(money(report, "Alinan"), Money::fromWhole(2200000));
+    QCOMPARE(money(report, "Kalan"), Money::fromWhole(425000));
 }
 
 void TestBitir::saveRefusesAWrongStartTime()
