@@ -358,11 +358,18 @@ void TBitir::DBEdit8Change()
 {
     if (!CloseDialogActive || !isCurrent())
         return;
-    const QVariant received = m_hesap->field(QStringLiteral("Alinan")).value();
+    Field alinan = m_hesap->field(QStringLiteral("Alinan"));
+    const QVariant received = alinan.value();
     if (received == m_seenReceived)
         return;
+    try {
+        AccountFlow::recomputeRemaining(*m_hesap);
+    } catch (const KorvelantError&) {
+        // An amount whose Kalan cannot be held is refused: the record keeps the one before it.
+        alinan.setValue(m_seenReceived);
+        throw;
+    }
     m_seenReceived = received;
-    AccountFlow::recomputeRemaining(*m_hesap);
 }
 
 void TBitir::DBLookupComboBox1CloseUp()

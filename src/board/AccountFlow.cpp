@@ -231,7 +231,12 @@ void recomputeRemaining(Dataset& hesap)
 {
     const qint64 fee = hesap.field(QStringLiteral("Ucret")).asInteger();
     const qint64 received = hesap.field(QStringLiteral("Alinan")).asInteger();
-    writeWhole(hesap, QStringLiteral("Kalan"), fee - received);
+    qint64 remaining = 0;
+    if (__builtin_sub_overflow(fee, received, &remaining) || !Money::checkedFromWhole(remaining))
+        throw KorvelantError(
+            QStringLiteral("Kalan hesaplanamadı: Ücret ile Alınan arasındaki fark tutar olarak "
+                           "tutulamayacak kadar büyük."));
+    writeWhole(hesap, QStringLiteral("Kalan"), remaining);
 }
 
 void takeFeeAsReceived(Dataset& hesap)

@@ -5,10 +5,20 @@
 
 namespace {
 
-// Digits of a non-negative whole number with the locale's group separator every three digits.
-QString groupedDigits(quint64 value, const QLocale& locale)
+QString decimalDigits(unsigned __int128 value)
 {
-    const QString digits = QString::number(value);
+    QString out;
+    do {
+        out.prepend(QLatin1Char(char('0' + int(value % 10))));
+        value /= 10;
+    } while (value != 0);
+    return out;
+}
+
+// Digits of a non-negative whole number with the locale's group separator every three digits.
+QString groupedDigits(unsigned __int128 value, const QLocale& locale)
+{
+    const QString digits = decimalDigits(value);
     const QString separator = locale.groupSeparator();
     QString out;
     out.reserve(digits.size() + (digits.size() / 3) * separator.size());
@@ -34,9 +44,30 @@ QString optionalGrouped(qint64 value, const QLocale& locale)
     return (value < 0 ? QStringLiteral("-") : QString()) + groupedDigits(magnitude(value), locale);
 }
 
+// A real rounded to a whole number, halves away from zero, held in 128 bits so that no total of the
+// board is cut short; false for no number or one beyond any sum of fees.
+bool wholeOf(double value, __int128* whole)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e36)
+        return false;
+    *whole = static_cast<__int128>(std::round(value));
+    return true;
+}
+
+unsigned __int128 magnitude128(__int128 value)
+{
+    return value < 0 ? static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(value)
+                     : static_cast<unsigned __int128>(value);
+}
+
 } // namespace
 
 namespace NumberFormat {
+
+QString unknownAmountText()
+{
+    return QStringLiteral("Hesaplanamadı");
+}
 
 qint64 roundHalfAway(double value)
 {
@@ -52,18 +83,22 @@ qint64 roundHalfAway(double value)
 
 QString feeText(double fee, const QLocale& locale)
 {
-    const qint64 whole = roundHalfAway(fee);
+    __int128 whole = 0;
+    if (!wholeOf(fee, &whole))
+        return unknownAmountText();
     const QString sign = whole < 0 ? QStringLiteral("-") : QString();
-    return sign + groupedDigits(magnitude(whole), locale) + QStringLiteral(" TL");
+    return sign + groupedDigits(magnitude128(whole), locale) + QStringLiteral(" TL");
 }
 
 QString totalText(double total, const QLocale& locale)
 {
-    const qint64 cents = roundHalfAway(total * 100.0);
-    const quint64 abs = magnitude(cents);
+    __int128 cents = 0;
+    if (!wholeOf(total * 100.0, &cents))
+        return unknownAmountText();
+    const unsigned __int128 abs = magnitude128(cents);
     const QString sign = cents < 0 ? QStringLiteral("-") : QString();
-    const quint64 whole = abs / 100;
-    const quint64 fraction = abs % 100;
+    const unsigned __int128 whole = abs / 100;
+    const int fraction = int(abs % 100);
     const QString wholeText = whole == 0 ? QString() : groupedDigits(whole, locale);
     return sign + wholeText + locale.decimalPoint() +
            QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0')) + QStringLiteral(" YTL");

@@ -8,6 +8,9 @@
 // the program sets another), as the store uses them too.
 namespace NumberFormat {
 
+// What a fee or a total shows when it is no number or beyond any real amount.
+QString unknownAmountText();
+
 // Board column 12: the fee rounded to a whole number, halves away from zero, grouped, + " TL".
 QString feeText(double fee, const QLocale& locale = QLocale());
 

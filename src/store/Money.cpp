@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include "KorvelantError.h"
+
 #include <cmath>
 #include <limits>
 
@@ -29,7 +31,82 @@ quint64 magnitude(qint64 value)
     return value < 0 ? quint64(0) - quint64(value) : quint64(value);
 }
 
+// Digits of a whole number with the locale's group separator every three digits.
+QString groupedDigits(quint64 value, const QLocale& locale)
+{
+    const QString plain = QString::number(value);
+    const QString separator = locale.groupSeparator();
+    QString out;
+    const qsizetype lead = plain.size() % 3;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (i - lead) % 3 == 0)
+            out += separator;
+        out += plain.at(i);
+    }
+    return out;
+}
+
+std::optional<qint64> inRange(qint64 units, bool overflowed)
+{
+    if (overflowed || !fits(units))
+        return std::nullopt;
+    return units;
+}
+
 } // namespace
+
+bool fits(qint64 units)
+{
+    return units >= -MaxUnits && units <= MaxUnits;
+}
+
+std::optional<qint64> checkedFromWhole(qint64 whole)
+{
+    qint64 units = 0;
+    const bool overflowed = __builtin_mul_overflow(whole, Scale, &units);
+    return inRange(units, overflowed);
+}
+
+std::optional<qint64> checkedAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    const bool overflowed = __builtin_add_overflow(a, b, &sum);
+    return inRange(sum, overflowed);
+}
+
+std::optional<qint64> checkedSubtract(qint64 a, qint64 b)
+{
+    qint64 difference = 0;
+    const bool overflowed = __builtin_sub_overflow(a, b, &difference);
+    return inRange(difference, overflowed);
+}
+
+qint64 fromWhole(qint64 whole)
+{
+    const std::optional<qint64> units = checkedFromWhole(whole);
+    if (!units)
+        throw KorvelantError(
+            QStringLiteral("%1 TL tutar olarak tutulamayacak kadar büyük; en çok %2 TL olabilir.")
+                .arg(whole)
+                .arg(MaxWhole));
+    return *units;
+}
+
+qint64 add(qint64 a, qint64 b)
+{
+    const std::optional<qint64> sum = checkedAdd(a, b);
+    if (!sum)
+        throw KorvelantError(QStringLiteral("Tutarların toplamı çok büyük; hesaplanamadı."));
+    return *sum;
+}
+
+qint64 subtract(qint64 a, qint64 b)
+{
+    const std::optional<qint64> difference = checkedSubtract(a, b);
+    if (!difference)
+        throw KorvelantError(QStringLiteral("Tutarların farkı çok büyük; hesaplanamadı."));
+    return *difference;
+}
 
 qint64 roundHalfEven(qint64 units)
 {
@@ -97,7 +174,18 @@ QString currencyText(qint64 units, const QLocale& locale)
     // Round to the currency's cents in whole numbers first, so the formatter only sees a value it can
     // show exactly.
     const qint64 cents = roundToStep(units, 100) / 100;
-    return locale.toCurrencyString(double(cents) / 100.0, locale.currencySymbol(), 2);
+    const QString symbol = locale.currencySymbol();
+    // The locale gives the pattern (symbol, sign and their places); the digits are put in exactly, as
+    // a double cannot hold every amount to the cent.
+    const QString pattern = locale.toCurrencyString(cents < 0 ? -1.0 : 1.0, symbol, 2);
+    const QString one = locale.toString(1.0, 'f', 2);
+    if (pattern.count(one) != 1)
+        return locale.toCurrencyString(double(cents) / 100.0, symbol, 2);
+    const quint64 m = magnitude(cents);
+    const QString number = groupedDigits(m / 100, locale) + locale.decimalPoint() +
+                           QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
+    QString text = pattern;
+    return text.replace(one, number);
 }
 
 std::optional<qint64> parse(const QString& text, const QLocale& locale)
@@ -148,7 +236,7 @@ std::optional<qint64> parse(const QString& text, const QLocale& locale)
     for (int k = fractionDigits; k < 4; ++k)
         fraction *= 10;
     const quint64 m = whole * Scale + fraction;
-    if (m > quint64(std::numeric_limits<qint64>::max()))
+    if (m > quint64(MaxUnits))
         return std::nullopt;
     return negative ? -qint64(m) : qint64(m);
 }

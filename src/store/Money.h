@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 #include <QtGlobal>
+#include <limits>
 #include <optional>
 
 // Money is an exact count of ten-thousandths (12.5 TL is 125000), in memory and in the file.
@@ -11,10 +12,22 @@ namespace Money {
 
 constexpr qint64 Scale = 10000;
 
-constexpr qint64 fromWhole(qint64 whole)
-{
-    return whole * Scale;
-}
+// The largest whole number of lira that ten-thousandths can hold, and the range of an amount: every
+// amount in it has a whole number that is itself an amount again.
+constexpr qint64 MaxWhole = std::numeric_limits<qint64>::max() / Scale;
+constexpr qint64 MaxUnits = MaxWhole * Scale;
+
+bool fits(qint64 units);
+
+// Checked arithmetic: nullopt where the exact result leaves the range of an amount.
+std::optional<qint64> checkedFromWhole(qint64 whole);
+std::optional<qint64> checkedAdd(qint64 a, qint64 b);
+std::optional<qint64> checkedSubtract(qint64 a, qint64 b);
+
+// The same, raising KorvelantError with a clear message instead.
+qint64 fromWhole(qint64 whole);
+qint64 add(qint64 a, qint64 b);
+qint64 subtract(qint64 a, qint64 b);
 
 // Nearest whole number, halves to the even neighbour: 12.5 -> 12, 13.5 -> 14, -2.5 -> -2.
 qint64 roundHalfEven(qint64 units);
@@ -39,8 +52,8 @@ QString plainText(qint64 units, const QLocale& locale = QLocale::system());
 QString currencyText(qint64 units, const QLocale& locale = QLocale::system());
 
 // Parses what an operator may type: an optional sign, digits, and at most one decimal separator of
-// the locale followed by at most four digits. Grouping separators are not accepted. Empty text or
-// anything else gives nullopt.
+// the locale followed by at most four digits. Grouping separators are not accepted. Empty text, an
+// amount beyond MaxUnits either way, or anything else gives nullopt.
 std::optional<qint64> parse(const QString& text, const QLocale& locale = QLocale::system());
 
 } // namespace Money

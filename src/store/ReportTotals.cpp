@@ -1,6 +1,7 @@
 #include "ReportTotals.h"
 
 #include "Dataset.h"
+#include "KorvelantError.h"
 #include "ReportTotalsQuery.h"
 
 ReportTotals ReportTotals::select(Database& db, const QDate& from, const QDate& to)
@@ -14,12 +15,16 @@ ReportTotals ReportTotals::walk(Dataset& dataset)
     Field ucret = dataset.field(QStringLiteral("Ucret"));
     Field alinan = dataset.field(QStringLiteral("Alinan"));
     Field kalan = dataset.field(QStringLiteral("Kalan"));
+    auto addTo = [](qint64& sum, qint64 whole) {
+        if (__builtin_add_overflow(sum, whole, &sum))
+            throw KorvelantError(ReportTotals::overflowMessage());
+    };
     dataset.first();
     while (!dataset.eof()) {
         ++totals.count;
-        totals.fee += ucret.asInteger();
-        totals.received += alinan.asInteger();
-        totals.owed += kalan.asInteger();
+        addTo(totals.fee, ucret.asInteger());
+        addTo(totals.received, alinan.asInteger());
+        addTo(totals.owed, kalan.asInteger());
         dataset.next();
     }
     return totals;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 #include <QtGlobal>
 
 class Database;
@@ -23,6 +24,9 @@ struct ReportTotals
     // The same totals by walking the dataset's records from the first to the end, field by field; it
     // leaves the last record current. The reference the statement is checked against.
     static ReportTotals walk(Dataset& dataset);
+
+    // Raised when a sum leaves the 64-bit range.
+    static QString overflowMessage() { return QStringLiteral("Rapor toplamları çok büyük; hesaplanamadı."); }
 
     friend bool operator==(const ReportTotals&, const ReportTotals&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "KorvelantError.h"
+#include "ReportTotals.h"
 
 #include <QSqlError>
 
@@ -50,6 +51,8 @@ ReportTotals ReportTotalsQuery::select(const QDate& from, const QDate& to)
     if (!m_query.exec() || !m_query.next()) {
         const QString error = m_query.lastError().text();
         m_query.finish();
+        if (error.contains(QLatin1String("integer overflow")))
+            throw KorvelantError(ReportTotals::overflowMessage());
         throw KorvelantError(QStringLiteral("Rapor toplamları okunamadı (%1): %2").arg(m_db.path(), error));
     }
     totals.count = m_query.value(0).toLongLong();

@@ -1,6 +1,9 @@
 #include "store/Money.h"
 
+#include "store/KorvelantError.h"
+
 #include <QTest>
+#include <functional>
 #include <limits>
 
 class TestMoney : public QObject
@@ -18,6 +21,8 @@ private slots:
     void parse();
     void fromDouble_data();
     void fromDouble();
+    void checkedArithmetic_data();
+    void checkedArithmetic();
 
 private:
     const QLocale turkish{QLocale::Turkish, QLocale::Turkey};
@@ -92,6 +97,12 @@ void TestMoney::texts_data()
     QTest::newRow("beyond a double's exact range") << qint64(90071992547409930) << "9007199254740,99"
                                                    << "9007199254740,993"
                                                    << "₺9.007.199.254.740,99";
+    QTest::newRow("top of the range, to the cent") << qint64(9223372036854769849) << "922337203685476,98"
+                                                   << "922337203685476,9849"
+                                                   << "₺922.337.203.685.476,98";
+    QTest::newRow("bottom of the range")
+        << -Money::MaxUnits << "-922337203685477,00"
+        << "-922337203685477" << turkish.toCurrencyString(-1.0).replace("1,00", "922.337.203.685.477,00");
 }
 
 void TestMoney::texts()
@@ -127,6 +138,10 @@ void TestMoney::parse_data()
     QTest::newRow("empty") << "" << false << qint64(0);
     QTest::newRow("sign alone") << "-" << false << qint64(0);
     QTest::newRow("too big") << "9999999999999999" << false << qint64(0);
+    QTest::newRow("largest amount") << "922337203685477" << true << Money::MaxUnits;
+    QTest::newRow("smallest amount") << "-922337203685477" << true << -Money::MaxUnits;
+    QTest::newRow("beyond by a fraction") << "922337203685477,0001" << false << qint64(0);
+    QTest::newRow("fits 64 bits, not the range") << "-922337203685477,5807" << false << qint64(0);
 }
 
 void TestMoney::parse()
@@ -156,6 +171,61 @@ void TestMoney::fromDouble()
     QCOMPARE(Money::fromDouble(value), units);
     if (units != 0)
         QCOMPARE(Money::fromDouble(Money::toDouble(units)), units);
+}
+
+void TestMoney::checkedArithmetic_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<qint64>("result");
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+
+    QTest::newRow("whole") << "whole" << qint64(2125000) << qint64(0) << true << qint64(21250000000);
+    QTest::newRow("largest whole") << "whole" << Money::MaxWhole << qint64(0) << true << Money::MaxUnits;
+    QTest::newRow("whole one past") << "whole" << Money::MaxWhole + 1 << qint64(0) << false << qint64(0);
+    QTest::newRow("whole of the received amount's Kalan")
+        << "whole" << qint64(2125000 + 922337203685477) << qint64(0) << false << qint64(0);
+    QTest::newRow("whole far beyond") << "whole" << max << qint64(0) << false << qint64(0);
+    QTest::newRow("negative whole") << "whole" << -Money::MaxWhole << qint64(0) << true << -Money::MaxUnits;
+    QTest::newRow("sum") << "add" << qint64(10000) << qint64(-25000) << true << qint64(-15000);
+    QTest::newRow("sum at the top") << "add" << Money::MaxUnits - 1 << qint64(1) << true << Money::MaxUnits;
+    QTest::newRow("sum past the range") << "add" << Money::MaxUnits << qint64(1) << false << qint64(0);
+    QTest::newRow("sum past 64 bits") << "add" << max << max << false << qint64(0);
+    QTest::newRow("difference") << "subtract" << qint64(30000) << qint64(50000) << true << qint64(-20000);
+    QTest::newRow("difference past the range")
+        << "subtract" << -Money::MaxUnits << qint64(1) << false << qint64(0);
+    QTest::newRow("difference past 64 bits") << "subtract" << qint64(0) << min << false << qint64(0);
+}
+
+void TestMoney::checkedArithmetic()
+{
+    QFETCH(QString, op);
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(bool, fits);
+    QFETCH(qint64, result);
+    std::optional<qint64> checked;
+    std::function<qint64()> raising;
+    if (op == "whole") {
+        checked = Money::checkedFromWhole(a);
+        raising = [a] { return Money::fromWhole(a); };
+    } else if (op == "add") {
+        checked = Money::checkedAdd(a, b);
+        raising = [a, b] { return Money::add(a, b); };
+    } else {
+        checked = Money::checkedSubtract(a, b);
+        raising = [a, b] { return Money::subtract(a, b); };
+    }
+    QCOMPARE(checked.has_value(), fits);
+    if (fits) {
+        QCOMPARE(*checked, result);
+        QCOMPARE(raising(), result);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(KorvelantError, raising());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

@@ -54,6 +54,10 @@ void TestNumberFormat::feeText_data()
                                       << "-34,750,000 TL";
     QTest::newRow("exactly a thousand") << 1000.0 << "1.000 TL"
                                         << "1,000 TL";
+    QTest::newRow("beyond 64 bits, not cut short") << 1e19 << "10.000.000.000.000.000.000 TL"
+                                                   << "10,000,000,000,000,000,000 TL";
+    QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << "Hesaplanamadı"
+                               << "Hesaplanamadı";
 }
 
 void TestNumberFormat::feeText()
@@ -87,6 +91,12 @@ void TestNumberFormat::totalText_data()
                                         << "-.50 YTL";
     QTest::newRow("negative") << -1500.25 << "-1.500,25 YTL"
                               << "-1,500.25 YTL";
+    QTest::newRow("cents beyond 64 bits") << 2e17 << "200.000.000.000.000.000,00 YTL"
+                                          << "200,000,000,000,000,000.00 YTL";
+    QTest::newRow("negative beyond 64 bits") << -1e17 << "-100.000.000.000.000.000,00 YTL"
+                                             << "-100,000,000,000,000,000.00 YTL";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "Hesaplanamadı"
+                              << "Hesaplanamadı";
 }
 
 void TestNumberFormat::totalText()

@@ -166,7 +166,21 @@ void TestReportTotals::overflowIsAnError()
     for (int i = 0; i < 10001; ++i)
         SettledAccounts::insert(*m_db, Day, max, qint64(0), qint64(0));
     transaction.commit();
-    QVERIFY_THROWS_EXCEPTION(KorvelantError, ReportTotals::select(*m_db, Day, Day));
+    // Both ways of summing refuse with the same clear message.
+    for (const bool walk : {false, true}) {
+        try {
+            if (walk) {
+                Dataset rapor(*m_db, QStringLiteral("Rapor"));
+                rapor.open();
+                ReportTotals::walk(rapor);
+            } else {
+                ReportTotals::select(*m_db, Day, Day);
+            }
+            QFAIL(walk ? "the walk summed past 64 bits" : "the statement summed past 64 bits");
+        } catch (const KorvelantError& error) {
+            QCOMPARE(error.message(), ReportTotals::overflowMessage());
+        }
+    }
 }
 
 // The window keeps one prepared statement; each range binds afresh, and records written in

@@ -62,10 +62,9 @@ void check(const QString& text, const QLocale& locale)
     const std::optional<qint64> parsed = Money::parse(text, locale);
     __int128 spelled = 0;
     const bool wellFormed = spelledAmount(text, locale.decimalPoint(), &spelled);
-    const bool fits = wellFormed && spelled <= std::numeric_limits<qint64>::max() &&
-                      spelled >= -__int128(std::numeric_limits<qint64>::max());
+    const bool fits = wellFormed && spelled <= Money::MaxUnits && spelled >= -__int128(Money::MaxUnits);
     if (!parsed) {
-        // Refused: it was no amount, or one too large for the file's 64 bits.
+        // Refused: it was no amount, or one beyond the range of an amount.
         FUZZ_CHECK(!fits, shown(text));
         return;
     }

@@ -36,6 +36,8 @@ private slots:
     void kapatStraightAfterTypingKeepsTheRemaining_data();
     void kapatStraightAfterTypingKeepsTheRemaining();
     void closingRefusesATypedTextThatIsNoAmount();
+    void amountsBeyondTheRangeAreRefused_data();
+    void amountsBeyondTheRangeAreRefused();
     void typingReplacesTheStoredReceivedAmount();
     void kapatThenCloseOnAnotherAccountLosesThem();
     void kapatThenCloseOnTheSameAccountContinues();
@@ -323,6 +325,44 @@ void TestBitir::closingRefusesATypedTextThatIsNoAmount()
     QVERIFY(Bitir->close());
     QVERIFY(!Bitir->isVisible());
     QCOMPARE(Form1->Table1->field("Kalan").asMoney(), Money::fromWhole(AliFee - 5));
+}
+
+void TestBitir::amountsBeyondTheRangeAreRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Kalan would not fit")
+        << "-922337203685477"
+        << "Kalan hesaplanamadı: Ücret ile Alınan arasındaki fark tutar olarak tutulamayacak kadar büyük.";
+    QTest::newRow("no amount at all") << "922337203685478"
+                                      << "'922337203685478' is not a valid floating point value";
+    QTest::newRow("beyond by a fraction") << "922337203685477,0001"
+                                          << "'922337203685477,0001' is not a valid floating point value";
+}
+
+// A received amount that the money arithmetic cannot carry is refused where it is typed: the record
+// keeps its amounts, Kalan shows nothing wrapped, and a correct amount then settles as usual.
+void TestBitir::amountsBeyondTheRangeAreRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("5"));
+    MessageBox::shown().clear();
+
+    typeReceived(typed);
+    QCOMPARE(MessageBox::shown(), QStringList{message});
+    QCOMPARE(Form1->Table1->field("Alinan").asMoney(), Money::fromWhole(5));
+    QCOMPARE(Form1->Table1->field("Kalan").asMoney(), Money::fromWhole(AliFee - 5));
+    QCOMPARE(Bitir->DBEdit9->text(), QString::number(AliFee - 5));
+    QCOMPARE(QApplication::focusWidget(), Bitir->DBEdit8);
+    QVERIFY(m_program->rows("Rapor").isEmpty());
+
+    typeReceived(QStringLiteral("2125010"));
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    const QVariantMap report = m_program->rows("Rapor").value(0);
+    QCOMPARE(money(report, "Alinan"), Money::fromWhole(2125010));
+    QCOMPARE(money(report, "Kalan"), Money::fromWhole(-10));
 }
 
 // A second close of a saved account: what the operator types is the new amount, not digits added
