@@ -127,7 +127,9 @@ QString DBEdit::fieldText() const
     if (m_dataset->recNo() == 0 && !m_dataset->isEditing())
         return QString();
     Field f = m_dataset->field(m_column);
-    const bool editing = m_dataset->isEditing() || (hasFocus() && !isReadOnly());
+    // The edit text belongs to the box being edited: a box without the focus shows the value as
+    // every other display does, also while its record is being edited.
+    const bool editing = hasFocus() && !isReadOnly();
     return editing ? f.editText() : f.displayText();
 }
 

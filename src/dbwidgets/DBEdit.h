@@ -6,8 +6,8 @@
 #include "store/Dataset.h"
 
 // An edit box bound to a field of the current record of a dataset.
-// - Shows the field's display text, and its edit text while the record is being edited (or while
-//   the box has the focus and can be typed into).
+// - Shows the field's display text, and its edit text while the box has the focus and can be typed
+//   into.
 // - Typing puts the dataset into edit (insert when the table is empty).
 // - Text(n): at most n characters. Integer: digits, '+', '-'. Currency: also the locale's decimal
 //   separator. A date column with an edit mask: digits and the separators of the short date

@@ -210,6 +210,9 @@ QVariant normalized(const ColumnDef& def, const QVariant& value)
         return QVariant(whole);
     }
     QString text = value.toString();
+    // An emptied text is no value: the file keeps it as empty, never as ''.
+    if (text.isEmpty())
+        return {};
     if (def.type == ColumnType::Text && def.width > 0 && text.size() > def.width)
         text.truncate(def.width);
     return QVariant(text);

@@ -182,8 +182,8 @@ void TestDatasetFields::editTextWrites_data()
                              << "32.13.2006" << none << "'32.13.2006' is not a valid date";
     QTest::newRow("text is kept as typed") << "Kullanici"
                                            << " Ali " << QVariant(" Ali ") << "";
-    QTest::newRow("empty text is empty text") << "Kullanici"
-                                              << "" << QVariant("") << "";
+    QTest::newRow("empty text is empty") << "Kullanici"
+                                         << "" << QVariant() << "";
 }
 
 void TestDatasetFields::editTextWrites()

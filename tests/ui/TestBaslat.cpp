@@ -30,6 +30,7 @@ private slots:
     void wrongStartTimeIsRefused();
     void failingStoreKeepsTheDialog();
     void openRefusesBeyondCapacity();
+    void moneyLimitShowsTheDisplayTextOnceLeft();
 
 private:
     std::unique_ptr<AccountProgram> m_program;
@@ -101,7 +102,7 @@ void TestBaslat::typedEntriesAreStoredOnF2()
         KeyTyping::typeText(dialog.DBLookupComboBox1, QStringLiteral("pc2"));
         KeyTyping::pressKey(dialog.DBLookupComboBox1, Qt::Key_Return);
         KeyTyping::typeText(dialog.DBLookupComboBox2, QStringLiteral("N"));
-        QCOMPARE(dialog.DBEdit3->text(), Money::editText(Money::fromWhole(1500000)));
+        QCOMPARE(dialog.DBEdit3->text(), Money::currencyText(Money::fromWhole(1500000)));
         KeyTyping::pressKey(dialog.DBLookupComboBox2, Qt::Key_Return);
         QCOMPARE(dialog.focusWidget(), dialog.DBEdit5);
         dialog.DBEdit5->selectAll();
@@ -159,7 +160,7 @@ void TestBaslat::tariffByTypingFillsRateHalfToEven()
         dialog.DBLookupComboBox2->setFocus();
         KeyTyping::typeText(dialog.DBLookupComboBox2, typed);
         QCOMPARE(Form1->Table1->field("SecimUcret").value().toLongLong(), Money::fromWhole(rate));
-        QCOMPARE(dialog.DBEdit3->text(), Money::editText(Money::fromWhole(rate)));
+        QCOMPARE(dialog.DBEdit3->text(), Money::currencyText(Money::fromWhole(rate)));
         dialog.SpeedButton1Click();
     });
     Form1->SpeedButton1Click();
@@ -370,6 +371,24 @@ void TestBaslat::openRefusesBeyondCapacity()
     QCOMPARE(Form1->Table1->recordCount(), 200);
     QCOMPARE(Form1->Table1->state(), Dataset::State::Browse);
     QCOMPARE(m_program->rows("Hesap").size(), 200);
+}
+
+void TestBaslat::moneyLimitShowsTheDisplayTextOnceLeft()
+{
+    TBaslat::setModalRunner([&](TBaslat& dialog) {
+        AccountProgram::activate(&dialog);
+        dialog.DBEdit11->setFocus(Qt::TabFocusReason);
+        KeyTyping::typeText(dialog.DBEdit11, QStringLiteral("2000000"));
+        QCOMPARE(dialog.DBEdit11->text(), QStringLiteral("2000000"));
+        KeyTyping::pressKey(dialog.DBEdit11, Qt::Key_Return);
+        QCOMPARE(dialog.focusWidget(), dialog.DBEdit12);
+        QCOMPARE(dialog.DBEdit11->text(), Money::currencyText(Money::fromWhole(2000000)));
+        dialog.DBEdit11->setFocus(Qt::BacktabFocusReason);
+        QCOMPARE(dialog.DBEdit11->text(), Money::editText(Money::fromWhole(2000000)));
+        dialog.SpeedButton2Click();
+    });
+    Form1->SpeedButton1Click();
+    QCOMPARE(m_program->rows("Hesap").size(), 0);
 }
 
 KORVELANT_GUI_TEST_MAIN(TestBaslat)

@@ -52,6 +52,7 @@ private slots:
     void tariffPickFillsTheRateOnCloseUpOnly();
     void enterMovesAsTabAndWraps_data();
     void enterMovesAsTabAndWraps();
+    void moneyBoxesShowTheDisplayTextUnlessEdited();
 
 private:
     static qint64 money(const QVariantMap& row, const char* column) { return row.value(column).toLongLong(); }
@@ -152,7 +153,7 @@ void TestBitir::closeCommandPricesFromTheBoard()
     QCOMPARE(Form1->Table1->recNo(), 1);
     QCOMPARE(Form1->Table1->state(), Dataset::State::Edit);
     QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Ali"));
-    QCOMPARE(Bitir->DBEdit7->text(), Money::editText(Money::fromWhole(AliFee)));
+    QCOMPARE(Bitir->DBEdit7->text(), Money::currencyText(Money::fromWhole(AliFee)));
     QCOMPARE(Bitir->DBEdit6->text(), QStringLiteral("15:20:30"));
     QCOMPARE(Bitir->focusWidget(), Bitir->DBEdit8);
     QVERIFY(Form1->Table1->field("Alinan").isNull()); // the dialog was not active yet
@@ -639,6 +640,27 @@ void TestBitir::enterMovesAsTabAndWraps()
     QVERIFY(Bitir->isVisible());
     QCOMPARE(m_program->rows("Hesap").size(), 3);
     QVERIFY(m_program->rows("Rapor").isEmpty());
+}
+
+// The fee and the received amount read as money, like the board, except in the box being typed into.
+void TestBitir::moneyBoxesShowTheDisplayTextUnlessEdited()
+{
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    QCOMPARE(Bitir->focusWidget(), Bitir->DBEdit8);
+    QCOMPARE(Bitir->DBEdit7->text(), Money::currencyText(Money::fromWhole(AliFee)));
+    KeyTyping::typeText(Bitir->DBEdit8, QStringLiteral("2875001"));
+    KeyTyping::pressKey(Bitir->DBEdit8, Qt::Key_Return);
+    QVERIFY(!Bitir->DBEdit8->hasFocus());
+    QCOMPARE(Bitir->DBEdit8->text(), Money::currencyText(Money::fromWhole(2875001)));
+    QCOMPARE(Bitir->DBEdit7->text(), Money::currencyText(Money::fromWhole(AliFee)));
+
+    // Back in the box, the amount is there to be typed over.
+    Bitir->DBEdit8->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(Bitir->DBEdit8->text(), Money::editText(Money::fromWhole(2875001)));
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F3);
+    QCOMPARE(account(m_program->rows("Hesap"), "Ali").value("Alinan").toLongLong(),
+             Money::fromWhole(2875001));
 }
 
 KORVELANT_GUI_TEST_MAIN(TestBitir)

@@ -3,9 +3,11 @@
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -35,6 +37,8 @@ private slots:
     void textThatIsNoNumberIsRefused();
     void changeNoticeOnKeystrokesAndRecordChanges();
     void showsDisplayTextAndEditText();
+    void emptiedTextBoxStoresEmpty_data();
+    void emptiedTextBoxStoresEmpty();
     void escapeDropsWhatWasTyped();
     void readOnlyBoxTakesNothing();
 
@@ -386,18 +390,80 @@ void TestDbEdit::showsDisplayTextAndEditText()
 {
     m_db->insert("Hesap", {{"Kullanici", "Ali"}, {"SecimUcret", qint64(125000)}, {"Kalan", qint64(-20000)}});
     m_hesap->refresh();
-    auto rate = boxOn(m_hesap.get(), "SecimUcret");
-    auto left = boxOn(m_hesap.get(), "Kalan");
+    QWidget window;
+    auto* rate = new DBEdit(&window);
+    rate->setDataField(m_hesap.get(), "SecimUcret");
+    auto* left = new DBEdit(&window);
+    left->setDataField(m_hesap.get(), "Kalan");
+    left->move(0, 30);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    left->setFocus(Qt::TabFocusReason);
     const QLocale tr;
-    QCOMPARE(rate->text(), Money::currencyText(125000, tr));
+    const QString shown = Money::currencyText(125000, tr);
+    QCOMPARE(rate->text(), shown);
     QCOMPARE(left->text(), QStringLiteral("-2"));
 
+    // The record being edited does not change what a box without the focus shows.
     m_hesap->edit();
+    QCOMPARE(rate->text(), shown);
+
+    // The box being edited shows the edit text.
+    rate->setFocus(Qt::TabFocusReason);
+    QVERIFY(rate->hasFocus());
     QCOMPARE(rate->text(), QStringLiteral("12,50")); // currency mark: the currency decimals
-    QCOMPARE(left->text(), QStringLiteral("-2"));    // no mark: the shortest plain number
+    left->setFocus(Qt::TabFocusReason);
+    QCOMPARE(rate->text(), shown);
+    QCOMPARE(left->text(), QStringLiteral("-2")); // no mark: the shortest plain number
+
+    // Typed and left with the keyboard: the new value as a display shows it.
+    rate->setFocus(Qt::TabFocusReason);
+    rate->selectAll();
+    typeText(rate, "2875001");
+    QCOMPARE(rate->text(), QStringLiteral("2875001"));
+    pressKey(rate, Qt::Key_Tab);
+    QVERIFY(!rate->hasFocus());
+    QCOMPARE(rate->text(), Money::currencyText(Money::fromWhole(2875001), tr));
 
     m_hesap->cancel();
-    QCOMPARE(rate->text(), Money::currencyText(125000, tr));
+    QCOMPARE(rate->text(), shown);
+}
+
+void TestDbEdit::emptiedTextBoxStoresEmpty_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("Ayarlar Unvan") << "Ayarlar"
+                                   << "Unvan";
+    QTest::newRow("Bilgisayar Cpu") << "Bilgisayar"
+                                    << "Cpu";
+    QTest::newRow("Hesap Kullanici") << "Hesap"
+                                     << "Kullanici";
+}
+
+// Typed into and erased again, a text box leaves the column empty (NULL), not an empty text.
+void TestDbEdit::emptiedTextBoxStoresEmpty()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    if (table != QLatin1String("Ayarlar")) {
+        m_db->insert(table, {{column, "eski"}});
+        dataset(table)->refresh();
+    }
+    Dataset* records = dataset(table);
+    auto box = boxOn(records, column);
+    box->selectAll();
+    typeText(box.get(), "ab");
+    for (int i = 0; i < 2; ++i)
+        pressKey(box.get(), Qt::Key_Backspace);
+    QCOMPARE(box->text(), QString());
+    pressKey(box.get(), Qt::Key_Return);
+    QVERIFY(records->field(column).isNull());
+    records->post();
+    QSqlQuery query(m_db->db().connection());
+    QVERIFY(query.exec(QStringLiteral("select typeof(%1) from %2").arg(column, table)));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("null"));
 }
 
 void TestDbEdit::escapeDropsWhatWasTyped()
