@@ -316,7 +316,18 @@ void TBitir::SpeedButton1Click()
     if (Form1)
         Form1->Timer1->stop();
     commitTypedText();
-    AccountFlow::settleAccount(m_db, *m_hesap, *m_rapor, m_kod, ClosingFee);
+    try {
+        // A failed settle reads the account again and puts back what was entered: that is no
+        // change of the fee or the received amount by the operator.
+        m_settling = true;
+        AccountFlow::settleAccount(m_db, *m_hesap, *m_rapor, m_kod, ClosingFee);
+        m_settling = false;
+    } catch (...) {
+        m_settling = false;
+        if (isCurrent())
+            rememberAmounts();
+        throw;
+    }
     m_kod = 0;
     close();
     if (Form1) {
@@ -345,7 +356,7 @@ void TBitir::Kapat1Click()
 void TBitir::DBEdit7Change()
 {
     // Never moves Hesap: the text also changes while something else walks the records.
-    if (!CloseDialogActive || !isCurrent())
+    if (!CloseDialogActive || m_settling || !isCurrent())
         return;
     const QVariant fee = m_hesap->field(QStringLiteral("Ucret")).value();
     if (fee == m_seenFee)
@@ -356,7 +367,7 @@ void TBitir::DBEdit7Change()
 
 void TBitir::DBEdit8Change()
 {
-    if (!CloseDialogActive || !isCurrent())
+    if (!CloseDialogActive || m_settling || !isCurrent())
         return;
     Field alinan = m_hesap->field(QStringLiteral("Alinan"));
     const QVariant received = alinan.value();

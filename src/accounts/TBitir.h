@@ -93,6 +93,7 @@ private:
     Dataset* m_rapor = nullptr;
     qint64 m_kod = 0;
     bool m_followQueued = false;
+    bool m_settling = false; // a settle is under way; its own writes are no typing
     bool m_placed = false;
     // The amounts as the change handlers last saw them: a text that changes only its form (when the
     // record is stored, or the box gains the focus) changes no amount.

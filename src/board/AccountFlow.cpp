@@ -272,7 +272,8 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
     for (int column = 0; column < hesap.columnCount(); ++column)
         entered.append(hesap.currentValue(column));
 
-    db.begin();
+    Transaction transaction(db); // when it cannot begin, nothing has changed yet
+    std::exception_ptr failure;
     try {
         if (hesap.isEditing())
             hesap.post();
@@ -292,12 +293,22 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
         copy(QStringLiteral("Yonetici"));
         rapor.post();
         hesap.remove();
-        db.commit();
+        transaction.commit();
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (db.inTransaction())
-            db.rollback();
-        restoreAfterFailure(hesap, rapor, kod, wasEditing, entered);
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The file is rolled back (by us, or by the engine on a failed commit); memory follows it.
+        try {
+            transaction.rollback();
+            restoreAfterFailure(hesap, rapor, kod, wasEditing, entered);
+        } catch (const KorvelantError& reread) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const KorvelantError& error) {
+                throw KorvelantError(error.message() + QLatin1Char('\n') + reread.message());
+            }
+        }
         std::rethrow_exception(failure);
     }
 }

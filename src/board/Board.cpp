@@ -38,7 +38,11 @@ void Board::LoadBoardRows(Dataset& hesap)
 
 void Board::reload(Dataset& hesap)
 {
-    hesap.open();
+    // Read again even when open, so the board shows what the file holds after a write that failed.
+    if (hesap.isOpen())
+        hesap.refresh();
+    else
+        hesap.open();
     hesap.first();
     OpenCount = std::min(hesap.recordCount(), Capacity);
     LoadBoardRows(hesap);

@@ -31,7 +31,8 @@ public:
     // field by field and leaves the dataset on its last record. Nothing is painted.
     void LoadBoardRows(Dataset& hesap);
 
-    // Open Table1 if it is closed, move to the first record, count, and fill.
+    // Open Table1 if it is closed, read it again if it is open, move to the first record, count,
+    // and fill.
     void reload(Dataset& hesap);
 
     // Adet as a number of account rows: a whole number n gives n (below 1: none); an empty text or

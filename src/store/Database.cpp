@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -79,6 +80,14 @@ void checkTables(const QSqlDatabase& connection, const QString& path)
     exec(query, QStringLiteral("select count(*) from \"Ayarlar\""), path);
     if (!query.next() || query.value(0).toLongLong() == 0)
         throw KorvelantError(QStringLiteral("%1 içinde 'Ayarlar' tablosunda kayıt yok.").arg(path));
+}
+
+sqlite3* handleOf(const QSqlDatabase& connection)
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
 }
 
 } // namespace
@@ -162,14 +171,68 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+bool Database::engineInTransaction() const
+{
+    sqlite3* handle = handleOf(connection());
+    return handle == nullptr || sqlite3_get_autocommit(handle) == 0;
+}
+
+void Database::checkWritable() const
+{
+    if (!m_refusal.isEmpty())
+        throw KorvelantError(m_refusal);
+    sqlite3* handle = handleOf(connection());
+    if (!handle)
+        return;
+    int moved = 0;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0)
+        throw KorvelantError(
+            QStringLiteral(
+                "Veritabanı dosyası %1 program açıldıktan sonra taşındı, silindi ya da başka bir "
+                "dosyayla değiştirildi. Değişiklik hiçbir yere yazılmadı. Programı kapatıp yeniden "
+                "başlatın.")
+                .arg(m_path));
+}
+
+void Database::refuseWrites(const QString& reason)
+{
+    if (m_refusal.isEmpty())
+        m_refusal = reason;
+}
+
+QString Database::writeFailure(const QString& what, const QSqlError& error) const
+{
+    switch (error.nativeErrorCode().toInt() & 0xFF) {
+    case SQLITE_FULL:
+        return QStringLiteral("%1: disk dolu. %2 dosyasının bulunduğu diskte yer kalmadı; değişiklik "
+                              "kaydedilmedi. Diskte yer açıp yeniden deneyin.")
+            .arg(what, m_path);
+    case SQLITE_IOERR:
+        return QStringLiteral("%1: diske yazılamadı (giriş/çıkış hatası). %2 dosyasına değişiklik "
+                              "kaydedilmedi. Diski denetleyip yeniden deneyin.")
+            .arg(what, m_path);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("%1: veritabanı başka bir program tarafından kilitli (%2); değişiklik "
+                              "kaydedilmedi. Biraz sonra yeniden deneyin.")
+            .arg(what, m_path);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("%1: veritabanı dosyası hasarlı (%2); değişiklik kaydedilmedi.")
+            .arg(what, m_path);
+    default:
+        return QStringLiteral("%1 (%2): %3").arg(what, m_path, error.text());
+    }
+}
+
 void Database::begin()
 {
     if (m_inTransaction)
         throw KorvelantError(QStringLiteral("Bir işlem zaten sürüyor: %1").arg(m_path));
+    checkWritable();
     QSqlQuery query(connection());
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throw KorvelantError(
-            QStringLiteral("İşlem başlatılamadı: %1 (%2)").arg(m_path, query.lastError().text()));
+        throw KorvelantError(writeFailure(QStringLiteral("İşlem başlatılamadı"), query.lastError()));
     m_inTransaction = true;
 }
 
@@ -177,10 +240,20 @@ void Database::commit()
 {
     if (!m_inTransaction)
         throw KorvelantError(QStringLiteral("Onaylanacak bir işlem yok: %1").arg(m_path));
+    try {
+        checkWritable();
+    } catch (...) {
+        rollback();
+        throw;
+    }
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("COMMIT")))
-        throw KorvelantError(
-            QStringLiteral("İşlem kaydedilemedi: %1 (%2)").arg(m_path, query.lastError().text()));
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError error = query.lastError();
+        // On a full disk or an input/output error SQLite has rolled everything back by itself.
+        if (!engineInTransaction())
+            m_inTransaction = false;
+        throw KorvelantError(writeFailure(QStringLiteral("İşlem kaydedilemedi"), error));
+    }
     m_inTransaction = false;
 }
 
@@ -189,10 +262,11 @@ void Database::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    if (!engineInTransaction())
+        return; // the engine ended it already, after a failed statement or commit
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("ROLLBACK")))
-        throw KorvelantError(
-            QStringLiteral("İşlem geri alınamadı: %1 (%2)").arg(m_path, query.lastError().text()));
+    if (!query.exec(QStringLiteral("ROLLBACK")) && engineInTransaction())
+        throw KorvelantError(writeFailure(QStringLiteral("İşlem geri alınamadı"), query.lastError()));
 }
 
 Transaction::Transaction(Database& db) : m_db(db)
@@ -209,6 +283,12 @@ Transaction::~Transaction()
             // A destructor must not throw; the failed statement already raised its own error.
         }
     }
+}
+
+void Transaction::rollback()
+{
+    m_done = true;
+    m_db.rollback();
 }
 
 void Transaction::commit()

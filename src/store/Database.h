@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // The single connection to "Korvelant.mdb". Opening never creates the file: each failure raises a
@@ -20,25 +21,47 @@ public:
     QString path() const { return m_path; }
     QSqlDatabase connection() const;
 
-    // Multi-step writes run inside one transaction. Nested begins are an error.
+    // Multi-step writes run inside one transaction. Nested begins are an error. When COMMIT fails
+    // on a full disk or an input/output error, SQLite has already rolled the transaction back:
+    // commit() then raises and leaves no transaction open. Rolling back a transaction the engine
+    // has already ended is no error.
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Raises, before anything is written, when the file the program opened is no longer the file at
+    // its path (moved, deleted or replaced), or when the file was found damaged.
+    void checkWritable() const;
+
+    // Refuses every later write with the reason; kept until the program ends.
+    void refuseWrites(const QString& reason);
+    bool writesRefused() const { return !m_refusal.isEmpty(); }
+
+    // The message for a failed write: the cause in plain words (a full disk, an input/output
+    // error, a locked or damaged file), with SQLite's own text only when the cause is another.
+    QString writeFailure(const QString& what, const QSqlError& error) const;
+
 private:
+    bool engineInTransaction() const;
+
     QString m_path;
     QString m_connectionName;
     bool m_inTransaction = false;
+    QString m_refusal;
 };
 
-// Begins on construction; rolls back on destruction unless commit() was called.
+// Begins on construction; rolls back on destruction unless commit() was called. A commit that
+// failed leaves nothing to roll back.
 class Transaction
 {
 public:
     explicit Transaction(Database& db);
     ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     void commit();
+    void rollback(); // at once, raising when it fails
 
 private:
     Database& m_db;

@@ -577,7 +577,7 @@ QList<QVariant> readValues(const TableDef& table, const QSqlQuery& query, int of
 
 [[noreturn]] void databaseError(const Database& db, const QString& table, const QSqlQuery& query)
 {
-    throw KorvelantError(QStringLiteral("%1 (%2): %3").arg(table, db.path(), query.lastError().text()));
+    throw KorvelantError(db.writeFailure(table, query.lastError()));
 }
 
 } // namespace
@@ -752,6 +752,7 @@ void Dataset::settlePending()
     emit aboutToPost();
     if (!isEditing())
         return;
+    m_db.checkWritable();
     if (m_modified)
         post();
     else
@@ -901,6 +902,7 @@ void Dataset::post()
     emit aboutToPost();
     if (!isEditing())
         return;
+    m_db.checkWritable();
 
     QStringList names;
     QList<QVariant> values;
@@ -1012,6 +1014,7 @@ void Dataset::remove()
     }
     if (m_rows.isEmpty())
         throw KorvelantError(QStringLiteral("%1: boş veri kümesinde silinecek kayıt yok").arg(m_table.name));
+    m_db.checkWritable();
     QSqlQuery query(m_db.connection());
     if (!query.prepare(
             QStringLiteral("delete from %1 where rowid = ?").arg(Schema::quotedName(m_table.name))))

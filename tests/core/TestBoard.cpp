@@ -22,6 +22,7 @@ private slots:
     void fillLeavesTheDatasetOnItsLastRecord();
     void capacityIsNeverExceeded();
     void reloadOpensAClosedDataset();
+    void reloadReadsAnOpenDatasetAgain();
     void rowCountFromAdet_data();
     void rowCountFromAdet();
 
@@ -195,6 +196,22 @@ void TestBoard::reloadOpensAClosedDataset()
     hesap->close();
     board->reload(*hesap);
     QCOMPARE(board->OpenCount, 0);
+}
+
+void TestBoard::reloadReadsAnOpenDatasetAgain()
+{
+    addAccount({{"Kullanici", "Bir"}});
+    addAccount({{"Kullanici", "İki"}});
+    board->reload(*hesap);
+    QCOMPARE(board->OpenCount, 2);
+    // The file changes past the open dataset, as after a write that failed and was rolled back.
+    temp->exec(QStringLiteral("delete from Hesap where Kullanici = 'Bir'"));
+    addAccount({{"Kullanici", "Üç"}});
+    board->reload(*hesap);
+    QCOMPARE(board->OpenCount, 2);
+    QCOMPARE(board->rows[0].Kullanici, QStringLiteral("İki"));
+    QCOMPARE(board->rows[1].Kullanici, QStringLiteral("Üç"));
+    QCOMPARE(hesap->recordCount(), 2);
 }
 
 void TestBoard::rowCountFromAdet_data()

@@ -1,6 +1,8 @@
+#include "FaultVfs.h"
 #include "FileFault.h"
 #include "TempDatabase.h"
 
+#include <QMap>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +10,7 @@
 
 using Prepare = std::function<void(const QString& path)>;
 Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(FaultVfs::Fault)
 
 namespace {
 
@@ -45,6 +48,7 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { FaultVfs::install(); }
     void init();
     void cleanup();
 
@@ -56,6 +60,12 @@ private slots:
     void connectionsAreSeparateAndRemoved();
     void transactionRollsBackUnlessCommitted();
     void nestedBeginIsAnError();
+    void failedCommitEndsTheTransaction_data();
+    void failedCommitEndsTheTransaction();
+    void rollbackOfATransactionTheEngineEndedIsNoError();
+    void fileNoLongerAtItsPathTakesNoWrite_data();
+    void fileNoLongerAtItsPathTakesNoWrite();
+    void refusedWritesStayRefused();
     void builderRefusesAnExistingFile();
 
 private:
@@ -236,6 +246,156 @@ void TestDatabase::nestedBeginIsAnError()
     Transaction t(temp.db());
     QVERIFY_THROWS_EXCEPTION(KorvelantError, temp.db().begin());
     QVERIFY(temp.db().inTransaction());
+}
+
+void TestDatabase::failedCommitEndsTheTransaction_data()
+{
+    QTest::addColumn<FaultVfs::Fault>("fault");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("full disk") << FaultVfs::Fault::DiskFull << QStringLiteral("disk dolu");
+    QTest::newRow("write error") << FaultVfs::Fault::WriteError << QStringLiteral("giriş/çıkış hatası");
+    QTest::newRow("sync error") << FaultVfs::Fault::SyncError << QStringLiteral("giriş/çıkış hatası");
+}
+
+void TestDatabase::failedCommitEndsTheTransaction()
+{
+    QFETCH(FaultVfs::Fault, fault);
+    QFETCH(QString, cause);
+    TempDatabase temp;
+    temp.insert(QStringLiteral("Rapor"), {{"Kullanici", "before"}});
+    FaultVfs::resetFailures();
+    QString message;
+    {
+        Transaction t(temp.db());
+        temp.insert(QStringLiteral("Rapor"), {{"Kullanici", "lost"}});
+        temp.exec(QStringLiteral("delete from Rapor where Kullanici = 'before'"));
+        // Only the commit meets the fault: the statements before it went through.
+        FaultVfs::Armed armed(fault);
+        try {
+            t.commit();
+        } catch (const KorvelantError& error) {
+            message = error.message();
+        }
+        QVERIFY(FaultVfs::failures() > 0);
+        QVERIFY(!temp.db().inTransaction());
+    } // the rollback on leaving finds nothing to undo and raises nothing
+    QVERIFY2(message.contains(cause), qPrintable(message));
+    QVERIFY2(message.contains(temp.path()), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("rollback")), qPrintable(message));
+
+    QCOMPARE(temp.rows(QStringLiteral("Rapor")).size(), qsizetype(1));
+    QCOMPARE(temp.rows(QStringLiteral("Rapor")).first().value("Kullanici").toString(),
+             QStringLiteral("before"));
+    // The connection goes on: the same work commits once the disk takes writes.
+    Transaction again(temp.db());
+    temp.insert(QStringLiteral("Rapor"), {{"Kullanici", "kept"}});
+    again.commit();
+    QCOMPARE(temp.count(QStringLiteral("Rapor")), 2);
+}
+
+void TestDatabase::rollbackOfATransactionTheEngineEndedIsNoError()
+{
+    TempDatabase temp;
+    Transaction t(temp.db());
+    temp.insert(QStringLiteral("Rapor"), {{"Kullanici", "gone"}});
+    // The engine ends the transaction behind the program's back, as it does after a failed write.
+    QVERIFY(QSqlQuery(temp.db().connection()).exec(QStringLiteral("ROLLBACK")));
+    QVERIFY(temp.db().inTransaction());
+    temp.db().rollback();
+    QVERIFY(!temp.db().inTransaction());
+    QCOMPARE(temp.count(QStringLiteral("Rapor")), 0);
+    Transaction next(temp.db());
+    next.commit();
+}
+
+void TestDatabase::fileNoLongerAtItsPathTakesNoWrite_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("deleted") << QStringLiteral("delete");
+    QTest::newRow("moved away") << QStringLiteral("move");
+    QTest::newRow("replaced by a copy") << QStringLiteral("replace");
+}
+
+void TestDatabase::fileNoLongerAtItsPathTakesNoWrite()
+{
+    QFETCH(QString, change);
+    TempDatabase temp;
+    temp.insert(QStringLiteral("Hesap"), {{"Kullanici", "Ali"}});
+    Dataset hesap(temp.db(), QStringLiteral("Hesap"));
+    hesap.open();
+    const QString path = temp.path();
+    if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(path));
+    } else if (change == QLatin1String("move")) {
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".eski")));
+    } else {
+        QVERIFY(QFile::copy(path, path + QStringLiteral(".kopya")));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(path + QStringLiteral(".kopya"), path));
+    }
+    // Every file beside it, byte for byte; the shared-memory index is no stored data.
+    auto snapshot = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : folderEntries(temp.folder())) {
+            if (!name.endsWith(QLatin1String("-shm")))
+                files.insert(name, fileBytes(QDir(temp.folder()).filePath(name)));
+        }
+        return files;
+    };
+    const auto before = snapshot();
+
+    auto refused = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const KorvelantError& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    const QStringList messages = {
+        refused([&] { temp.db().begin(); }),
+        refused([&] {
+            hesap.edit();
+            hesap.field("Kullanici").setString(QStringLiteral("Veli"));
+            hesap.post();
+        }),
+        refused([&] {
+            hesap.cancel();
+            hesap.remove();
+        }),
+        refused([&] {
+            hesap.append();
+            hesap.field("Kullanici").setString(QStringLiteral("Yeni"));
+            hesap.post();
+        }),
+    };
+    for (const QString& message : messages) {
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("yeniden başlatın")), qPrintable(message));
+    }
+    QVERIFY(!temp.db().inTransaction());
+    QCOMPARE(hesap.state(), Dataset::State::Insert);
+    QCOMPARE(snapshot(), before);
+}
+
+void TestDatabase::refusedWritesStayRefused()
+{
+    TempDatabase temp;
+    Dataset rapor(temp.db(), QStringLiteral("Rapor"));
+    rapor.open();
+    temp.db().refuseWrites(QStringLiteral("hasarlı"));
+    temp.db().refuseWrites(QStringLiteral("ikinci neden"));
+    QVERIFY(temp.db().writesRefused());
+    QVERIFY_THROWS_EXCEPTION(KorvelantError, temp.db().begin());
+    rapor.append();
+    rapor.field("Kullanici").setString(QStringLiteral("Ali"));
+    try {
+        rapor.post();
+        QFAIL("the write went through");
+    } catch (const KorvelantError& error) {
+        QCOMPARE(error.message(), QStringLiteral("hasarlı"));
+    }
+    QCOMPARE(temp.count(QStringLiteral("Rapor")), 0);
 }
 
 void TestDatabase::builderRefusesAnExistingFile()

@@ -1,5 +1,6 @@
 // Settling an account: the Rapor record it leaves, and all or nothing when the file refuses.
 #include "AccountFixture.h"
+#include "FaultVfs.h"
 
 #include "store/Money.h"
 
@@ -11,7 +12,11 @@ class TestSettle : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        FaultVfs::install();
+    }
 
     void settleWritesTheReportRecord();
     void settleWithoutReceivedAmountWritesZeros();
@@ -157,6 +162,9 @@ void TestSettle::failedSettleChangesNothing_data()
                                                             "begin select raise(abort, 'refused'); end");
     QTest::newRow("deleting the account") << QStringLiteral("create trigger fault before delete on Hesap "
                                                             "begin select raise(abort, 'refused'); end");
+    // Every statement goes into the page cache; the disk is first written at the commit.
+    QTest::newRow("full disk at the commit") << QStringLiteral("disk full");
+    QTest::newRow("failing sync at the commit") << QStringLiteral("sync error");
 }
 
 void TestSettle::failedSettleChangesNothing()
@@ -168,13 +176,32 @@ void TestSettle::failedSettleChangesNothing()
     const qint64 hesapBefore = f.count("Hesap");
 
     const bool queryOnly = fault == QStringLiteral("query_only");
+    const bool disk = fault == QStringLiteral("disk full") || fault == QStringLiteral("sync error");
     if (queryOnly)
         QSqlQuery(f.db.connection()).exec(QStringLiteral("pragma query_only = 1"));
+    else if (disk)
+        FaultVfs::arm(fault == QStringLiteral("disk full") ? FaultVfs::Fault::DiskFull
+                                                           : FaultVfs::Fault::SyncError);
     else
         f.sql(fault);
 
-    QVERIFY_THROWS_EXCEPTION(
-        KorvelantError, AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, second.kod, second.closingFee));
+    FaultVfs::resetFailures();
+    QString message;
+    try {
+        AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, second.kod, second.closingFee);
+    } catch (const KorvelantError& error) {
+        message = error.message();
+    }
+    FaultVfs::disarm();
+    QVERIFY(!message.isEmpty());
+    if (disk) {
+        QVERIFY(FaultVfs::failures() > 0);
+        QVERIFY2(message.contains(fault == QStringLiteral("disk full")
+                                      ? QStringLiteral("disk dolu")
+                                      : QStringLiteral("giriş/çıkış hatası")),
+                 qPrintable(message));
+    }
+    QVERIFY2(!message.contains(QStringLiteral("rollback")), qPrintable(message));
 
     QVERIFY(!f.db.inTransaction());
     QCOMPARE(f.count("Hesap"), hesapBefore);
@@ -192,7 +219,7 @@ void TestSettle::failedSettleChangesNothing()
     // Once the file takes writes again, the same settle goes through.
     if (queryOnly)
         QSqlQuery(f.db.connection()).exec(QStringLiteral("pragma query_only = 0"));
-    else
+    else if (!disk)
         f.sql(QStringLiteral("drop trigger fault"));
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, second.kod, second.closingFee);
     QCOMPARE(f.count("Hesap"), hesapBefore - 1);

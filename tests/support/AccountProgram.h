@@ -30,7 +30,8 @@ class AccountProgram
 public:
     static QDate today() { return QDate(2026, 3, 21); }
 
-    AccountProgram()
+    // under: where the program's folder is made, the system's temporary folder by default.
+    explicit AccountProgram(const QString& under = QString()) : fixture(false, under)
     {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         Clock::setInstance(&clock);

@@ -26,7 +26,9 @@
 class ProgramFixture
 {
 public:
-    explicit ProgramFixture(bool sample = false)
+    // under: the folder in which the temporary folder is made; the system's by default.
+    explicit ProgramFixture(bool sample = false, const QString& under = QString())
+        : m_dir((under.isEmpty() ? QDir::tempPath() : under) + QStringLiteral("/korvelant-XXXXXX"))
     {
         if (!m_dir.isValid())
             throw KorvelantError(QStringLiteral("no temporary folder"));

@@ -1,5 +1,6 @@
 // The settings window: its components, "Kaydet" and "İptal", the typed values reaching the record,
 // and the metering standing still while the window is active.
+#include "FaultVfs.h"
 #include "GuiTestMain.h"
 #include "KeyTyping.h"
 #include "ProgramFixture.h"
@@ -43,6 +44,7 @@ private slots:
     void iptalLeavesTheRecordInEditAndTheExitStoresIt();
     void leftValueIsReadElsewhereAtOnce();
     void textThatIsNoNumberKeepsTheWindowOpen();
+    void saveOnAFailingDiskKeepsTheWindowOpen();
     void meteringStandsStillWhileTheWindowIsActive();
     void meteringResumesWhenTheProgramIsReturnedTo();
     void aMessageBoxOfTheWindowKeepsTheMeteringStill();
@@ -66,6 +68,7 @@ void TestAyarlar::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     MessageBox::setAutoAnswer(true);
+    FaultVfs::install();
 }
 
 void TestAyarlar::init()
@@ -335,6 +338,32 @@ void TestAyarlar::textThatIsNoNumberKeepsTheWindowOpen()
     QVERIFY(!Ayarlar->isVisible());
     QCOMPARE(Ayarlar->ADOTable1->field("Adet").asInteger(), 12);
     QCOMPARE(MessageBox::shown().size(), 2);
+}
+
+void TestAyarlar::saveOnAFailingDiskKeepsTheWindowOpen()
+{
+    showAndActivate();
+    auto* unvan = child<DBEdit>("DBEdit1");
+    unvan->setFocus();
+    unvan->selectAll();
+    typeText(unvan, "Çağrı İnternet");
+    const QVariantMap before = m_fixture->rows("Ayarlar").first();
+    {
+        FaultVfs::Armed armed(FaultVfs::Fault::SyncError);
+        QTest::mouseClick(child<QPushButton>("BitBtn1"), Qt::LeftButton);
+    }
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY2(MessageBox::shown().first().contains(QStringLiteral("giriş/çıkış hatası")),
+             qPrintable(MessageBox::shown().first()));
+    QVERIFY(Ayarlar->isVisible());
+    QCOMPARE(Ayarlar->ADOTable1->state(), Dataset::State::Edit);
+    QCOMPARE(unvan->text(), QStringLiteral("Çağrı İnternet"));
+    QCOMPARE(m_fixture->rows("Ayarlar").first(), before);
+
+    QTest::mouseClick(child<QPushButton>("BitBtn1"), Qt::LeftButton);
+    QVERIFY(!Ayarlar->isVisible());
+    QCOMPARE(m_fixture->rows("Ayarlar").first().value("Unvan").toString(), QStringLiteral("Çağrı İnternet"));
+    QCOMPARE(MessageBox::shown().size(), 1);
 }
 
 void TestAyarlar::meteringStandsStillWhileTheWindowIsActive()

@@ -1,5 +1,6 @@
 // The open command and the "Yeni Hesap" dialog, driven as the operator drives them.
 #include "AccountProgram.h"
+#include "FaultVfs.h"
 #include "GuiTestMain.h"
 
 #include <QMenu>
@@ -12,6 +13,7 @@ class TestBaslat : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { FaultVfs::install(); }
     void init();
     void cleanup();
 
@@ -29,6 +31,7 @@ private slots:
     void enterMovesAsTabAndWraps();
     void wrongStartTimeIsRefused();
     void failingStoreKeepsTheDialog();
+    void fullDiskKeepsTheDialogWithWhatWasTyped();
     void openRefusesBeyondCapacity();
     void moneyLimitShowsTheDisplayTextOnceLeft();
 
@@ -351,6 +354,38 @@ void TestBaslat::failingStoreKeepsTheDialog()
     QCOMPARE(m_program->sounds.defaultBeeps, 0);
     QVERIFY(!Form1->Timer1->isActive());
     QVERIFY(m_program->rows("Hesap").isEmpty());
+}
+
+void TestBaslat::fullDiskKeepsTheDialogWithWhatWasTyped()
+{
+    bool checked = false;
+    TBaslat::setModalRunner([&](TBaslat& dialog) {
+        AccountProgram::activate(&dialog);
+        KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Gülşen"));
+        {
+            FaultVfs::Armed armed(FaultVfs::Fault::DiskFull);
+            QTest::keyClick(dialog.DBEdit2, Qt::Key_F2);
+        }
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY2(MessageBox::shown().first().contains(QStringLiteral("disk dolu")),
+                 qPrintable(MessageBox::shown().first()));
+        QCOMPARE(dialog.DBEdit2->text(), QStringLiteral("Gülşen"));
+        QCOMPARE(Form1->Table1->state(), Dataset::State::Insert);
+        QCOMPARE(Form1->Table1->field("Kullanici").asString(), QStringLiteral("Gülşen"));
+        QVERIFY(m_program->rows("Hesap").isEmpty());
+        QCOMPARE(m_program->sounds.defaultBeeps, 0);
+        // With room on the disk again, the same key stores it.
+        QTest::keyClick(dialog.DBEdit2, Qt::Key_F2);
+        checked = true;
+    });
+    Form1->SpeedButton1Click();
+    QVERIFY(checked);
+    QCOMPARE(m_program->rows("Hesap").size(), 1);
+    QCOMPARE(m_program->rows("Hesap").first().value("Kullanici").toString(), QStringLiteral("Gülşen"));
+    QCOMPARE(Form1->Table1->recordCount(), 1);
+    QCOMPARE(Form1->board().OpenCount, 1);
+    QCOMPARE(MessageBox::shown().size(), 1);
 }
 
 void TestBaslat::openRefusesBeyondCapacity()

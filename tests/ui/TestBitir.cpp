@@ -1,5 +1,7 @@
 // The close command and the "Hesap Kapat" dialog, driven as the operator drives them.
 #include "AccountProgram.h"
+#include "FaultVfs.h"
+#include "FileFault.h"
 #include "GuiTestMain.h"
 
 #include <QMenu>
@@ -7,6 +9,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+Q_DECLARE_METATYPE(FaultVfs::Fault)
 
 namespace {
 const qint64 AliFee = 2125000; // 14:05 to 15:20 at 15 lira an hour, rounding step 250000
@@ -18,6 +22,7 @@ class TestBitir : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { FaultVfs::install(); }
     void init();
     void cleanup();
 
@@ -46,6 +51,9 @@ private slots:
     void saveRefusesAWrongStartTime();
     void settleMovesTheAccountToTheReport();
     void failedSettleLeavesEverythingOpen();
+    void settleFailingAtTheCommitKeepsTheAccountOnItsRow_data();
+    void settleFailingAtTheCommitKeepsTheAccountOnItsRow();
+    void settleAfterTheFileWasMovedWritesNothing();
     void dialogStaysOnItsAccountThroughARefresh_data();
     void dialogStaysOnItsAccountThroughARefresh();
     void dialogStaysOnItsAccountThroughAnOpen();
@@ -528,6 +536,86 @@ void TestBitir::failedSettleLeavesEverythingOpen()
     QCOMPARE(m_program->rows("Rapor").size(), 1);
     QCOMPARE(money(m_program->rows("Rapor").first(), "Alinan"), Money::fromWhole(5));
     QCOMPARE(m_program->rows("Hesap").size(), 2);
+}
+
+void TestBitir::settleFailingAtTheCommitKeepsTheAccountOnItsRow_data()
+{
+    QTest::addColumn<FaultVfs::Fault>("fault");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("full disk") << FaultVfs::Fault::DiskFull << QStringLiteral("disk dolu");
+    QTest::newRow("write error") << FaultVfs::Fault::WriteError << QStringLiteral("giriş/çıkış hatası");
+    QTest::newRow("sync error") << FaultVfs::Fault::SyncError << QStringLiteral("giriş/çıkış hatası");
+}
+
+void TestBitir::settleFailingAtTheCommitKeepsTheAccountOnItsRow()
+{
+    QFETCH(FaultVfs::Fault, fault);
+    QFETCH(QString, cause);
+    m_program->closeRow(1);
+    AccountProgram::activate(Bitir);
+    AccountProgram::retype(Bitir->DBEdit8, QStringLiteral("3506691"));
+    KeyTyping::pressKey(Bitir->DBEdit8, Qt::Key_Tab);
+    FaultVfs::resetFailures();
+    {
+        FaultVfs::Armed armed(fault);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCoreApplication::processEvents(); // whatever the failure queued runs before the checks
+    }
+    QVERIFY(FaultVfs::failures() > 0);
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const QString message = MessageBox::shown().first();
+    QVERIFY2(message.contains(cause), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("rollback")), qPrintable(message));
+    // The dialog stays on the account with what was typed.
+    QVERIFY(Bitir->isVisible());
+    QCOMPARE(Bitir->accountKod(), account(m_program->rows("Hesap"), "Ali").value("Kod").toLongLong());
+    QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Ali"));
+    QCOMPARE(Bitir->DBEdit8->text(), QStringLiteral("3506691,00"));
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Edit);
+    QCOMPARE(Form1->Table1->field("Alinan").asInteger(), 3506691);
+    // File, datasets and board agree: three open accounts, Ali on row 1, nothing settled.
+    QCOMPARE(m_program->rows("Hesap").size(), 3);
+    QVERIFY(m_program->rows("Rapor").isEmpty());
+    QCOMPARE(Form1->Table1->recordCount(), 3);
+    QCOMPARE(Rapor->Table1->recordCount(), 0);
+    QCOMPARE(Form1->board().OpenCount, 3);
+    QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Ali"));
+
+    // Once the disk takes writes, the same keys settle Ali and no one else.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QVERIFY(!Bitir->isVisible());
+    QCOMPARE(m_program->rows("Rapor").size(), 1);
+    QCOMPARE(m_program->rows("Rapor").first().value("Kullanici").toString(), QStringLiteral("Ali"));
+    QCOMPARE(money(m_program->rows("Rapor").first(), "Alinan"), Money::fromWhole(3506691));
+    QCOMPARE(m_program->rows("Hesap").size(), 2);
+    QCOMPARE(Form1->board().OpenCount, 2);
+    QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Veli"));
+    QCOMPARE(MessageBox::shown().size(), 1);
+}
+
+void TestBitir::settleAfterTheFileWasMovedWritesNothing()
+{
+    m_program->closeRow(1);
+    typeReceived(QStringLiteral("5"));
+    const QString path = m_program->fixture.databasePath();
+    const QString moved = path + QStringLiteral(".tasindi");
+    QVERIFY(QFile::rename(path, moved));
+    const QByteArray log = fileBytes(path + QStringLiteral("-wal"));
+    const QByteArray file = fileBytes(moved);
+
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY2(MessageBox::shown().first().contains(path), qPrintable(MessageBox::shown().first()));
+    QVERIFY2(MessageBox::shown().first().contains(QStringLiteral("yeniden başlatın")),
+             qPrintable(MessageBox::shown().first()));
+    QVERIFY(Bitir->isVisible());
+    QCOMPARE(Form1->Table1->field("Alinan").asInteger(), 5);
+    // The F5 refresh, which stores pending values, is refused the same way.
+    QVERIFY_THROWS_EXCEPTION(KorvelantError, Form1->Yenile1Click());
+    QCOMPARE(fileBytes(path + QStringLiteral("-wal")), log);
+    QCOMPARE(fileBytes(moved), file);
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestBitir::dialogStaysOnItsAccountThroughARefresh_data()
