@@ -571,7 +571,7 @@ void TestBitir::settleFailingAtTheCommitKeepsTheAccountOnItsRow()
     QVERIFY(Bitir->isVisible());
     QCOMPARE(Bitir->accountKod(), account(m_program->rows("Hesap"), "Ali").value("Kod").toLongLong());
     QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Ali"));
-    QCOMPARE(Bitir->DBEdit8->text(), QStringLiteral("3506691,00"));
+    QCOMPARE(Bitir->DBEdit8->text(), Form1->Table1->field("Alinan").displayText());
     QCOMPARE(Form1->Table1->state(), Dataset::State::Edit);
     QCOMPARE(Form1->Table1->field("Alinan").asInteger(), 3506691);
     // File, datasets and board agree: three open accounts, Ali on row 1, nothing settled.

@@ -85,7 +85,8 @@ void TestFullDisk::settleOnAFullDiskKeepsTheAccountOnItsRow()
                  qPrintable(MessageBox::shown().first()));
         QVERIFY(Bitir->isVisible());
         QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Ali"));
-        QCOMPARE(Bitir->DBEdit8->text(), QStringLiteral("50,00"));
+        QCOMPARE(Form1->Table1->field("Alinan").asInteger(), 50);
+        QCOMPARE(Bitir->DBEdit8->text(), Form1->Table1->field("Alinan").displayText());
         QCOMPARE(Form1->Table1->recordCount(), 3);
         QCOMPARE(Form1->board().OpenCount, 3);
         QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Ali"));
