@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the tests and runs the whole suite, then the unit
-# and window tests again under the sanitizers. The exit code is that of the first failing pass.
+# Installs what is missing, builds everything with the tests and runs the whole suite, checks the
+# Debian package on this machine, then runs the unit and window tests again under the sanitizers. The
+# exit code is that of the first failing pass.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,6 +20,20 @@ set +e
 status=$?
 set -e
 echo "Test pass: $((SECONDS - started)) s"
+
+# The Debian package: built, checked by lintian, installed, started from its menu launcher and
+# removed again. KORVELANT_PACKAGE_PASS=0 skips it.
+if [ "${KORVELANT_PACKAGE_PASS:-1}" != 0 ]; then
+  started=$SECONDS
+  set +e
+  tests/package/check-package.sh
+  packaged=$?
+  set -e
+  echo "Package pass: $((SECONDS - started)) s"
+  if [ "$status" -eq 0 ]; then
+    status=$packaged
+  fi
+fi
 
 # The unit and window tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # KORVELANT_SANITIZER_PASS=0 skips it.

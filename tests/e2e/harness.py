@@ -189,6 +189,7 @@ class Session:
         self._started = []  # every process of ours still to be stopped, newest last
         self._screenshots = 0
         self.clock = None
+        self._as_user = []  # the setpriv prefix when programs run as another user
 
     # ----- lifetime
 
@@ -324,6 +325,18 @@ class Session:
                                   + result.stderr.decode("utf-8", "replace").strip())
         return result.stdout.decode("utf-8", "replace")
 
+    def run_as(self, uid, gid):
+        """Programs and the database tool started from here on run as this user, who gets the home.
+
+        The display server and the window manager stay with the caller.
+        """
+        for base, folders, files in os.walk(self.home):
+            for name in [base] + [os.path.join(base, entry) for entry in folders + files]:
+                os.lchown(name, uid, gid)
+        os.chown(self.xdg["XDG_RUNTIME_DIR"], uid, gid)
+        os.chmod(self.root, 0o711)  # the user passes through to the home, and sees nothing else
+        self._as_user = ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "--"]
+
     # ----- folders and the program
 
     def folder(self, name):
@@ -345,12 +358,22 @@ class Session:
         extra = self.clock.environment()
         extra["QT_QPA_PLATFORM"] = "xcb"
         name = f"program-{len(self._started)}"
-        process = self._spawn([executable], name, cwd=folder, extra_env=extra)
+        process = self._spawn(self._as_user + [executable], name, cwd=folder, extra_env=extra)
         return Program(self, folder, process, self.log_path(name))
 
+    def start_launcher(self, launcher):
+        """Starts an installed launcher from the home folder, as the desktop menu does.
+
+        The launcher ends by becoming the program, so the process is the program's.
+        """
+        check(os.access(launcher, os.X_OK), f"no launcher at {launcher}")
+        name = f"program-{len(self._started)}"
+        process = self._spawn(self._as_user + [launcher], name, cwd=self.home, extra_env={"QT_QPA_PLATFORM": "xcb"})
+        return Program(self, self.home, process, self.log_path(name))
+
     def run_db_tool(self, *args):
-        result = subprocess.run([self.db_tool, *args], env=self.environment(), stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=60)
+        result = subprocess.run(self._as_user + [self.db_tool, *args], env=self.environment(),
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
         if result.returncode != 0:
             raise ScenarioFailure(f"korvelant-db {' '.join(args)} failed ({result.returncode}): "
                                   + (result.stderr + result.stdout).decode("utf-8", "replace").strip())

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Runs one operator's-eye scenario against the real executables.
 
-    run_scenario.py --program PATH --db-tool PATH [--artifacts DIR] [--budget SECONDS] SCENARIO
+    run_scenario.py --program PATH --db-tool PATH [--artifacts DIR] [--budget SECONDS] [--user NAME] SCENARIO
+
+"installed" checks the installed package (--program /usr/bin/Korvelant); --user runs the programs as
+that user, as root would otherwise write anywhere.
 
 Exit code 0 when the scenario passed, 1 when it failed (also when the machine lacks the display
 server or its tools), 2 for bad arguments.
@@ -14,6 +17,7 @@ sys.dont_write_bytecode = True  # keep the source folder clean
 import argparse
 import importlib
 import os
+import pwd
 import signal
 import traceback
 
@@ -21,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 
-SCENARIOS = ("first_start", "account_road", "startup_failures", "restart")
+SCENARIOS = ("first_start", "account_road", "startup_failures", "restart", "installed")
 
 
 def main():
@@ -30,6 +34,7 @@ def main():
     parser.add_argument("--db-tool", required=True)
     parser.add_argument("--artifacts", default="", help="folder for screenshots of a failing scenario")
     parser.add_argument("--budget", type=int, default=150, help="seconds the whole scenario may take")
+    parser.add_argument("--user", default="", help="run the programs as this user")
     parser.add_argument("scenario", choices=SCENARIOS)
     args = parser.parse_args()
 
@@ -43,6 +48,9 @@ def main():
     signal.alarm(args.budget)
     try:
         with harness.Session(args.scenario, args.program, args.db_tool, args.artifacts) as session:
+            if args.user:
+                user = pwd.getpwnam(args.user)
+                session.run_as(user.pw_uid, user.pw_gid)
             scenario.run(session)
     except harness.ScenarioFailure as failure:
         traceback.print_exc()
