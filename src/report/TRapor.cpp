@@ -1,14 +1,22 @@
 #include "TRapor.h"
 
+#include "ReportChart.h"
+#include "ReportPreview.h"
+#include "ProgressBox.h"
+#include "admin/TAyarlar.h"
 #include "app/PanelStatusBar.h"
 #include "board/Clock.h"
 #include "board/NumberFormat.h"
 #include "dbwidgets/DBGrid.h"
+#include "dbwidgets/FileDialog.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
+#include "store/CsvExport.h"
 #include "store/Dataset.h"
+#include "store/ReportHeader.h"
 #include "store/ReportTotals.h"
 #include "store/ReportTotalsQuery.h"
+#include "paper/ReportPrintout.h"
 
 #include <QApplication>
 #include <QDate>
@@ -44,6 +52,17 @@ QWidget* makeSeparator(const QString& name, int width, QWidget* parent)
     separator->setObjectName(name);
     separator->setFixedWidth(width);
     return separator;
+}
+
+QToolButton* makeButton(const QString& name, const QString& text, QToolBar* bar)
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFixedHeight(21);
+    bar->addWidget(button);
+    return button;
 }
 
 // Message boxes, popups and dialogs of this window are no other window the operator comes from.
@@ -111,6 +130,12 @@ void TRapor::buildToolBar()
     ToolBar1->addWidget(makeSeparator(QStringLiteral("ToolButton3"), 8, ToolBar1));
     DateTimePicker2 = makePicker(QStringLiteral("DateTimePicker2"), 87, ToolBar1);
     ToolBar1->addWidget(DateTimePicker2);
+
+    ToolBar1->addWidget(makeSeparator(QStringLiteral("ToolButton4"), 8, ToolBar1));
+    ToolButton5 = makeButton(QStringLiteral("ToolButton5"), QStringLiteral("&Dışa Aktar"), ToolBar1);
+    connect(ToolButton5, &QToolButton::clicked, this, &TRapor::ToolButton5Click);
+    ToolButton6 = makeButton(QStringLiteral("ToolButton6"), QStringLiteral("&Grafik"), ToolBar1);
+    connect(ToolButton6, &QToolButton::clicked, this, &TRapor::ToolButton6Click);
 
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TRapor::DateTimePicker1Change);
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TRapor::DateTimePicker2Change);
@@ -214,9 +239,58 @@ void TRapor::DateTimePicker2Change()
     ApplyRange();
 }
 
+ReportHeader TRapor::currentHeader() const
+{
+    // The settings record as everyone reads it: live, with what was typed and not yet saved.
+    if (!Ayarlar || !Ayarlar->ADOTable1 || !Ayarlar->ADOTable1->isOpen() || Ayarlar->ADOTable1->isEmpty())
+        return ReportHeader::read(m_db);
+    Dataset& settings = *Ayarlar->ADOTable1;
+    ReportHeader header;
+    header.unvan = settings.field(QStringLiteral("Unvan")).asString();
+    header.adres1 = settings.field(QStringLiteral("Adres1")).asString();
+    header.adres2 = settings.field(QStringLiteral("Adres2")).asString();
+    header.sehir = settings.field(QStringLiteral("Sehir")).asString();
+    header.telefon = settings.field(QStringLiteral("Telefon")).asString();
+    header.yetkili = settings.field(QStringLiteral("Yetkili")).asString();
+    return header;
+}
+
 void TRapor::ToolButton1Click()
 {
-    MessageBox::information(this, QStringLiteral("Ok"));
+    if (m_preview)
+        m_preview->close();
+    auto printout = std::make_unique<ReportPrintout>(m_db, DateTimePicker1->date(), DateTimePicker2->date(),
+                                                     currentHeader(), Clock::instance().now());
+    m_preview = new ReportPreview(std::move(printout), this);
+    m_preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_preview, &QObject::destroyed, this, [this](QObject* gone) {
+        if (gone == m_preview)
+            m_preview = nullptr;
+    });
+    m_preview->open();
+}
+
+void TRapor::ToolButton5Click()
+{
+    const QDate from = DateTimePicker1->date();
+    const QDate to = DateTimePicker2->date();
+    const QString suggested =
+        QStringLiteral("Rapor-%1-%2.csv").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+    const QString path = FileDialog::saveFileName(this, QStringLiteral("Dışa Aktar"), suggested,
+                                                  QStringLiteral("CSV dosyası (*.csv)"));
+    if (path.isEmpty())
+        return;
+    ProgressBox box(this, QStringLiteral("Rapor dışa aktarılıyor..."));
+    CsvExport::writeFile(m_db, from, to, path, box.progress());
+}
+
+void TRapor::ToolButton6Click()
+{
+    if (!m_chart)
+        m_chart = new ReportChart(m_db, this);
+    m_chart->setRange(DateTimePicker1->date(), DateTimePicker2->date());
+    m_chart->show();
+    m_chart->raise();
 }
 
 void TRapor::ApplyRange()
@@ -232,4 +306,6 @@ void TRapor::ApplyRange()
     StatusBar1->setPanelText(5, NumberFormat::sumText(totals.received));
     StatusBar1->setPanelText(6, NumberFormat::sumText(totals.owed));
     StatusBar1->setPanelText(7, NumberFormat::countText(totals.count));
+    if (m_chart && m_chart->isVisible())
+        m_chart->setRange(from, to);
 }

@@ -12,7 +12,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class QWindow;
+class ReportChart;
+class ReportPreview;
 class ReportTotalsQuery;
+struct ReportHeader;
 
 // The revenue report: the settled accounts of a range of days, with the totals of their fees, money
 // received and amounts owed, and their count.
@@ -28,16 +31,22 @@ public:
     QToolButton* ToolButton1 = nullptr;   // print
     QDateEdit* DateTimePicker1 = nullptr; // from
     QDateEdit* DateTimePicker2 = nullptr; // to
+    QToolButton* ToolButton5 = nullptr;   // export as CSV
+    QToolButton* ToolButton6 = nullptr;   // chart
     DBGrid* DBGrid1 = nullptr;
     PanelStatusBar* StatusBar1 = nullptr; // panels 0 to 7; 4 to 7 hold the totals and the count
 
     QString panelText(int panel) const;
+    ReportPreview* preview() const { return m_preview; } // the open print preview, if any
+    ReportChart* chart() const { return m_chart; }       // once the chart has been opened
 
 public slots:
     void FormActivate();          // the window became the active window
     void DateTimePicker1Change(); // the operator changed the from-date
     void DateTimePicker2Change(); // the operator changed the to-date
-    void ToolButton1Click();      // print
+    void ToolButton1Click();      // print: the preview of the range
+    void ToolButton5Click();      // export the range as a CSV file
+    void ToolButton6Click();      // the chart of the range
 
     // Selects the records of the pickers' days and writes the totals and the count.
     void ApplyRange();
@@ -50,9 +59,12 @@ private:
     void buildGrid();
     void buildStatusBar();
     void noteFocusWindow(QWindow* window);
+    ReportHeader currentHeader() const;
 
     Database& m_db;
     std::unique_ptr<ReportTotalsQuery> m_totals;
+    ReportPreview* m_preview = nullptr;
+    ReportChart* m_chart = nullptr;
     // Coming back from a message box or a popup (the "Ok" box, the error box, the calendar) is no
     // activation: it keeps the range the operator chose, and an error box raised by the activation
     // itself cannot bring it round again.

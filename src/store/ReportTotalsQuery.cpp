@@ -6,20 +6,16 @@
 
 #include <QSqlError>
 
-namespace {
-
 // A Currency column as a whole number in SQL integer arithmetic: '/' truncates toward zero and '%'
 // keeps the dividend's sign, so the remainder decides the step away from zero; an exact half steps
 // only from an odd quotient. NULL stays NULL, which sum() skips, as an empty value counts 0.
-QString wholeNumber(const QString& column)
+QString ReportTotalsQuery::wholeNumber(const QString& column)
 {
     return QStringLiteral("(%1 / 10000 + CASE WHEN abs(%1 % 10000) > 5000"
                           " OR (abs(%1 % 10000) = 5000 AND (%1 / 10000) % 2 <> 0)"
                           " THEN (CASE WHEN %1 < 0 THEN -1 ELSE 1 END) ELSE 0 END)")
         .arg(column);
 }
-
-} // namespace
 
 QString ReportTotalsQuery::sql()
 {

@@ -1,0 +1,139 @@
+#include "ReportCommand.h"
+
+#include "ReportPrintout.h"
+#include "store/CsvExport.h"
+#include "store/Database.h"
+#include "store/DbTool.h"
+#include "store/KorvelantError.h"
+#include "store/ReportHeader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace ReportCommand {
+
+namespace {
+
+int badArguments(QTextStream& err, const QString& why)
+{
+    err << "korvelant-db report: " << why << "\n" << DbTool::usage();
+    err.flush();
+    return 2;
+}
+
+int failed(QTextStream& err, const QString& why)
+{
+    err << "korvelant-db report: " << why << "\n";
+    err.flush();
+    return 1;
+}
+
+// YYYY-MM-DD exactly, and a day the calendar has.
+QDate parseDate(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!form.match(text).hasMatch())
+        return QDate();
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QString fromText;
+    QString toText;
+    QString pdf;
+    QString csv;
+    bool force = false;
+    bool optionsEnded = false;
+    QStringList files;
+    QStringList seen;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString argument = arguments.at(i);
+        const bool takesValue = argument == QLatin1String("--from") || argument == QLatin1String("--to") ||
+                                argument == QLatin1String("--pdf") || argument == QLatin1String("--csv");
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && takesValue) {
+            if (seen.contains(argument))
+                return badArguments(err, QStringLiteral("%1 birden çok kez verilmiş").arg(argument));
+            seen << argument;
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
+                return badArguments(err, QStringLiteral("%1 için değer eksik").arg(argument));
+            const QString value = arguments.at(++i);
+            if (argument == QLatin1String("--from"))
+                fromText = value;
+            else if (argument == QLatin1String("--to"))
+                toText = value;
+            else if (argument == QLatin1String("--pdf"))
+                pdf = value;
+            else
+                csv = value;
+        } else if (!optionsEnded && argument == QLatin1String("--force")) {
+            force = true;
+        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            return badArguments(err, QStringLiteral("bilinmeyen seçenek: %1").arg(argument));
+        } else {
+            files << argument;
+        }
+    }
+    if (files.size() > 1)
+        return badArguments(err, QStringLiteral("en çok bir veritabanı dosyası verilebilir"));
+    if (!files.isEmpty() && files.first().isEmpty())
+        return badArguments(err, QStringLiteral("dosya adı boş"));
+    if (fromText.isEmpty() || toText.isEmpty())
+        return badArguments(err, QStringLiteral("--from ve --to tarihleri gerekli"));
+    const QDate from = parseDate(fromText);
+    if (!from.isValid())
+        return badArguments(err, QStringLiteral("geçersiz başlangıç tarihi: %1 (YYYY-AA-GG biçiminde bir gün olmalı)")
+                                     .arg(fromText));
+    const QDate to = parseDate(toText);
+    if (!to.isValid())
+        return badArguments(
+            err, QStringLiteral("geçersiz bitiş tarihi: %1 (YYYY-AA-GG biçiminde bir gün olmalı)").arg(toText));
+    if (from > to)
+        return badArguments(err, QStringLiteral("başlangıç tarihi (%1) bitiş tarihinden (%2) sonra").arg(fromText, toText));
+    if (pdf.isEmpty() && csv.isEmpty())
+        return badArguments(err, QStringLiteral("--pdf veya --csv ile bir çıktı dosyası verin"));
+
+    const QString pdfPath = pdf.isEmpty() ? QString() : QFileInfo(pdf).absoluteFilePath();
+    const QString csvPath = csv.isEmpty() ? QString() : QFileInfo(csv).absoluteFilePath();
+    if (!pdfPath.isEmpty() && pdfPath == csvPath)
+        return badArguments(err, QStringLiteral("--pdf ve --csv aynı dosyayı gösteriyor"));
+    for (const QString& path : {pdfPath, csvPath}) {
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        if (info.isDir())
+            return failed(err, QStringLiteral("çıktı bir klasör: %1").arg(QDir::toNativeSeparators(path)));
+        if (info.exists() && !force)
+            return failed(err, QStringLiteral("çıktı dosyası zaten var: %1 (üzerine yazmak için --force verin)")
+                                   .arg(QDir::toNativeSeparators(path)));
+    }
+
+    const QString database =
+        QFileInfo(files.isEmpty() ? Database::defaultPath() : files.first()).absoluteFilePath();
+    try {
+        Database db(database);
+        if (!csvPath.isEmpty()) {
+            CsvExport::writeFile(db, from, to, csvPath);
+            out << "Yazıldı: " << QDir::toNativeSeparators(csvPath) << "\n";
+        }
+        if (!pdfPath.isEmpty()) {
+            ReportPrintout printout(db, from, to, ReportHeader::read(db), QDateTime::currentDateTime());
+            printout.writePdf(pdfPath);
+            out << "Yazıldı: " << QDir::toNativeSeparators(pdfPath) << " (" << printout.pageCount() << " sayfa)\n";
+        }
+    } catch (const KorvelantError& e) {
+        out.flush();
+        return failed(err, e.message());
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace ReportCommand

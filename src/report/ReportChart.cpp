@@ -1,0 +1,189 @@
+#include "ReportChart.h"
+
+#include "board/NumberFormat.h"
+#include "dbwidgets/FileDialog.h"
+#include "store/KorvelantError.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+ReportChart::ReportChart(Database& db, QWidget* parent) : QWidget(parent, Qt::Window), m_db(db)
+{
+    setObjectName(QStringLiteral("ReportChart"));
+    setWindowTitle(QStringLiteral("Grafik"));
+    resize(760, 460);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* bar = new QHBoxLayout;
+    layout->addLayout(bar);
+    const auto addButton = [&](const QString& name, const QString& text) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setText(text);
+        bar->addWidget(button);
+        return button;
+    };
+    connect(addButton(QStringLiteral("PrintButton"), QStringLiteral("&Yazdır...")), &QToolButton::clicked, this,
+            &ReportChart::printClicked);
+    connect(addButton(QStringLiteral("PngButton"), QStringLiteral("&Resim Kaydet (PNG)...")), &QToolButton::clicked,
+            this, &ReportChart::savePngClicked);
+    bar->addStretch();
+
+    m_chart = new QChart;
+    m_chart->setLocalizeNumbers(true);
+    m_chart->setLocale(QLocale());
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_view = new QChartView(m_chart, this);
+    m_view->setObjectName(QStringLiteral("ChartView"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(m_view, 1);
+}
+
+void ReportChart::setRange(const QDate& from, const QDate& to)
+{
+    m_from = from;
+    m_to = to;
+    rebuild();
+}
+
+QString ReportChart::periodText(int index) const
+{
+    const QDate start = m_buckets.at(index).start;
+    if (m_step == ChartSeries::Step::Day)
+        return start.toString(QStringLiteral("dd.MM"));
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return turkish.standaloneMonthName(start.month()) + QLatin1Char(' ') + QString::number(start.year());
+}
+
+QStringList ReportChart::categories() const
+{
+    QStringList names;
+    for (int i = 0; i < m_buckets.size(); ++i)
+        names << periodText(i);
+    return names;
+}
+
+QString ReportChart::barText(int set, int index) const
+{
+    if (index < 0 || index >= m_buckets.size())
+        return QString();
+    const ChartSeries::Bucket& bucket = m_buckets.at(index);
+    const QString period = m_step == ChartSeries::Step::Day ? bucket.start.toString(QStringLiteral("dd.MM.yyyy"))
+                                                            : periodText(index);
+    const qint64 value = set == 0 ? bucket.fee : bucket.owed;
+    QString amount = NumberFormat::sumText(value);
+    if (value == 0)
+        amount.prepend(QLatin1Char('0'));
+    return QStringLiteral("%1 – %2: %3").arg(period, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"),
+                                            amount);
+}
+
+void ReportChart::rebuild()
+{
+    m_step = ChartSeries::stepFor(m_from, m_to);
+    m_buckets = ChartSeries::select(m_db, m_from, m_to);
+
+    m_chart->removeAllSeries();
+    const auto axes = m_chart->axes();
+    for (QAbstractAxis* axis : axes) {
+        m_chart->removeAxis(axis);
+        delete axis;
+    }
+
+    auto* fees = new QBarSet(QStringLiteral("Ücret"));
+    auto* owed = new QBarSet(QStringLiteral("Kalan"));
+    fees->setColor(QColor(40, 90, 200));
+    owed->setColor(QColor(210, 50, 50));
+    qint64 low = 0;
+    qint64 high = 0;
+    for (const ChartSeries::Bucket& bucket : m_buckets) {
+        *fees << double(bucket.fee);
+        *owed << double(bucket.owed);
+        low = qMin(low, qMin(bucket.fee, bucket.owed));
+        high = qMax(high, qMax(bucket.fee, bucket.owed));
+    }
+    connect(fees, &QBarSet::hovered, this, [this](bool status, int index) {
+        if (status)
+            QToolTip::showText(QCursor::pos(), barText(0, index), m_view);
+        else
+            QToolTip::hideText();
+    });
+    connect(owed, &QBarSet::hovered, this, [this](bool status, int index) {
+        if (status)
+            QToolTip::showText(QCursor::pos(), barText(1, index), m_view);
+        else
+            QToolTip::hideText();
+    });
+
+    auto* series = new QBarSeries;
+    series->append(fees);
+    series->append(owed);
+    m_chart->addSeries(series);
+
+    auto* xAxis = new QBarCategoryAxis;
+    xAxis->append(categories());
+    xAxis->setTitleText(m_step == ChartSeries::Step::Day ? QStringLiteral("Gün") : QStringLiteral("Ay"));
+    if (m_buckets.size() > 16)
+        xAxis->setLabelsAngle(-90);
+    auto* yAxis = new QValueAxis;
+    yAxis->setTitleText(QStringLiteral("Tutar (TL)"));
+    yAxis->setLabelFormat(QStringLiteral("%.0f"));
+    yAxis->setRange(double(low), double(qMax<qint64>(high, 1)));
+    yAxis->applyNiceNumbers();
+    m_chart->addAxis(xAxis, Qt::AlignBottom);
+    m_chart->addAxis(yAxis, Qt::AlignLeft);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+
+    const QString range = m_from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" – ") +
+                          m_to.toString(QStringLiteral("dd.MM.yyyy"));
+    m_chart->setTitle(QStringLiteral("%1 ücret ve kalan: %2")
+                          .arg(m_step == ChartSeries::Step::Day ? QStringLiteral("Günlük") : QStringLiteral("Aylık"),
+                               range));
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+}
+
+void ReportChart::printClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Grafiği Yazdır"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw KorvelantError(QStringLiteral("Yazdırma başlatılamadı."));
+    m_view->render(&painter, QRectF(QPointF(0, 0), QSizeF(printer.width(), printer.height())));
+    painter.end();
+}
+
+void ReportChart::savePngClicked()
+{
+    const QString suggested = QStringLiteral("Grafik-%1-%2.png").arg(m_from.toString(Qt::ISODate), m_to.toString(Qt::ISODate));
+    const QString path = FileDialog::saveFileName(this, QStringLiteral("Grafiği Kaydet"), suggested,
+                                                  QStringLiteral("PNG resmi (*.png)"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !m_view->grab().save(&file, "PNG") || !file.commit())
+        throw KorvelantError(
+            QStringLiteral("Resim kaydedilemedi: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString()));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "store/ChartSeries.h"
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+
+class Database;
+class QBarSet;
+class QChart;
+class QChartView;
+class QLabel;
+
+// The report's range as a chart: bars of the fees per day (per month for a long range) with the
+// amounts still owed beside them. It follows the report's pickers.
+class ReportChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReportChart(Database& db, QWidget* parent = nullptr);
+
+    void setRange(const QDate& from, const QDate& to);
+    const QList<ChartSeries::Bucket>& buckets() const { return m_buckets; }
+    ChartSeries::Step step() const { return m_step; }
+    QChart* chart() const { return m_chart; }
+    QStringList categories() const;
+
+    // What hovering over a bar shows: the set is 0 for the fees, 1 for the amounts owed.
+    QString barText(int set, int index) const;
+    // The period of a bucket as the axis names it: "01.03" or "Mart 2027".
+    QString periodText(int index) const;
+
+public slots:
+    void printClicked();
+    void savePngClicked();
+
+private:
+    void rebuild();
+
+    Database& m_db;
+    QDate m_from;
+    QDate m_to;
+    ChartSeries::Step m_step = ChartSeries::Step::Day;
+    QList<ChartSeries::Bucket> m_buckets;
+    QChart* m_chart = nullptr;
+    QChartView* m_view = nullptr;
+};

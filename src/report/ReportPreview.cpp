@@ -1,0 +1,169 @@
+#include "ReportPreview.h"
+
+#include "ProgressBox.h"
+#include "dbwidgets/FileDialog.h"
+#include "paper/ReportPrintout.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal PageWidthPoints = 595.28;
+constexpr qreal PageHeightPoints = 841.89;
+
+} // namespace
+
+ReportPreview::ReportPreview(std::unique_ptr<ReportPrintout> printout, QWidget* parent)
+    : QDialog(parent), m_printout(std::move(printout))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("Baskı Önizleme"));
+    resize(720, 860);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_bar = new QWidget(this);
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_bar);
+
+    connect(addButton(QStringLiteral("PrintButton"), QStringLiteral("&Yazdır...")), &QToolButton::clicked, this,
+            &ReportPreview::printClicked);
+    connect(addButton(QStringLiteral("PdfButton"), QStringLiteral("&PDF Kaydet...")), &QToolButton::clicked, this,
+            &ReportPreview::savePdfClicked);
+    bar->addSpacing(16);
+    connect(addButton(QStringLiteral("FirstButton"), QStringLiteral("|<")), &QToolButton::clicked, this,
+            [this] { showPage(0); });
+    connect(addButton(QStringLiteral("PriorButton"), QStringLiteral("<")), &QToolButton::clicked, this,
+            [this] { showPage(m_page - 1); });
+    bar->addWidget(new QLabel(QStringLiteral("Sayfa"), m_bar));
+    m_pageBox = new QSpinBox(m_bar);
+    m_pageBox->setObjectName(QStringLiteral("PageBox"));
+    m_pageBox->setRange(1, m_printout->pageCount());
+    m_pageBox->setKeyboardTracking(false);
+    bar->addWidget(m_pageBox);
+    m_pageCount = new QLabel(QStringLiteral("/ %1").arg(m_printout->pageCount()), m_bar);
+    m_pageCount->setObjectName(QStringLiteral("PageCount"));
+    bar->addWidget(m_pageCount);
+    connect(addButton(QStringLiteral("NextButton"), QStringLiteral(">")), &QToolButton::clicked, this,
+            [this] { showPage(m_page + 1); });
+    connect(addButton(QStringLiteral("LastButton"), QStringLiteral(">|")), &QToolButton::clicked, this,
+            [this] { showPage(m_printout->pageCount() - 1); });
+    bar->addStretch();
+    connect(addButton(QStringLiteral("CloseButton"), QStringLiteral("&Kapat")), &QToolButton::clicked, this,
+            &QDialog::reject);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) { showPage(value - 1); });
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PageArea"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new QLabel(m_scroll);
+    m_view->setObjectName(QStringLiteral("PageView"));
+    m_scroll->setWidget(m_view);
+    layout->addWidget(m_scroll, 1);
+    refresh();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+QToolButton* ReportPreview::addButton(const QString& name, const QString& text)
+{
+    auto* button = new QToolButton(m_bar);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_bar->layout()->addWidget(button);
+    return button;
+}
+
+QImage ReportPreview::renderPage(int page, int width) const
+{
+    const qreal k = qMax(1, width) / PageWidthPoints;
+    QImage image(qMax(1, width), qMax(1, qRound(PageHeightPoints * k)), QImage::Format_RGB32);
+    // The page's resolution, so the layout's points come out at this size.
+    const int dotsPerMeter = qRound(k * 72.0 / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    m_printout->paintPage(painter, page);
+    painter.end();
+    return image;
+}
+
+void ReportPreview::showPage(int page)
+{
+    const int clamped = qBound(0, page, m_printout->pageCount() - 1);
+    if (clamped == m_page && !m_view->pixmap().isNull())
+        return;
+    m_page = clamped;
+    refresh();
+}
+
+void ReportPreview::refresh()
+{
+    {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setValue(m_page + 1);
+    }
+    const int width = qMax(200, m_scroll->viewport()->width() - 24);
+    m_view->setPixmap(QPixmap::fromImage(renderPage(m_page, width)));
+    m_view->adjustSize();
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    refresh();
+}
+
+bool ReportPreview::printTo(QPrinter& printer)
+{
+    ReportPrintout::setUpPage(printer);
+    printer.setFullPage(true);
+    printer.setDocName(QStringLiteral("Gelir Raporu %1").arg(m_printout->rangeText()));
+    ProgressBox box(this, QStringLiteral("Rapor yazdırılıyor..."));
+    const bool finished = m_printout->print(printer, box.progress());
+    if (!finished && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    return finished;
+}
+
+void ReportPreview::printClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    ReportPrintout::setUpPage(printer);
+    printer.setFullPage(true);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Yazdır"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printTo(printer);
+}
+
+void ReportPreview::savePdfClicked()
+{
+    const QString suggested = QStringLiteral("Rapor-%1-%2.pdf")
+                                  .arg(m_printout->from().toString(Qt::ISODate), m_printout->to().toString(Qt::ISODate));
+    const QString path = FileDialog::saveFileName(this, QStringLiteral("PDF Olarak Kaydet"), suggested,
+                                                  QStringLiteral("PDF dosyası (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    ProgressBox box(this, QStringLiteral("PDF yazılıyor..."));
+    m_printout->writePdf(path, box.progress());
+}

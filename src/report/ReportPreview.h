@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+class ReportPrintout;
+
+// The print preview of the report. Only the page in view is drawn, from its own rows, so a year's
+// two thousand pages cost no more memory than one. From here the operator prints on any printer
+// the system knows or saves a PDF.
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+public:
+    ReportPreview(std::unique_ptr<ReportPrintout> printout, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    ReportPrintout& printout() { return *m_printout; }
+    int currentPage() const { return m_page; } // 0-based
+    void showPage(int page);
+    QImage renderPage(int page, int width) const;
+
+    // Prints every page on the printer with the progress box; false when cancelled. A cancelled
+    // print to a file leaves no file.
+    bool printTo(QPrinter& printer);
+
+public slots:
+    void printClicked();   // asks for a printer, then prints
+    void savePdfClicked(); // asks for a file name, then writes the PDF
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* addButton(const QString& name, const QString& text);
+    void refresh();
+
+    std::unique_ptr<ReportPrintout> m_printout;
+    int m_page = 0;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_view = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageCount = nullptr;
+    QWidget* m_bar = nullptr;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class Database;
+
+// The report's chart: fees and amounts still owed per day of a range, or per month when the range
+// is longer than about two months. Each value is a sum of whole numbers, as the status bar sums.
+namespace ChartSeries {
+
+enum class Step
+{
+    Day,
+    Month
+};
+
+struct Bucket
+{
+    QDate start; // the day, or the first day of the month
+    qint64 fee = 0;
+    qint64 owed = 0;
+    qint64 count = 0;
+
+    friend bool operator==(const Bucket&, const Bucket&) = default;
+};
+
+constexpr int LongestDailyRange = 62; // days; a longer range goes by month
+
+Step stepFor(const QDate& from, const QDate& to);
+
+// The one grouped statement for a step: the period key, the fee sum, the owed sum and the count,
+// bound to the first day and the day after the last.
+QString sql(Step step);
+
+// Every day (or month) of the range in order, those without records at zero. An invalid date or
+// from after to gives none. Raises KorvelantError when the database fails.
+QList<Bucket> select(Database& db, const QDate& from, const QDate& to);
+
+} // namespace ChartSeries
