@@ -89,14 +89,17 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return badArguments(err, QStringLiteral("--from ve --to tarihleri gerekli"));
     const QDate from = parseDate(fromText);
     if (!from.isValid())
-        return badArguments(err, QStringLiteral("geçersiz başlangıç tarihi: %1 (YYYY-AA-GG biçiminde bir gün olmalı)")
-                                     .arg(fromText));
+        return badArguments(
+            err, QStringLiteral("geçersiz başlangıç tarihi: %1 (YYYY-AA-GG biçiminde bir gün olmalı)")
+                     .arg(fromText));
     const QDate to = parseDate(toText);
     if (!to.isValid())
         return badArguments(
-            err, QStringLiteral("geçersiz bitiş tarihi: %1 (YYYY-AA-GG biçiminde bir gün olmalı)").arg(toText));
+            err,
+            QStringLiteral("geçersiz bitiş tarihi: %1 (YYYY-AA-GG biçiminde bir gün olmalı)").arg(toText));
     if (from > to)
-        return badArguments(err, QStringLiteral("başlangıç tarihi (%1) bitiş tarihinden (%2) sonra").arg(fromText, toText));
+        return badArguments(
+            err, QStringLiteral("başlangıç tarihi (%1) bitiş tarihinden (%2) sonra").arg(fromText, toText));
     if (pdf.isEmpty() && csv.isEmpty())
         return badArguments(err, QStringLiteral("--pdf veya --csv ile bir çıktı dosyası verin"));
 
@@ -111,8 +114,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (info.isDir())
             return failed(err, QStringLiteral("çıktı bir klasör: %1").arg(QDir::toNativeSeparators(path)));
         if (info.exists() && !force)
-            return failed(err, QStringLiteral("çıktı dosyası zaten var: %1 (üzerine yazmak için --force verin)")
-                                   .arg(QDir::toNativeSeparators(path)));
+            return failed(err,
+                          QStringLiteral("çıktı dosyası zaten var: %1 (üzerine yazmak için --force verin)")
+                              .arg(QDir::toNativeSeparators(path)));
     }
 
     const QString database =
@@ -126,7 +130,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (!pdfPath.isEmpty()) {
             ReportPrintout printout(db, from, to, ReportHeader::read(db), QDateTime::currentDateTime());
             printout.writePdf(pdfPath);
-            out << "Yazıldı: " << QDir::toNativeSeparators(pdfPath) << " (" << printout.pageCount() << " sayfa)\n";
+            out << "Yazıldı: " << QDir::toNativeSeparators(pdfPath) << " (" << printout.pageCount()
+                << " sayfa)\n";
         }
     } catch (const KorvelantError& e) {
         out.flush();

@@ -24,7 +24,7 @@ constexpr qreal PageWidth = 595.28;
 constexpr qreal PageHeight = 841.89;
 constexpr qreal Margin = 40;
 constexpr qreal ContentWidth = PageWidth - 2 * Margin;
-constexpr qreal HeaderHeight = 78;  // business block, range and print line
+constexpr qreal HeaderHeight = 78; // business block, range and print line
 constexpr qreal TableTop = Margin + HeaderHeight + 8;
 constexpr qreal TitleRowHeight = 16;
 constexpr qreal RowHeight = 12.5;
@@ -34,7 +34,7 @@ constexpr int TotalsRows = 2; // a gap and the totals line
 constexpr qreal CellPadding = 2;
 
 // The grid's columns in points, money wide enough for a year's totals.
-constexpr qreal ColumnWidths[10] = {48, 57, 46, 45, 38, 38, 66, 66, 66, 45};
+constexpr qreal ColumnWidths[10] = {48, 75, 46, 42, 38, 38, 62, 62, 58, 46};
 constexpr qreal TableFontSize = 7.5;
 bool isMoneyColumn(int column)
 {
@@ -59,11 +59,23 @@ public:
 
     void setPen(const QColor& colour, qreal width) { m_painter.setPen(QPen(colour, width * m_k)); }
 
-    void text(const QRectF& cell, const QString& text, Qt::Alignment align)
+    // Text is cut at the cell's edge with an ellipsis; an amount is never cut but set smaller.
+    void text(const QRectF& cell, const QString& text, Qt::Alignment align, bool amount = false)
     {
         const QRectF inner = scaled(cell.adjusted(CellPadding, 0, -CellPadding, 0));
         const QFontMetricsF metrics(m_painter.font(), m_painter.device());
-        const QString shown = metrics.elidedText(oneLine(text), Qt::ElideRight, inner.width());
+        const QString line = oneLine(text);
+        const qreal width = metrics.horizontalAdvance(line);
+        if (amount && width > inner.width()) {
+            const QFont font = m_painter.font();
+            QFont smaller = font;
+            smaller.setPointSizeF(font.pointSizeF() * inner.width() / width);
+            m_painter.setFont(smaller);
+            m_painter.drawText(inner, align | Qt::AlignVCenter | Qt::TextSingleLine, line);
+            m_painter.setFont(font);
+            return;
+        }
+        const QString shown = metrics.elidedText(line, Qt::ElideRight, inner.width());
         m_painter.drawText(inner, align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 
@@ -85,7 +97,10 @@ private:
         return line;
     }
 
-    QRectF scaled(const QRectF& r) const { return QRectF(r.x() * m_k, r.y() * m_k, r.width() * m_k, r.height() * m_k); }
+    QRectF scaled(const QRectF& r) const
+    {
+        return QRectF(r.x() * m_k, r.y() * m_k, r.width() * m_k, r.height() * m_k);
+    }
 
     QPainter& m_painter;
     qreal m_k; // device pixels per point
@@ -105,9 +120,16 @@ QList<qreal> columnLefts()
 
 QStringList cells(const ReportRecord& record)
 {
-    return {ReportRecords::dateText(record.tarih), record.kullanici, record.bilgisayar, record.secim,
-            record.basla, record.bitir, ReportPrintout::moneyText(record.ucret),
-            ReportPrintout::moneyText(record.alinan), ReportPrintout::moneyText(record.kalan), record.yonetici};
+    return {ReportRecords::dateText(record.tarih),
+            record.kullanici,
+            record.bilgisayar,
+            record.secim,
+            record.basla,
+            record.bitir,
+            ReportPrintout::moneyText(record.ucret),
+            ReportPrintout::moneyText(record.alinan),
+            ReportPrintout::moneyText(record.kalan),
+            record.yonetici};
 }
 
 } // namespace
@@ -253,7 +275,8 @@ void ReportPrintout::paint(QPainter& painter, int page, const QList<ReportRecord
     for (const ReportRecord& record : rows) {
         const QStringList texts = cells(record);
         for (int c = 0; c < texts.size(); ++c)
-            sheet.text(cell(c, y), texts.at(c), isMoneyColumn(c) ? Qt::AlignRight : Qt::AlignLeft);
+            sheet.text(cell(c, y), texts.at(c), isMoneyColumn(c) ? Qt::AlignRight : Qt::AlignLeft,
+                       isMoneyColumn(c));
         y += RowHeight;
         sheet.setPen(QColor(200, 200, 200), 0.3);
         sheet.line(Margin, y, Margin + ContentWidth, y);
@@ -264,12 +287,14 @@ void ReportPrintout::paint(QPainter& painter, int page, const QList<ReportRecord
         y += RowHeight * (TotalsRows - 1);
         sheet.line(Margin, y, Margin + ContentWidth, y);
         sheet.setFont(TableFontSize, true);
-        const QStringList totals = {NumberFormat::sumText(m_totals.fee), NumberFormat::sumText(m_totals.received),
+        const QStringList totals = {NumberFormat::sumText(m_totals.fee),
+                                    NumberFormat::sumText(m_totals.received),
                                     NumberFormat::sumText(m_totals.owed)};
-        sheet.text(QRectF(lefts[0], y, lefts[6] - lefts[0], RowHeight), QStringLiteral("Toplam:"), Qt::AlignRight);
+        sheet.text(QRectF(lefts[0], y, lefts[6] - lefts[0], RowHeight), QStringLiteral("Toplam:"),
+                   Qt::AlignRight);
         for (int i = 0; i < totals.size(); ++i)
-            sheet.text(cell(6 + i, y), totals.at(i), Qt::AlignRight);
-        sheet.text(cell(9, y), NumberFormat::countText(m_totals.count), Qt::AlignLeft);
+            sheet.text(cell(6 + i, y), totals.at(i), Qt::AlignRight, true);
+        sheet.text(cell(9, y), NumberFormat::countText(m_totals.count), Qt::AlignLeft, true);
     }
 
     sheet.setFont(8);

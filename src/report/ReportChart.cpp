@@ -40,10 +40,10 @@ ReportChart::ReportChart(Database& db, QWidget* parent) : QWidget(parent, Qt::Wi
         bar->addWidget(button);
         return button;
     };
-    connect(addButton(QStringLiteral("PrintButton"), QStringLiteral("&Yazdır...")), &QToolButton::clicked, this,
-            &ReportChart::printClicked);
-    connect(addButton(QStringLiteral("PngButton"), QStringLiteral("&Resim Kaydet (PNG)...")), &QToolButton::clicked,
-            this, &ReportChart::savePngClicked);
+    connect(addButton(QStringLiteral("PrintButton"), QStringLiteral("&Yazdır...")), &QToolButton::clicked,
+            this, &ReportChart::printClicked);
+    connect(addButton(QStringLiteral("PngButton"), QStringLiteral("&Resim Kaydet (PNG)...")),
+            &QToolButton::clicked, this, &ReportChart::savePngClicked);
     bar->addStretch();
 
     m_chart = new QChart;
@@ -85,14 +85,15 @@ QString ReportChart::barText(int set, int index) const
     if (index < 0 || index >= m_buckets.size())
         return QString();
     const ChartSeries::Bucket& bucket = m_buckets.at(index);
-    const QString period = m_step == ChartSeries::Step::Day ? bucket.start.toString(QStringLiteral("dd.MM.yyyy"))
-                                                            : periodText(index);
+    const QString period = m_step == ChartSeries::Step::Day
+                               ? bucket.start.toString(QStringLiteral("dd.MM.yyyy"))
+                               : periodText(index);
     const qint64 value = set == 0 ? bucket.fee : bucket.owed;
     QString amount = NumberFormat::sumText(value);
     if (value == 0)
         amount.prepend(QLatin1Char('0'));
-    return QStringLiteral("%1 – %2: %3").arg(period, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"),
-                                            amount);
+    return QStringLiteral("%1 – %2: %3")
+        .arg(period, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"), amount);
 }
 
 void ReportChart::rebuild()
@@ -154,9 +155,10 @@ void ReportChart::rebuild()
 
     const QString range = m_from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" – ") +
                           m_to.toString(QStringLiteral("dd.MM.yyyy"));
-    m_chart->setTitle(QStringLiteral("%1 ücret ve kalan: %2")
-                          .arg(m_step == ChartSeries::Step::Day ? QStringLiteral("Günlük") : QStringLiteral("Aylık"),
-                               range));
+    m_chart->setTitle(
+        QStringLiteral("%1 ücret ve kalan: %2")
+            .arg(m_step == ChartSeries::Step::Day ? QStringLiteral("Günlük") : QStringLiteral("Aylık"),
+                 range));
     m_chart->legend()->setAlignment(Qt::AlignBottom);
 }
 
@@ -177,13 +179,14 @@ void ReportChart::printClicked()
 
 void ReportChart::savePngClicked()
 {
-    const QString suggested = QStringLiteral("Grafik-%1-%2.png").arg(m_from.toString(Qt::ISODate), m_to.toString(Qt::ISODate));
+    const QString suggested =
+        QStringLiteral("Grafik-%1-%2.png").arg(m_from.toString(Qt::ISODate), m_to.toString(Qt::ISODate));
     const QString path = FileDialog::saveFileName(this, QStringLiteral("Grafiği Kaydet"), suggested,
                                                   QStringLiteral("PNG resmi (*.png)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !m_view->grab().save(&file, "PNG") || !file.commit())
-        throw KorvelantError(
-            QStringLiteral("Resim kaydedilemedi: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw KorvelantError(QStringLiteral("Resim kaydedilemedi: %1 (%2)")
+                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
 }

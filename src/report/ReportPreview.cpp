@@ -38,10 +38,10 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPrintout> printout, QWidget* 
     bar->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar);
 
-    connect(addButton(QStringLiteral("PrintButton"), QStringLiteral("&Yazdır...")), &QToolButton::clicked, this,
-            &ReportPreview::printClicked);
-    connect(addButton(QStringLiteral("PdfButton"), QStringLiteral("&PDF Kaydet...")), &QToolButton::clicked, this,
-            &ReportPreview::savePdfClicked);
+    connect(addButton(QStringLiteral("PrintButton"), QStringLiteral("&Yazdır...")), &QToolButton::clicked,
+            this, &ReportPreview::printClicked);
+    connect(addButton(QStringLiteral("PdfButton"), QStringLiteral("&PDF Kaydet...")), &QToolButton::clicked,
+            this, &ReportPreview::savePdfClicked);
     bar->addSpacing(16);
     connect(addButton(QStringLiteral("FirstButton"), QStringLiteral("|<")), &QToolButton::clicked, this,
             [this] { showPage(0); });
@@ -158,8 +158,9 @@ void ReportPreview::printClicked()
 
 void ReportPreview::savePdfClicked()
 {
-    const QString suggested = QStringLiteral("Rapor-%1-%2.pdf")
-                                  .arg(m_printout->from().toString(Qt::ISODate), m_printout->to().toString(Qt::ISODate));
+    const QString suggested =
+        QStringLiteral("Rapor-%1-%2.pdf")
+            .arg(m_printout->from().toString(Qt::ISODate), m_printout->to().toString(Qt::ISODate));
     const QString path = FileDialog::saveFileName(this, QStringLiteral("PDF Olarak Kaydet"), suggested,
                                                   QStringLiteral("PDF dosyası (*.pdf)"));
     if (path.isEmpty())

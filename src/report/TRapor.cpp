@@ -1,8 +1,8 @@
 #include "TRapor.h"
 
+#include "ProgressBox.h"
 #include "ReportChart.h"
 #include "ReportPreview.h"
-#include "ProgressBox.h"
 #include "admin/TAyarlar.h"
 #include "app/PanelStatusBar.h"
 #include "board/Clock.h"
@@ -10,13 +10,13 @@
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/FileDialog.h"
 #include "dbwidgets/MessageBox.h"
-#include "store/Database.h"
+#include "paper/ReportPrintout.h"
 #include "store/CsvExport.h"
+#include "store/Database.h"
 #include "store/Dataset.h"
 #include "store/ReportHeader.h"
 #include "store/ReportTotals.h"
 #include "store/ReportTotalsQuery.h"
-#include "paper/ReportPrintout.h"
 
 #include <QApplication>
 #include <QDate>
@@ -65,7 +65,8 @@ QToolButton* makeButton(const QString& name, const QString& text, QToolBar* bar)
     return button;
 }
 
-// Message boxes, popups and dialogs of this window are no other window the operator comes from.
+// Message boxes, popups and the dialogs and windows of this window are no other window the
+// operator comes from.
 bool isTransient(QWindow* window, const QWidget* owner)
 {
     if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
@@ -74,7 +75,15 @@ bool isTransient(QWindow* window, const QWidget* owner)
     for (QWidget* widget : widgets) {
         if (widget->windowHandle() != window)
             continue;
-        return qobject_cast<QMessageBox*>(widget) != nullptr || owner->isAncestorOf(widget);
+        if (qobject_cast<QMessageBox*>(widget))
+            return true;
+        // The window's own dialogs and windows (the preview, the chart) are separate windows, which
+        // isAncestorOf() does not cross.
+        for (const QWidget* up = widget; up; up = up->parentWidget()) {
+            if (up == owner)
+                return true;
+        }
+        return false;
     }
     return false;
 }

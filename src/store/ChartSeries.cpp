@@ -18,9 +18,10 @@ Step stepFor(const QDate& from, const QDate& to)
 QString sql(Step step)
 {
     const int keyLength = step == Step::Day ? 10 : 7;
-    return QStringLiteral("SELECT substr(\"Tarih\", 1, %1) AS period, coalesce(sum(%2), 0), coalesce(sum(%3), 0),"
-                          " count(*) FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ?"
-                          " GROUP BY period ORDER BY period")
+    return QStringLiteral(
+               "SELECT substr(\"Tarih\", 1, %1) AS period, coalesce(sum(%2), 0), coalesce(sum(%3), 0),"
+               " count(*) FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ?"
+               " GROUP BY period ORDER BY period")
         .arg(keyLength)
         .arg(ReportTotalsQuery::wholeNumber(QStringLiteral("\"Ucret\"")),
              ReportTotalsQuery::wholeNumber(QStringLiteral("\"Kalan\"")));
@@ -35,8 +36,9 @@ QList<Bucket> select(Database& db, const QDate& from, const QDate& to)
     const QDate first = step == Step::Day ? from : QDate(from.year(), from.month(), 1);
     QHash<QString, qsizetype> index;
     for (QDate day = first; day <= to; day = step == Step::Day ? day.addDays(1) : day.addMonths(1)) {
-        index.insert(day.toString(step == Step::Day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM")),
-                     buckets.size());
+        index.insert(
+            day.toString(step == Step::Day ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM")),
+            buckets.size());
         buckets.append(Bucket{day});
     }
 

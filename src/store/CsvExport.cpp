@@ -47,7 +47,8 @@ QString textField(const QString& text)
     }
     bool quote = false;
     for (const QChar c : field) {
-        if (c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+        if (c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\r')) {
             quote = true;
             break;
         }

@@ -17,7 +17,8 @@ namespace CsvExport {
 
 // Writes the header and the range's records to out. Returns false when progress cancelled it;
 // raises KorvelantError when the database or the device fails.
-bool write(Database& db, const QDate& from, const QDate& to, QIODevice& out, const ExportProgress& progress = {});
+bool write(Database& db, const QDate& from, const QDate& to, QIODevice& out,
+           const ExportProgress& progress = {});
 
 // The same into a file, through a temporary file renamed at the end.
 bool writeFile(Database& db, const QDate& from, const QDate& to, const QString& path,

@@ -11,16 +11,17 @@ namespace DbTool {
 
 QString usage()
 {
-    return QStringLiteral("Kullanım:\n"
-                          "  korvelant-db init [--sample] [DOSYA]   yeni bir veritabanı oluşturur\n"
-                          "  korvelant-db check [DOSYA]             veritabanını denetler\n"
-                          "  korvelant-db report [DOSYA] --from YYYY-AA-GG --to YYYY-AA-GG\n"
-                          "               (--pdf ÇIKTI | --csv ÇIKTI) [--force]\n"
-                          "                                         aralığın raporunu PDF ya da CSV olarak yazar\n"
-                          "DOSYA verilmezse çalışma klasöründeki Korvelant.mdb kullanılır.\n"
-                          "--sample örnek bilgisayarlar ve ücretler de ekler. Var olan bir dosyanın üzerine "
-                          "yazılmaz.\n"
-                          "report var olan bir ÇIKTI dosyasının üzerine yalnızca --force ile yazar.\n");
+    return QStringLiteral(
+        "Kullanım:\n"
+        "  korvelant-db init [--sample] [DOSYA]   yeni bir veritabanı oluşturur\n"
+        "  korvelant-db check [DOSYA]             veritabanını denetler\n"
+        "  korvelant-db report [DOSYA] --from YYYY-AA-GG --to YYYY-AA-GG\n"
+        "               (--pdf ÇIKTI | --csv ÇIKTI) [--force]\n"
+        "                                         aralığın raporunu PDF ya da CSV olarak yazar\n"
+        "DOSYA verilmezse çalışma klasöründeki Korvelant.mdb kullanılır.\n"
+        "--sample örnek bilgisayarlar ve ücretler de ekler. Var olan bir dosyanın üzerine "
+        "yazılmaz.\n"
+        "report var olan bir ÇIKTI dosyasının üzerine yalnızca --force ile yazar.\n");
 }
 
 namespace {

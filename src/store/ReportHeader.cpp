@@ -10,8 +10,9 @@ ReportHeader ReportHeader::read(Database& db)
 {
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT \"Unvan\", \"Adres1\", \"Adres2\", \"Sehir\", \"Telefon\", \"Yetkili\""
-                                   " FROM \"Ayarlar\" ORDER BY rowid LIMIT 1")))
+    if (!query.exec(
+            QStringLiteral("SELECT \"Unvan\", \"Adres1\", \"Adres2\", \"Sehir\", \"Telefon\", \"Yetkili\""
+                           " FROM \"Ayarlar\" ORDER BY rowid LIMIT 1")))
         throw KorvelantError(
             QStringLiteral("Ayarlar okunamadı (%1): %2").arg(db.path(), query.lastError().text()));
     ReportHeader header;

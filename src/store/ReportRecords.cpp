@@ -19,11 +19,11 @@ std::optional<qint64> money(const QSqlQuery& query, int column)
 
 const QStringList& ReportRecords::columns()
 {
-    static const QStringList names = {
-        QStringLiteral("Tarih"), QStringLiteral("Kullanici"), QStringLiteral("Bilgisayar"),
-        QStringLiteral("Secim"), QStringLiteral("Basla"),     QStringLiteral("Bitir"),
-        QStringLiteral("Ucret"), QStringLiteral("Alinan"),    QStringLiteral("Kalan"),
-        QStringLiteral("Yonetici")};
+    static const QStringList names = {QStringLiteral("Tarih"),      QStringLiteral("Kullanici"),
+                                      QStringLiteral("Bilgisayar"), QStringLiteral("Secim"),
+                                      QStringLiteral("Basla"),      QStringLiteral("Bitir"),
+                                      QStringLiteral("Ucret"),      QStringLiteral("Alinan"),
+                                      QStringLiteral("Kalan"),      QStringLiteral("Yonetici")};
     return names;
 }
 
@@ -35,10 +35,11 @@ ReportRecords::ReportRecords(Database& db, const QDate& from, const QDate& to, q
         m_empty = true;
         return;
     }
-    const QString sql = QStringLiteral("SELECT \"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\", \"Basla\","
-                                       " \"Bitir\", \"Ucret\", \"Alinan\", \"Kalan\", \"Yonetici\" FROM \"Rapor\""
-                                       " WHERE \"Tarih\" >= ? AND \"Tarih\" < ? ORDER BY \"Tarih\", rowid"
-                                       " LIMIT ? OFFSET ?");
+    const QString sql =
+        QStringLiteral("SELECT \"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\", \"Basla\","
+                       " \"Bitir\", \"Ucret\", \"Alinan\", \"Kalan\", \"Yonetici\" FROM \"Rapor\""
+                       " WHERE \"Tarih\" >= ? AND \"Tarih\" < ? ORDER BY \"Tarih\", rowid"
+                       " LIMIT ? OFFSET ?");
     if (!m_query.prepare(sql))
         throw KorvelantError(QStringLiteral("Rapor kayıtları hazırlanamadı (%1): %2")
                                  .arg(m_db.path(), m_query.lastError().text()));
@@ -60,7 +61,8 @@ bool ReportRecords::next(ReportRecord* record)
         m_query.finish();
         m_empty = true;
         if (error.isValid())
-            throw KorvelantError(QStringLiteral("Rapor kayıtları okunamadı (%1): %2").arg(m_db.path(), error.text()));
+            throw KorvelantError(
+                QStringLiteral("Rapor kayıtları okunamadı (%1): %2").arg(m_db.path(), error.text()));
         return false;
     }
     record->tarih = m_query.value(0).toString();

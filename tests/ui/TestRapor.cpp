@@ -1,5 +1,5 @@
 // The report window: its look, activation, the pickers, the totals in the status bar, the print
-// button and deleting from the grid.
+// button and deleting from the grid. The exports have their own test.
 #include "GuiTestMain.h"
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
@@ -8,6 +8,8 @@
 #include "board/Clock.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/MessageBox.h"
+#include "paper/ReportPrintout.h"
+#include "report/ReportPreview.h"
 #include "report/TRapor.h"
 #include "store/Dataset.h"
 
@@ -54,7 +56,7 @@ private slots:
     void negativeOwedTotalShowsItsSign();
     void sumsPassThe32BitRange();
     void fromAfterToIsEmpty();
-    void printShowsOkAndChangesNothing();
+    void printOpensThePreviewAndChangesNothing();
     void deleteKeepsTheTotals_data();
     void deleteKeepsTheTotals();
     void activationResetsThePickers();
@@ -335,15 +337,22 @@ void TestRapor::fromAfterToIsEmpty()
     QCOMPARE(totals().count, QStringLiteral(" Kayıt"));
 }
 
-void TestRapor::printShowsOkAndChangesNothing()
+void TestRapor::printOpensThePreviewAndChangesNothing()
 {
     add(Today, 20000, 10000, 10000);
     activate();
     m_rapor->DateTimePicker1->setDate(Today.addDays(-5));
     const Totals before = totals();
-    MessageBox::setNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(m_rapor->ToolButton1, Qt::LeftButton);
-    QCOMPARE(MessageBox::shown(), QStringList{QStringLiteral("Ok")});
+    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(m_rapor->preview());
+    QVERIFY(m_rapor->preview()->isVisible());
+    QCOMPARE(m_rapor->preview()->printout().from(), Today.addDays(-5));
+    QCOMPARE(m_rapor->preview()->printout().to(), Today);
+    // Coming back from the preview keeps the range.
+    emit qApp->focusWindowChanged(m_rapor->preview()->windowHandle());
+    m_rapor->preview()->close();
+    activate();
     QCOMPARE(totals().fee, before.fee);
     QCOMPARE(totals().count, before.count);
     QCOMPARE(m_rapor->DateTimePicker1->date(), Today.addDays(-5));

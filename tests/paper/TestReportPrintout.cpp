@@ -1,0 +1,249 @@
+// The report on paper: a PDF of a small fixture read back with pdftotext holds the business's
+// block, the range, who printed it and when, every record, the totals and the page numbers; the
+// page count follows the records; a cancelled PDF leaves no file.
+#include "ExternalTool.h"
+#include "SettledAccounts.h"
+#include "TempDatabase.h"
+
+#include "board/NumberFormat.h"
+#include "paper/ReportPrintout.h"
+#include "store/ReportTotals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDate From(2027, 3, 1);
+const QDate To(2027, 3, 31);
+const QDateTime PrintedAt(QDate(2027, 4, 2), QTime(9, 41));
+
+QString pdfText(const QString& path, int page = 0)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
+    arguments << path << QStringLiteral("-");
+    const ExternalTool::Result result = ExternalTool::run(QStringLiteral("pdftotext"), arguments);
+    if (!result.started)
+        qFatal("pdftotext (poppler-utils) is missing: the PDF is read back with it");
+    if (result.exitCode != 0)
+        qFatal("pdftotext could not read %s: %s", qPrintable(path), result.err.constData());
+    return QString::fromUtf8(result.out);
+}
+
+int pdfPages(const QString& path)
+{
+    const ExternalTool::Result result = ExternalTool::run(QStringLiteral("pdfinfo"), {path});
+    if (!result.started)
+        qFatal("pdfinfo (poppler-utils) is missing");
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(result.out));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Words of one line of pdftotext's layout, spaces collapsed.
+QString squeezed(const QString& text)
+{
+    return text.simplified();
+}
+
+} // namespace
+
+class TestReportPrintout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void pdfHoldsTheWholeReport();
+    void pageCount_data();
+    void pageCount();
+    void moneyText_data();
+    void moneyText();
+    void cancelledPdfLeavesNoFile();
+
+private:
+    ReportHeader header() const;
+    QString writePdf(ReportPrintout& printout, const QString& name);
+
+    std::unique_ptr<TempDatabase> m_fixture;
+    QTemporaryDir m_out;
+};
+
+void TestReportPrintout::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+}
+
+void TestReportPrintout::init()
+{
+    m_fixture = std::make_unique<TempDatabase>();
+    m_fixture->exec(
+        QStringLiteral("UPDATE Ayarlar SET Unvan = ?, Yetkili = ?, Adres1 = ?, Adres2 = ?, Sehir = ?,"
+                       " Telefon = ?"),
+        {QStringLiteral("Çınar İnternet Kafe"), QStringLiteral("Gülşen Öztürk"),
+         QStringLiteral("Atatürk Cad. No: 12"), QStringLiteral("Kat 1, Daire 3"), QStringLiteral("Eskişehir"),
+         QStringLiteral("0222 555 12 34")});
+}
+
+ReportHeader TestReportPrintout::header() const
+{
+    return ReportHeader::read(m_fixture->db());
+}
+
+QString TestReportPrintout::writePdf(ReportPrintout& printout, const QString& name)
+{
+    const QString path = m_out.filePath(name);
+    if (!printout.writePdf(path))
+        qFatal("the PDF was not written");
+    return path;
+}
+
+void TestReportPrintout::pdfHoldsTheWholeReport()
+{
+    Database& db = m_fixture->db();
+    SettledAccounts::insert(db, From, 125000, 100000, 25000, QStringLiteral("Şükrü Çağlayan"));
+    SettledAccounts::insert(db, QDate(2027, 3, 15), qint64(12345670000), qint64(12345000000), 670000,
+                            QStringLiteral("Ilgın Ağaoğlu"));
+    SettledAccounts::insert(db, To, 35000, 50000, -15000, QStringLiteral("Öykü Işık"));
+    SettledAccounts::insert(db, To.addDays(1), 990000, 0, 0, QStringLiteral("Nisan Müşterisi"));
+    ReportPrintout printout(db, From, To, header(), PrintedAt);
+    const QString text = pdfText(writePdf(printout, QStringLiteral("rapor.pdf")));
+
+    for (const QString& line :
+         {QStringLiteral("Çınar İnternet Kafe"), QStringLiteral("Atatürk Cad. No: 12"),
+          QStringLiteral("Kat 1, Daire 3"), QStringLiteral("Eskişehir"), QStringLiteral("0222 555 12 34"),
+          QStringLiteral("01.03.2027 – 31.03.2027"), QStringLiteral("Yazdırılma: 02.04.2027 09:41"),
+          QStringLiteral("Yetkili: Gülşen Öztürk"), QStringLiteral("Sayfa 1 / 1")})
+        QVERIFY2(text.contains(line), qPrintable(line));
+    const QString titles =
+        QStringLiteral("Tarih Kullanici Bilgisayar Secim Basla Bitir Ucret Alinan Kalan Yonetici");
+    QVERIFY2(squeezed(text).contains(titles), qPrintable(text));
+
+    // Every record of the range on its own line, the money grouped as the status bar groups it.
+    const QStringList records = {
+        QStringLiteral("01.03.2027 Şükrü Çağlayan PC1 Normal 10:00:00 11:30:00 12,5 TL 10 TL 2,5 TL Mehmet"),
+        QStringLiteral(
+            "15.03.2027 Ilgın Ağaoğlu PC1 Normal 10:00:00 11:30:00 1.234.567 TL 1.234.500 TL 67 TL Mehmet"),
+        QStringLiteral("31.03.2027 Öykü Işık PC1 Normal 10:00:00 11:30:00 3,5 TL 5 TL -1,5 TL Mehmet")};
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        lines << squeezed(line);
+    for (const QString& record : records)
+        QVERIFY2(lines.contains(record), qPrintable(record + "\n" + text));
+    QVERIFY(!text.contains(QStringLiteral("Nisan Müşterisi")));
+
+    // The totals as the status bar computes them: whole numbers, halves to even.
+    const ReportTotals totals = ReportTotals::select(db, From, To);
+    QCOMPARE(totals.fee, 12 + 1234567 + 4);
+    const QString totalsLine =
+        QStringLiteral("Toplam: %1 %2 %3 %4")
+            .arg(NumberFormat::sumText(totals.fee), NumberFormat::sumText(totals.received),
+                 NumberFormat::sumText(totals.owed), NumberFormat::countText(totals.count));
+    QCOMPARE(totalsLine, QStringLiteral("Toplam: 1.234.583 TL 1.234.515 TL 67 TL 3 Kayıt"));
+    QVERIFY2(lines.contains(totalsLine), qPrintable(text));
+}
+
+void TestReportPrintout::pageCount_data()
+{
+    const int perPage = ReportPrintout::rowsPerPage();
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("none") << 0 << 1;
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("a page with room for the totals") << perPage - 2 << 1;
+    QTest::newRow("a page whose totals go over") << perPage - 1 << 2;
+    QTest::newRow("a full page") << perPage << 2;
+    QTest::newRow("three pages") << 2 * perPage + 5 << 3;
+}
+
+void TestReportPrintout::pageCount()
+{
+    QFETCH(int, records);
+    QFETCH(int, pages);
+    Database& db = m_fixture->db();
+    {
+        Transaction transaction(db);
+        for (int i = 0; i < records; ++i)
+            SettledAccounts::insert(db, From.addDays(i % 28), 10000 * (i + 1), 0, 10000 * (i + 1),
+                                    QStringLiteral("Kişi %1").arg(i + 1, 4, 10, QLatin1Char('0')));
+        transaction.commit();
+    }
+    ReportPrintout printout(db, From, To, header(), PrintedAt);
+    QCOMPARE(printout.pageCount(), pages);
+    const QString path = writePdf(printout, QStringLiteral("sayfalar.pdf"));
+    QCOMPARE(pdfPages(path), pages);
+
+    // Every page numbered and headed; every record on exactly one page, in the grid's order; the
+    // totals on the last page only.
+    QStringList seen;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(path, page);
+        QVERIFY2(text.contains(QStringLiteral("Sayfa %1 / %2").arg(page).arg(pages)), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Çınar İnternet Kafe")));
+        QVERIFY(text.contains(QStringLiteral("01.03.2027 – 31.03.2027")));
+        QCOMPARE(text.contains(QStringLiteral("Toplam:")), page == pages);
+        const QRegularExpression name(QStringLiteral("Kişi (\\d{4})"));
+        for (auto it = name.globalMatch(text); it.hasNext();)
+            seen << it.next().captured(1);
+    }
+    QStringList expected;
+    QSqlQuery query(db.connection());
+    QVERIFY(query.exec(QStringLiteral("SELECT Kullanici FROM Rapor ORDER BY Tarih, rowid")));
+    while (query.next())
+        expected << query.value(0).toString().mid(5);
+    QCOMPARE(seen, expected);
+}
+
+void TestReportPrintout::moneyText_data()
+{
+    QTest::addColumn<std::optional<qint64>>("units");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << std::optional<qint64>() << "";
+    QTest::newRow("zero") << std::optional<qint64>(0) << "0 TL";
+    QTest::newRow("grouped") << std::optional<qint64>(12345670000) << "1.234.567 TL";
+    QTest::newRow("decimals kept") << std::optional<qint64>(12345675000) << "1.234.567,5 TL";
+    QTest::newRow("below one") << std::optional<qint64>(2500) << "0,25 TL";
+    QTest::newRow("negative") << std::optional<qint64>(-10000000) << "-1.000 TL";
+}
+
+void TestReportPrintout::moneyText()
+{
+    QFETCH(std::optional<qint64>, units);
+    QFETCH(QString, text);
+    QCOMPARE(ReportPrintout::moneyText(units), text);
+}
+
+void TestReportPrintout::cancelledPdfLeavesNoFile()
+{
+    Database& db = m_fixture->db();
+    {
+        Transaction transaction(db);
+        for (int i = 0; i < 5 * ReportPrintout::rowsPerPage(); ++i)
+            SettledAccounts::insert(db, From, 10000, 0, 10000);
+        transaction.commit();
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("iptal.pdf"));
+    ReportPrintout printout(db, From, To, header(), PrintedAt);
+    QList<qint64> reported;
+    const auto cancelAtSecondPage = [&](qint64 done, qint64 total) {
+        reported << done << total;
+        return done < 2;
+    };
+    QVERIFY(!printout.writePdf(path, cancelAtSecondPage));
+    QCOMPARE(reported, QList<qint64>({1, 6, 2, 6}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+QTEST_MAIN(TestReportPrintout)
+#include "TestReportPrintout.moc"

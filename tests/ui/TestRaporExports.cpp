@@ -1,0 +1,287 @@
+// The report window's exports: the toolbar's new buttons, the CSV file, the print preview with its
+// PDF and printer output, and the chart that follows the pickers.
+#include "ExternalTool.h"
+#include "GuiTestMain.h"
+#include "SettledAccounts.h"
+#include "TempDatabase.h"
+
+#include "board/Clock.h"
+#include "dbwidgets/FileDialog.h"
+#include "dbwidgets/MessageBox.h"
+#include "paper/ReportPrintout.h"
+#include "report/ReportChart.h"
+#include "report/ReportPreview.h"
+#include "report/TRapor.h"
+#include "store/ChartSeries.h"
+#include "store/CsvExport.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QDateEdit>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+const QDate Today(2027, 3, 20);
+
+int pdfPages(const QString& path)
+{
+    const ExternalTool::Result result = ExternalTool::run(QStringLiteral("pdfinfo"), {path});
+    if (!result.started)
+        qFatal("pdfinfo (poppler-utils) is missing");
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(result.out));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+} // namespace
+
+class TestRaporExports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void toolbarOrder();
+    void exportWritesTheRange();
+    void exportCancelledInTheDialogWritesNothing();
+    void previewShowsThePagesOfTheRange();
+    void previewSavesAndPrintsEveryPage();
+    void chartFollowsThePickers();
+    void chartGoesByMonthForALongRange();
+    void chartSavesAPng();
+
+private:
+    void activate();
+    void setRange(const QDate& from, const QDate& to);
+    void addMany(int count, const QDate& day);
+
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<TempDatabase> m_fixture;
+    std::unique_ptr<TRapor> m_rapor;
+    std::unique_ptr<QTemporaryDir> m_out;
+};
+
+void TestRaporExports::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    m_clock = std::make_unique<ManualClock>(QDateTime(Today, QTime(14, 0)));
+    Clock::setInstance(m_clock.get());
+}
+
+void TestRaporExports::init()
+{
+    MessageBox::shown().clear();
+    m_fixture = std::make_unique<TempDatabase>();
+    m_rapor = std::make_unique<TRapor>(m_fixture->db());
+    m_out = std::make_unique<QTemporaryDir>();
+}
+
+void TestRaporExports::cleanup()
+{
+    m_rapor.reset();
+    m_fixture.reset();
+    FileDialog::setNextAnswer(QString());
+    // The answer above only guards against a stray dialog; the next test sets its own.
+    FileDialog::saveFileName(nullptr, QString(), QString(), QString());
+}
+
+void TestRaporExports::activate()
+{
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_rapor.get(), &activation);
+}
+
+void TestRaporExports::setRange(const QDate& from, const QDate& to)
+{
+    m_rapor->DateTimePicker1->setDate(from);
+    m_rapor->DateTimePicker2->setDate(to);
+}
+
+void TestRaporExports::addMany(int count, const QDate& day)
+{
+    Transaction transaction(m_fixture->db());
+    for (int i = 0; i < count; ++i)
+        SettledAccounts::insert(m_fixture->db(), day, 10000 * (i % 7 + 1), 10000, 10000 * (i % 7),
+                                QStringLiteral("Müşteri %1").arg(i + 1));
+    transaction.commit();
+}
+
+void TestRaporExports::toolbarOrder()
+{
+    const QStringList expected = {"ToolButton1",     "ToolButton2", "DateTimePicker1", "ToolButton3",
+                                  "DateTimePicker2", "ToolButton4", "ToolButton5",     "ToolButton6"};
+    QStringList order;
+    for (QAction* action : m_rapor->ToolBar1->actions()) {
+        if (QWidget* widget = m_rapor->ToolBar1->widgetForAction(action))
+            order << widget->objectName();
+    }
+    QCOMPARE(order, expected);
+    QCOMPARE(m_rapor->ToolButton5->text(), QStringLiteral("&Dışa Aktar"));
+    QCOMPARE(m_rapor->ToolButton6->text(), QStringLiteral("&Grafik"));
+}
+
+void TestRaporExports::exportWritesTheRange()
+{
+    SettledAccounts::insert(m_fixture->db(), Today.addDays(-3), 125000, 100000, 25000,
+                            QStringLiteral("=Şeyma"));
+    SettledAccounts::insert(m_fixture->db(), Today, 50000, 50000, 0, QStringLiteral("Ilık; \"su\""));
+    SettledAccounts::insert(m_fixture->db(), Today.addDays(-4), 990000, 0, 0);
+    activate();
+    m_rapor->DateTimePicker1->setDate(Today.addDays(-3));
+    const QString path = m_out->filePath(QStringLiteral("rapor.csv"));
+    FileDialog::setNextAnswer(path);
+    QTest::mouseClick(m_rapor->ToolButton5, Qt::LeftButton);
+
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    QVERIFY(CsvExport::write(m_fixture->db(), Today.addDays(-3), Today, expected));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QCOMPARE(written, expected.data());
+    QCOMPARE(written.count("\r\n"), 3);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestRaporExports::exportCancelledInTheDialogWritesNothing()
+{
+    SettledAccounts::insert(m_fixture->db(), Today, 50000, 50000, 0);
+    activate();
+    FileDialog::setNextAnswer(QString());
+    QTest::mouseClick(m_rapor->ToolButton5, Qt::LeftButton);
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestRaporExports::previewShowsThePagesOfTheRange()
+{
+    const int perPage = ReportPrintout::rowsPerPage();
+    addMany(2 * perPage + 5, Today);
+    activate();
+    QTest::mouseClick(m_rapor->ToolButton1, Qt::LeftButton);
+    ReportPreview* preview = m_rapor->preview();
+    QVERIFY(preview);
+    QCOMPARE(preview->printout().pageCount(), 3);
+    QCOMPARE(preview->findChild<QLabel*>(QStringLiteral("PageCount"))->text(), QStringLiteral("/ 3"));
+    QCOMPARE(preview->currentPage(), 0);
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("LastButton")), Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 2);
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("NextButton")), Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 2);
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("PriorButton")), Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 1);
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("FirstButton")), Qt::LeftButton);
+    QCOMPARE(preview->currentPage(), 0);
+
+    // A page is drawn: dark text on white, and the last page holds less than a full one.
+    const auto inked = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const int full = inked(preview->renderPage(0, 600));
+    const int last = inked(preview->renderPage(2, 600));
+    QVERIFY(full > 1000);
+    QVERIFY(last > 100);
+    QVERIFY(last < full);
+}
+
+void TestRaporExports::previewSavesAndPrintsEveryPage()
+{
+    addMany(2 * ReportPrintout::rowsPerPage() + 5, Today);
+    activate();
+    QTest::mouseClick(m_rapor->ToolButton1, Qt::LeftButton);
+    ReportPreview* preview = m_rapor->preview();
+    QVERIFY(preview);
+
+    const QString saved = m_out->filePath(QStringLiteral("kayit.pdf"));
+    FileDialog::setNextAnswer(saved);
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("PdfButton")), Qt::LeftButton);
+    QCOMPARE(pdfPages(saved), 3);
+
+    // A printer the system knows; here the printer's own PDF output.
+    const QString printed = m_out->filePath(QStringLiteral("yazici.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    QVERIFY(preview->printTo(printer));
+    QCOMPARE(pdfPages(printed), 3);
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+void TestRaporExports::chartFollowsThePickers()
+{
+    SettledAccounts::insert(m_fixture->db(), QDate(2027, 2, 27), 15000000, 5000000, 10000000);
+    SettledAccounts::insert(m_fixture->db(), QDate(2027, 3, 1), qint64(12345670000), 0, 30000);
+    SettledAccounts::insert(m_fixture->db(), QDate(2027, 3, 1), 25000, 0, -15000);
+    activate();
+    setRange(QDate(2027, 2, 26), QDate(2027, 3, 2));
+    QTest::mouseClick(m_rapor->ToolButton6, Qt::LeftButton);
+    ReportChart* chart = m_rapor->chart();
+    QVERIFY(chart);
+    QVERIFY(chart->isVisible());
+    QCOMPARE(chart->windowTitle(), QStringLiteral("Grafik"));
+    QCOMPARE(chart->buckets(), ChartSeries::select(m_fixture->db(), QDate(2027, 2, 26), QDate(2027, 3, 2)));
+    QCOMPARE(chart->categories(), QStringList({"26.02", "27.02", "28.02", "01.03", "02.03"}));
+
+    auto* series = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
+    QVERIFY(series);
+    QCOMPARE(series->count(), 2);
+    QCOMPARE(series->barSets().at(0)->label(), QStringLiteral("Ücret"));
+    QCOMPARE(series->barSets().at(1)->label(), QStringLiteral("Kalan"));
+    QCOMPARE(series->barSets().at(0)->at(1), 1500.0);
+    QCOMPARE(series->barSets().at(0)->at(3), 1234567.0 + 2.0);
+    QCOMPARE(series->barSets().at(1)->at(3), 3.0 - 2.0);
+    QCOMPARE(chart->barText(0, 3), QStringLiteral("01.03.2027 – Ücret: 1.234.569 TL"));
+    QCOMPARE(chart->barText(1, 1), QStringLiteral("27.02.2027 – Kalan: 1.000 TL"));
+    QCOMPARE(chart->barText(1, 0), QStringLiteral("26.02.2027 – Kalan: 0 TL"));
+
+    // A picker change redraws it.
+    m_rapor->DateTimePicker1->setDate(QDate(2027, 3, 1));
+    QCOMPARE(chart->categories(), QStringList({"01.03", "02.03"}));
+    QCOMPARE(qobject_cast<QBarSeries*>(chart->chart()->series().value(0))->barSets().at(0)->count(), 2);
+}
+
+void TestRaporExports::chartGoesByMonthForALongRange()
+{
+    SettledAccounts::insert(m_fixture->db(), QDate(2027, 1, 31), 10000, 0, 0);
+    SettledAccounts::insert(m_fixture->db(), QDate(2027, 3, 1), 20000, 0, 0);
+    activate();
+    setRange(QDate(2027, 1, 15), QDate(2027, 4, 10));
+    QTest::mouseClick(m_rapor->ToolButton6, Qt::LeftButton);
+    ReportChart* chart = m_rapor->chart();
+    QCOMPARE(chart->step(), ChartSeries::Step::Month);
+    QCOMPARE(chart->categories(), QStringList({"Ocak 2027", "Şubat 2027", "Mart 2027", "Nisan 2027"}));
+    QCOMPARE(chart->barText(0, 2), QStringLiteral("Mart 2027 – Ücret: 2 TL"));
+}
+
+void TestRaporExports::chartSavesAPng()
+{
+    SettledAccounts::insert(m_fixture->db(), Today, 20000, 0, 0);
+    activate();
+    QTest::mouseClick(m_rapor->ToolButton6, Qt::LeftButton);
+    const QString path = m_out->filePath(QStringLiteral("grafik.png"));
+    FileDialog::setNextAnswer(path);
+    QTest::mouseClick(m_rapor->chart()->findChild<QToolButton*>(QStringLiteral("PngButton")), Qt::LeftButton);
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() > 100);
+}
+
+KORVELANT_GUI_TEST_MAIN(TestRaporExports)
+#include "TestRaporExports.moc"
