@@ -65,7 +65,7 @@ Dataset* settingsDataset()
 TForm1::TForm1(Database& db, QWidget* parent) : QMainWindow(parent), m_db(db)
 {
     setObjectName(QStringLiteral("Form1"));
-    m_settingsPath = settingsFilePath();
+    m_settingsFile.setPath(settingsFilePath());
     setWindowTitle(m_settings.caption);
     setWindowIcon(QIcon(Artwork::lamp(true)));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -365,6 +365,10 @@ void TForm1::FormShow()
 {
     LoadSettings();
     prepareBoard();
+    // After the board is filled, as the Adet warning: the ticks go on under the box.
+    const QString problem = m_settingsFile.problemMessage();
+    if (!problem.isEmpty())
+        MessageBox::error(this, problem);
 }
 
 void TForm1::FormActivate()
@@ -429,7 +433,7 @@ void TForm1::applyBounds()
 
 void TForm1::LoadSettings()
 {
-    m_settings = loadMainSettings(m_settingsPath);
+    m_settings = m_settingsFile.load();
     setWindowTitle(m_settings.caption);
     // Qt keeps the normal bounds of a maximized window as the bounds it restores to, so they are
     // set before the state.
@@ -458,8 +462,7 @@ void TForm1::SaveSettings()
     window.width = bounds.width();
     window.height = bounds.height();
     window.maximizedOrMinimized = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0;
-    saveMainSettings(m_settingsPath, window, m_settings.columnCaptions, m_settings.columnWidths,
-                     Clock::instance().now());
+    m_settingsFile.save(window, m_settings.columnCaptions, m_settings.columnWidths, Clock::instance().now());
 }
 
 // --- The board ---------------------------------------------------------------------------------

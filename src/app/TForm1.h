@@ -58,8 +58,9 @@ public:
     TrayLamp* TrayIcon1 = nullptr;
 
     // The settings file; the executable's path with ".INI" unless another was set before the show.
-    QString settingsPath() const { return m_settingsPath; }
-    void setSettingsPath(const QString& path) { m_settingsPath = path; }
+    QString settingsPath() const { return m_settingsFile.path(); }
+    void setSettingsPath(const QString& path) { m_settingsFile.setPath(path); }
+    const MainSettingsFile& settingsFile() const { return m_settingsFile; }
 
     void LoadSettings();
     void SaveSettings();
@@ -123,7 +124,7 @@ private:
     Board m_board;
     MainSettings m_settings;
     std::unique_ptr<MeteringCycle> m_cycle;
-    QString m_settingsPath;
+    MainSettingsFile m_settingsFile;
 
     bool m_shown = false;         // FormShow has run
     bool m_exiting = false;       // the exit command has begun

@@ -7,7 +7,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +29,37 @@ bool hasWriteBits(const QFileInfo& info)
     return info.isWritable() && (p & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+QString keyOf(int sectionLine, const QString& key)
+{
+    return QString::number(sectionLine) + QLatin1Char('\n') + folded(key);
+}
+
+IniFile::Signature signatureFrom(const struct stat& st)
+{
+    IniFile::Signature signature;
+    signature.exists = true;
+    signature.regular = S_ISREG(st.st_mode);
+    signature.device = quint64(st.st_dev);
+    signature.inode = quint64(st.st_ino);
+    signature.size = qint64(st.st_size);
+    signature.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return signature;
+}
+
 } // namespace
+
+IniFile::Signature IniFile::signatureOf(const QString& path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return signatureFrom(st);
+}
 
 void IniFile::checkCodec()
 {
@@ -36,14 +69,49 @@ void IniFile::checkCodec()
                            "yazılamaz."));
 }
 
+// Looked at before it is opened, so a FIFO or a device is never opened at all; opened without
+// waiting, and looked at again once open, in case something else was put in its place meanwhile.
+void IniFile::read()
+{
+    m_signature = signatureOf(m_path);
+    if (!m_signature.exists)
+        return;
+    if (!m_signature.regular) {
+        m_problem = Problem::NotARegularFile;
+        return;
+    }
+    const int fd =
+        ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        m_problem = Problem::Unreadable;
+        return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        m_problem = Problem::NotARegularFile;
+        return;
+    }
+    m_signature = signatureFrom(st);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        m_problem = Problem::Unreadable;
+        return;
+    }
+    m_onDisk = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_onDisk.clear();
+        m_problem = Problem::Unreadable;
+        return;
+    }
+    m_existsOnDisk = true;
+}
+
 IniFile::IniFile(const QString& path) : m_path(path)
 {
     checkCodec();
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        m_onDisk = file.readAll();
-        m_existsOnDisk = true;
-    }
+    read();
     QStringDecoder decode(Codec);
     const QString text = decode(m_onDisk);
     if (text.isEmpty())
@@ -89,26 +157,42 @@ IniFile::IniFile(const QString& path) : m_path(path)
     }
 }
 
+void IniFile::buildIndex() const
+{
+    m_sectionAt.clear();
+    m_keyAt.clear();
+    int section = -1;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        if (line.isSection) {
+            section = i;
+            const QString name = folded(line.section);
+            if (!m_sectionAt.contains(name))
+                m_sectionAt.insert(name, i);
+        } else if (line.isEntry && section >= 0) {
+            const QString name = keyOf(section, line.key);
+            if (!m_keyAt.contains(name))
+                m_keyAt.insert(name, i);
+        }
+    }
+    m_indexed = true;
+}
+
 int IniFile::findSection(const QString& section) const
 {
-    for (int i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].isSection && m_lines[i].section.compare(section, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    if (!m_indexed)
+        buildIndex();
+    return m_sectionAt.value(folded(section), -1);
 }
 
 int IniFile::findKey(const QString& section, const QString& key) const
 {
-    // The first section of that name is the one read and written, as the system does.
+    // The first section of that name is the one read and written, as the system does, and in it the
+    // first entry of that key.
     const int start = findSection(section);
     if (start < 0)
         return -1;
-    for (int i = start + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
-        if (m_lines[i].isEntry && m_lines[i].key.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return m_keyAt.value(keyOf(start, key), -1);
 }
 
 bool IniFile::contains(const QString& section, const QString& key) const
@@ -192,10 +276,14 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
     const int existing = findKey(section, key);
     if (existing >= 0) {
+        if (m_lines[existing].text == entry.text)
+            return;
         entry.section = m_lines[existing].section;
         m_lines[existing] = entry;
+        m_changed = true;
         return;
     }
+    m_changed = true;
     const int start = findSection(section);
     if (start < 0) {
         Line header;
@@ -205,6 +293,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         entry.section = section;
         m_lines.append(header);
         m_lines.append(entry);
+        m_indexed = false;
         return;
     }
     // After the last non-blank line of the section, so blank lines between sections stay between them.
@@ -215,6 +304,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     entry.section = m_lines[start].section;
     m_lines.insert(at, entry);
+    m_indexed = false;
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -241,21 +331,34 @@ QByteArray IniFile::encoded() const
 
 bool IniFile::save()
 {
-    const QByteArray bytes = encoded();
-    if (m_existsOnDisk && bytes == m_onDisk)
+    const QString unable = QStringLiteral("Unable to write to %1").arg(absolute(m_path));
+    // What could not be read is not replaced: its entries would be lost.
+    if (m_problem != Problem::None)
+        throw KorvelantError(unable);
+    if (m_existsOnDisk && !m_changed)
         return false;
+    const QByteArray bytes = encoded();
+    if (m_existsOnDisk && bytes == m_onDisk) {
+        m_changed = false;
+        return false;
+    }
+    const Signature now = signatureOf(m_path);
+    if (now.exists && !now.regular)
+        throw KorvelantError(unable);
     const QFileInfo info(m_path);
     if ((info.exists() && !hasWriteBits(info)) || !hasWriteBits(QFileInfo(info.absolutePath())))
-        throw KorvelantError(QStringLiteral("Unable to write to %1").arg(absolute(m_path)));
+        throw KorvelantError(unable);
     QSaveFile file(m_path);
     // Unbuffered: a buffered QSaveFile loses a short write on a full disk and commits a cut file.
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                          file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
         file.cancelWriting();
-        throw KorvelantError(QStringLiteral("Unable to write to %1").arg(absolute(m_path)));
+        throw KorvelantError(unable);
     }
     m_onDisk = bytes;
     m_existsOnDisk = true;
+    m_changed = false;
+    m_signature = signatureOf(m_path);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -15,8 +16,34 @@ public:
     // for the program it is shared with).
     static void checkCodec();
 
-    explicit IniFile(const QString& path); // reads the file; a missing or unreadable file is empty
+    // What stood at the path when it was read. A file that is missing is no problem; one that
+    // cannot be read, or a FIFO, device or folder in its place, reads as empty and is never replaced.
+    enum class Problem
+    {
+        None,
+        Unreadable,
+        NotARegularFile
+    };
+
+    // What identifies the file's content on disk without reading it.
+    struct Signature
+    {
+        bool exists = false;
+        bool regular = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        friend bool operator==(const Signature&, const Signature&) = default;
+    };
+    static Signature signatureOf(const QString& path); // a stat, nothing opened
+
+    // Reads the file; a missing or unreadable file is empty. Never blocks: nothing but a regular
+    // file is opened, and that without waiting.
+    explicit IniFile(const QString& path);
     QString path() const { return m_path; }
+    Problem problem() const { return m_problem; }
+    Signature signature() const { return m_signature; } // as read or last saved
 
     bool contains(const QString& section, const QString& key) const;
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
@@ -30,8 +57,9 @@ public:
     QByteArray encoded() const; // the whole file as it would be written
 
     // Writes a temporary file beside it and renames it over the old one; the old file stays whole on
-    // failure. Raises KorvelantError("Unable to write to <full path>") on failure. Returns false
-    // when nothing had to be written.
+    // failure. Raises KorvelantError("Unable to write to <full path>") on failure, and when the
+    // path holds something that was not read as a file (Problem, or no regular file now). Returns
+    // false when nothing had to be written.
     bool save();
 
     // Reads a whole number as the integer keys do; nullopt-like: ok is false when it is none.
@@ -48,11 +76,21 @@ private:
     };
     int findSection(const QString& section) const;
     int findKey(const QString& section, const QString& key) const;
+    void buildIndex() const;
+    void read();
 
     QString m_path;
     QList<Line> m_lines;
     QByteArray m_onDisk;
     bool m_existsOnDisk = false;
+    Problem m_problem = Problem::None;
+    Signature m_signature;
+    bool m_changed = false; // a write changed a line since the last read or save
+    // Where each section and key first stands, by case-folded name, so a large file costs no more
+    // per write than a small one; rebuilt after a line is inserted.
+    mutable bool m_indexed = false;
+    mutable QHash<QString, int> m_sectionAt;
+    mutable QHash<QString, int> m_keyAt;        // "<section line>\n<key>"
     QString m_lineEnd = QStringLiteral("\r\n"); // the file's own; CRLF for a new file
     bool m_endsWithLineEnd = true;
 };

@@ -41,9 +41,10 @@ QList<int> MainSettings::defaultWidths()
     return {20, 60, 60, 50, 50, 50, 80, 20, 20, 20, 20, 80, 100, 100};
 }
 
-MainSettings loadMainSettings(const QString& path)
+namespace {
+
+MainSettings readMainSettings(const IniFile& ini)
 {
-    const IniFile ini(path);
     MainSettings s;
     s.top = ini.readInteger(SectionSettings, QStringLiteral("Top"), s.top);
     s.left = ini.readInteger(SectionSettings, QStringLiteral("Left"), s.left);
@@ -58,13 +59,13 @@ MainSettings loadMainSettings(const QString& path)
     return s;
 }
 
-bool saveMainSettings(const QString& path, const WindowSnapshot& window, const QStringList& columnCaptions,
-                      const QList<int>& columnWidths, const QDateTime& now)
+// The 39 writes in their order.
+void writeMainSettings(IniFile& ini, const WindowSnapshot& window, const QStringList& columnCaptions,
+                       const QList<int>& columnWidths, const QDateTime& now)
 {
     const QStringList defaultCaptions = MainSettings::defaultCaptions();
     const QList<int> defaultWidths = MainSettings::defaultWidths();
 
-    IniFile ini(path);
     ini.writeString(SectionTitles, QStringLiteral("Başlık"), QStringLiteral("Korvelant for Windows"));
     ini.writeInteger(SectionSettings, QStringLiteral("Top"), window.top);
     ini.writeInteger(SectionSettings, QStringLiteral("Left"), window.left);
@@ -84,5 +85,83 @@ bool saveMainSettings(const QString& path, const WindowSnapshot& window, const Q
     ini.writeString(SectionSettings, QStringLiteral("Yazan"), QStringLiteral("Talundar"));
     ini.writeString(SectionSettings, QStringLiteral("Yapım"), QStringLiteral("Vostrel"));
     ini.writeBool(SectionSettings, QStringLiteral("MaxDurum"), window.maximizedOrMinimized);
+}
+
+// The same thing at the path, whatever its size or time now.
+bool sameObject(const IniFile::Signature& a, const IniFile::Signature& b)
+{
+    return a.exists == b.exists && a.regular == b.regular && a.device == b.device && a.inode == b.inode;
+}
+
+} // namespace
+
+MainSettings loadMainSettings(const QString& path)
+{
+    return readMainSettings(IniFile(path));
+}
+
+bool saveMainSettings(const QString& path, const WindowSnapshot& window, const QStringList& columnCaptions,
+                      const QList<int>& columnWidths, const QDateTime& now)
+{
+    IniFile ini(path);
+    writeMainSettings(ini, window, columnCaptions, columnWidths, now);
+    return ini.save();
+}
+
+void MainSettingsFile::setPath(const QString& path)
+{
+    if (path == m_path)
+        return;
+    m_path = path;
+    m_ini.reset();
+    m_reported.reset();
+}
+
+IniFile& MainSettingsFile::current()
+{
+    if (!m_ini || IniFile::signatureOf(m_path) != m_ini->signature()) {
+        m_ini.emplace(m_path);
+        ++m_reads;
+    }
+    return *m_ini;
+}
+
+MainSettings MainSettingsFile::load()
+{
+    m_ini.reset();
+    m_reported.reset();
+    IniFile& ini = current();
+    if (ini.problem() != IniFile::Problem::None)
+        m_reported = ini.signature();
+    return readMainSettings(ini);
+}
+
+QString MainSettingsFile::problemMessage() const
+{
+    if (!m_ini)
+        return QString();
+    const QString path = QFileInfo(m_path).absoluteFilePath();
+    switch (m_ini->problem()) {
+    case IniFile::Problem::None:
+        return QString();
+    case IniFile::Problem::NotARegularFile:
+        return QStringLiteral("Ayar dosyası %1 bir dosya değil (bir klasör, aygıt ya da boru). Varsayılan "
+                              "ayarlar kullanılıyor; ayarlar bu dosyaya kaydedilmeyecek.")
+            .arg(path);
+    case IniFile::Problem::Unreadable:
+        return QStringLiteral("Ayar dosyası %1 okunamadı. Varsayılan ayarlar kullanılıyor; ayarlar bu "
+                              "dosyaya kaydedilmeyecek.")
+            .arg(path);
+    }
+    return QString();
+}
+
+bool MainSettingsFile::save(const WindowSnapshot& window, const QStringList& columnCaptions,
+                            const QList<int>& columnWidths, const QDateTime& now)
+{
+    IniFile& ini = current();
+    if (ini.problem() != IniFile::Problem::None && m_reported && sameObject(*m_reported, ini.signature()))
+        return false;
+    writeMainSettings(ini, window, columnCaptions, columnWidths, now);
     return ini.save();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "IniFile.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // What the settings file holds for the main window, as plain values, so LoadSettings and
 // SaveSettings can be run without a window.
@@ -46,3 +49,35 @@ MainSettings loadMainSettings(const QString& path);
 // Returns false when the content did not change and the disk was not touched.
 bool saveMainSettings(const QString& path, const WindowSnapshot& window, const QStringList& columnCaptions,
                       const QList<int>& columnWidths, const QDateTime& now);
+
+// The settings file of one run. What was last read or written stays in memory: a save reads the
+// file again only when its size, modification time or identity changed since, so a pass costs the
+// same whatever the file holds besides the program's keys.
+class MainSettingsFile
+{
+public:
+    explicit MainSettingsFile(const QString& path = QString()) : m_path(path) {}
+    QString path() const { return m_path; }
+    void setPath(const QString& path);
+
+    // Reads the file afresh. When it could not be read (Problem), the defaults apply and
+    // problemMessage() says so, naming the file.
+    MainSettings load();
+    QString problemMessage() const;
+
+    // As saveMainSettings. A file whose problem load() has reported is left alone without another
+    // message while it stays as it was.
+    bool save(const WindowSnapshot& window, const QStringList& columnCaptions, const QList<int>& columnWidths,
+              const QDateTime& now);
+
+    // How many times the file has been read, for the tests of the cache.
+    int reads() const { return m_reads; }
+
+private:
+    IniFile& current();
+
+    QString m_path;
+    std::optional<IniFile> m_ini;
+    std::optional<IniFile::Signature> m_reported; // the file whose problem load() reported
+    int m_reads = 0;
+};

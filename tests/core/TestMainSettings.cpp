@@ -32,6 +32,9 @@ private slots:
     void failingSaveKeepsTheOldFile();
     void failingSaveIntoAReadOnlyFolder();
     void settingsFileIsBesideTheProgram();
+    void somethingThatIsNoFile_data();
+    void somethingThatIsNoFile();
+    void passesReadTheFileOnlyWhenItChanged();
 
 private:
     QString iniPath() const { return QDir(m_dir->path()).filePath(QStringLiteral("Korvelant.INI")); }
@@ -228,6 +231,82 @@ void TestMainSettings::settingsFileIsBesideTheProgram()
 {
     const QFileInfo program(QCoreApplication::applicationFilePath());
     QCOMPARE(settingsFilePath(), program.dir().filePath(QStringLiteral("TestMainSettings.INI")));
+}
+
+void TestMainSettings::somethingThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("endless device") << "device";
+}
+
+// Read as an unreadable file: nothing is opened that could block or never end, the defaults apply,
+// the message names the file, and no save puts a file in its place.
+void TestMainSettings::somethingThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QVERIFY(makeNoFile(kind, iniPath()));
+    MainSettingsFile file(iniPath());
+    const MainSettings s = file.load();
+    QCOMPARE(s.left, 10);
+    QCOMPARE(s.caption, QStringLiteral("Korvelant W32 Build 0.5"));
+    QCOMPARE(s.columnWidths, MainSettings::defaultWidths());
+    QCOMPARE(
+        file.problemMessage(),
+        QStringLiteral("Ayar dosyası %1 bir dosya değil (bir klasör, aygıt ya da boru). Varsayılan ayarlar "
+                       "kullanılıyor; ayarlar bu dosyaya kaydedilmeyecek.")
+            .arg(iniPath()));
+
+    const MainSettings d;
+    for (int pass = 0; pass < 3; ++pass)
+        QVERIFY(!file.save({1, 2, 3, 4, false}, d.columnCaptions, d.columnWidths, stamp().addSecs(pass)));
+    try {
+        saveMainSettings(iniPath(), {1, 2, 3, 4, false}, d.columnCaptions, d.columnWidths, stamp());
+        QFAIL("a save replaced what is no file");
+    } catch (const KorvelantError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + iniPath());
+    }
+    QCOMPARE(kindAt(iniPath()), kind);
+    QCOMPARE(folderEntries(m_dir->path()), QStringList{QStringLiteral("Korvelant.INI")});
+}
+
+// A pass compares with what it last read or wrote; the file is read again only once its size or
+// time changed, and then what was added by hand is kept.
+void TestMainSettings::passesReadTheFileOnlyWhenItChanged()
+{
+    writeFileBytes(iniPath(), "[Elle]\r\nNot=1\r\n");
+    MainSettingsFile file(iniPath());
+    file.load();
+    QCOMPARE(file.reads(), 1);
+
+    const MainSettings d;
+    const WindowSnapshot window{1, 2, 3, 4, false};
+    QVERIFY(file.save(window, d.columnCaptions, d.columnWidths, stamp()));
+    for (int pass = 0; pass < 20; ++pass)
+        QVERIFY(!file.save(window, d.columnCaptions, d.columnWidths, stamp()));
+    QVERIFY(file.save(window, d.columnCaptions, d.columnWidths, stamp().addSecs(1))); // Saat changed
+    QCOMPARE(file.reads(), 1);
+
+    // Longer by hand.
+    QByteArray bytes = fileBytes(iniPath()) + "[Elle2]\r\nBir=2\r\n";
+    writeFileBytes(iniPath(), bytes);
+    QVERIFY(file.save(window, d.columnCaptions, d.columnWidths, stamp().addSecs(2)));
+    QCOMPARE(file.reads(), 2);
+    QVERIFY(fileBytes(iniPath()).contains("[Elle2]\r\nBir=2\r\n"));
+
+    // The same size, another time.
+    bytes = fileBytes(iniPath()).replace("Not=1", "Not=7");
+    writeFileBytes(iniPath(), bytes);
+    const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+    QFile touched(iniPath());
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(later, QFileDevice::FileModificationTime));
+    touched.close();
+    QVERIFY(file.save(window, d.columnCaptions, d.columnWidths, stamp().addSecs(3)));
+    QCOMPARE(file.reads(), 3);
+    QVERIFY(fileBytes(iniPath()).contains("Not=7"));
+    QVERIFY(!fileBytes(iniPath()).contains("Not=1"));
 }
 
 QTEST_GUILESS_MAIN(TestMainSettings)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // While it lives, no file of this process may grow past the given size: writes beyond it fail as
@@ -57,4 +58,32 @@ inline QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// Puts something that is no regular file at path: "fifo" a named pipe, "folder" a folder, "device"
+// a link to the endless character device /dev/zero.
+inline bool makeNoFile(const QString& kind, const QString& path)
+{
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("device"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    return false;
+}
+
+// What stands at path, as makeNoFile names it, or "file" for a regular file.
+inline QString kindAt(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("device");
+    return S_ISREG(st.st_mode) ? QStringLiteral("file") : QStringLiteral("other");
 }

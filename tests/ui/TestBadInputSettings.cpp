@@ -49,6 +49,8 @@ private slots:
 
     void startsAndSavesWithABadSettingsFile_data();
     void startsAndSavesWithABadSettingsFile();
+    void settingsPathThatIsNoFile_data();
+    void settingsPathThatIsNoFile();
 
 private:
     // Ticks as the event loop delivers them: through the application object, which shows errors.
@@ -192,6 +194,39 @@ void TestBadInputSettings::startsAndSavesWithABadSettingsFile()
     QCOMPARE(again.columnWidths, Form1->settings().columnWidths);
     QCOMPARE(again.left, Form1->frameGeometry().left());
     QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("Korvelant.INI")});
+}
+
+void TestBadInputSettings::settingsPathThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("endless device") << "device";
+}
+
+// The start does not hang on it, one box names it, the board is metered with the defaults, and
+// the saves of the passes leave it as it is, without another box.
+void TestBadInputSettings::settingsPathThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    ProgramFixture fixture;
+    fixture.addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
+    const QString path = QDir(fixture.folder()).filePath(QStringLiteral("Korvelant.INI"));
+    QVERIFY(makeNoFile(kind, path));
+    fixture.useSettingsPath(path);
+    fixture.start();
+    fixture.show();
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY2(MessageBox::shown().constFirst().startsWith(QStringLiteral("Ayar dosyası ") + path + " "),
+             qPrintable(MessageBox::shown().constFirst()));
+    QCOMPARE(Form1->settings().columnWidths, MainSettings::defaultWidths());
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("Korvelant W32 Build 0.5"));
+
+    tick(5);
+    QCOMPARE(Form1->cellText(1, 12), QStringLiteral("1.875.001 TL"));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(kindAt(path), kind);
 }
 
 KORVELANT_GUI_TEST_MAIN(TestBadInputSettings)
