@@ -6,13 +6,17 @@ with the alarm sound. Each case gives a home and checks what the launcher left t
     test_launcher.py LAUNCHER KORVELANT_DB
 """
 
-import hashlib
 import os
 import shutil
 import stat
 import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import database  # noqa: E402
 
 STAND_IN = """#!/bin/sh
 pwd > "$HOME/started-in"
@@ -45,18 +49,6 @@ def tree(base, launcher, db_tool, sound=True, tool_fails=False):
         with open(os.path.join(share, "Alarm1.wav"), "wb") as f:
             f.write(SOUND)
     return os.path.join(bin_dir, "korvelant")
-
-
-def listing(folder):
-    """Every file below folder with its contents' digest and its modification time."""
-    result = {}
-    for base, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(base, name)
-            with open(path, "rb") as f:
-                result[os.path.relpath(path, folder)] = (hashlib.sha256(f.read()).hexdigest(),
-                                                        os.stat(path).st_mtime_ns)
-    return result
 
 
 def run(launcher, home, prefix=()):
@@ -98,11 +90,11 @@ def case_folder_there(base, launcher, db_tool, check_db):
     os.makedirs(work)
     with open(os.path.join(work, "Korvelant.mdb"), "wb") as f:
         f.write(b"the cafe's own data")
-    before = listing(work)
+    before = database.fingerprint(work)
     result = run(tree(base, launcher, db_tool), home)
     assert result.returncode == 0, result.stderr
     assert started_in(home) == work, f"the program started in {started_in(home)!r}"
-    assert listing(work) == before, "the launcher changed the work folder"
+    assert database.fingerprint(work) == before, "the launcher changed the work folder"
 
 
 def case_no_sound(base, launcher, db_tool, check_db):
