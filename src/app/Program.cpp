@@ -6,8 +6,10 @@
 #include "accounts/TBitir.h"
 #include "admin/TAyarlar.h"
 #include "admin/TTanimlar1.h"
+#include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
 #include "store/Database.h"
+#include "store/IntegrityCheck.h"
 #include "store/MainSettings.h"
 
 #include <QApplication>
@@ -57,13 +59,28 @@ void Program::createWindows()
 
 void Program::showMainWindow()
 {
+    if (!m_check && m_db) {
+        m_check = std::make_unique<IntegrityCheck>(m_db->path());
+        QObject::connect(m_check.get(), &IntegrityCheck::finished, m_check.get(),
+                         [this] { integrityChecked(); });
+        m_check->start();
+    }
     Form1->show();
     Form1->raise();
     Form1->activateWindow();
 }
 
+void Program::integrityChecked()
+{
+    if (!m_db || !m_check->isDamaged())
+        return;
+    m_db->refuseWrites(IntegrityCheck::refusalMessage(m_db->path()));
+    MessageBox::error(Form1, IntegrityCheck::damageMessage(m_db->path(), m_check->problem()));
+}
+
 void Program::destroyWindows()
 {
+    m_check.reset();
     delete Tanimlar1;
     Tanimlar1 = nullptr;
     delete About;

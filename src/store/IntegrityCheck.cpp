@@ -1,0 +1,161 @@
+#include "IntegrityCheck.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace {
+
+bool isDamage(int code)
+{
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString backupFolder(const QString& databasePath)
+{
+    return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("Yedek"));
+}
+
+} // namespace
+
+IntegrityCheck::IntegrityCheck(const QString& databasePath, QObject* parent)
+    : QObject(parent), m_path(QFileInfo(databasePath).absoluteFilePath())
+{
+}
+
+IntegrityCheck::~IntegrityCheck()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        if (m_running)
+            sqlite3_interrupt(m_running);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void IntegrityCheck::start()
+{
+    if (m_thread.joinable() || m_delivered)
+        return;
+    m_thread = std::thread([this] { run(); });
+}
+
+void IntegrityCheck::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    deliver();
+}
+
+void IntegrityCheck::run()
+{
+    bool damaged = false;
+    QStringList found;
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(m_path);
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_running = db;
+            if (m_stopping)
+                sqlite3_interrupt(db);
+        }
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+                const QString row =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+                // A row may hold several lines, the first naming the database.
+                for (const QString& line : row.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                    if (!line.startsWith(QLatin1String("*** ")))
+                        found << line;
+                }
+            }
+            if (rc == SQLITE_DONE)
+                damaged = found != QStringList{QStringLiteral("ok")};
+        }
+        if (rc != SQLITE_DONE && isDamage(rc)) {
+            damaged = true;
+            found << QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(statement);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = nullptr;
+    } else if (isDamage(rc)) {
+        damaged = true;
+        found << QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_close(db);
+
+    m_resultDamaged = damaged;
+    m_resultProblem = found.mid(0, 3).join(QLatin1Char('\n'));
+    QMetaObject::invokeMethod(
+        this, [this] { deliver(); }, Qt::QueuedConnection);
+}
+
+void IntegrityCheck::deliver()
+{
+    if (m_delivered)
+        return;
+    // The thread posts its result just before it ends: joining it here makes the result safe to read.
+    if (m_thread.joinable())
+        m_thread.join();
+    m_delivered = true;
+    m_damaged = m_resultDamaged;
+    m_problem = m_resultProblem;
+    emit finished();
+}
+
+QString IntegrityCheck::newestBackup(const QString& databasePath)
+{
+    static const QRegularExpression name(QStringLiteral("^Korvelant-(\\d{4}-\\d{2}-\\d{2})\\.mdb$"));
+    const QDir folder(backupFolder(databasePath));
+    QDate newest;
+    QString found;
+    const QStringList entries = folder.entryList({QStringLiteral("Korvelant-*.mdb")}, QDir::Files);
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch match = name.match(entry);
+        if (!match.hasMatch())
+            continue;
+        const QDate date = QDate::fromString(match.captured(1), Qt::ISODate);
+        if (date.isValid() && (!newest.isValid() || date > newest)) {
+            newest = date;
+            found = folder.absoluteFilePath(entry);
+        }
+    }
+    return found;
+}
+
+QString IntegrityCheck::damageMessage(const QString& databasePath, const QString& problem)
+{
+    const QString backup = newestBackup(databasePath);
+    const QString where =
+        backup.isEmpty()
+            ? QStringLiteral("%1 klasöründe yedek bulunamadı.").arg(backupFolder(databasePath))
+            : QStringLiteral("En yeni yedek: %1. Programı kapatın, veritabanını bu yedekten geri yükleyin "
+                             "ve programı yeniden başlatın.")
+                  .arg(backup);
+    return QStringLiteral("Veritabanı dosyası hasarlı: %1\n%2\nYeni kayıtlar yapılmayacak. %3")
+        .arg(databasePath, problem, where);
+}
+
+QString IntegrityCheck::refusalMessage(const QString& databasePath)
+{
+    const QString backup = newestBackup(databasePath);
+    QString message = QStringLiteral("Veritabanı dosyası hasarlı olduğu için değişiklik kaydedilmedi: %1. "
+                                     "Programı sağlam bir veritabanıyla yeniden başlatın.")
+                          .arg(databasePath);
+    if (!backup.isEmpty())
+        message += QStringLiteral(" En yeni yedek: %1").arg(backup);
+    return message;
+}
