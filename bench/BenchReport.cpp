@@ -141,11 +141,11 @@ void reportThroughDataset(benchmark::State& state, bool texts)
     Database db(fixturePath());
     Dataset rapor(db, QStringLiteral("Rapor"));
     ReportTotalsQuery totalsQuery(db);
-    rapor.setDateRange(QDate(), QDate());
+    rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
     rapor.open();
     qint64 count = 0;
     for (auto _ : state) {
-        rapor.setDateRange(range.from, range.to);
+        rapor.setRange({Schema::Rapor::Tarih, range.from, range.to});
         const ReportTotals totals = totalsQuery.select(range.from, range.to);
         rapor.last();
         const int rows = rapor.recordCount();
@@ -160,7 +160,7 @@ void reportThroughDataset(benchmark::State& state, bool texts)
         benchmark::DoNotOptimize(totals);
         count = totals.count;
         // Another range in between, so each pass selects afresh.
-        rapor.setDateRange(QDate(), QDate());
+        rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
     }
     state.counters["records"] = double(count);
 }

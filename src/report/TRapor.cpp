@@ -103,7 +103,7 @@ TRapor::TRapor(Database& db, QWidget* parent)
     Table1 = new Dataset(db, QStringLiteral("Rapor"), this);
     Table1->setObjectName(QStringLiteral("Table1"));
     // Nothing is loaded until the window applies its range.
-    Table1->setDateRange(QDate(), QDate());
+    Table1->setRange({Schema::Rapor::Tarih, QDate(), QDate()});
     Table1->open();
 
     buildToolBar();
@@ -307,7 +307,7 @@ void TRapor::ApplyRange()
     const QDate from = DateTimePicker1->date();
     const QDate to = DateTimePicker2->date();
     // A pending record is stored before the selection changes, as the walk's first move would.
-    Table1->setDateRange(from, to);
+    Table1->setRange({Schema::Rapor::Tarih, from, to});
     const ReportTotals totals = m_totals->select(from, to);
     // The walk over the range ends on its last record.
     Table1->last();

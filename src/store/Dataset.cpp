@@ -1,521 +1,13 @@
 #include "Dataset.h"
 
+#include "ColumnCodec.h"
 #include "Database.h"
 #include "KorvelantError.h"
-#include "Money.h"
-
-#include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringList>
-#include <limits>
-
-namespace {
-
-const QString StoredDate = QStringLiteral("yyyy-MM-dd");
-const QString StoredDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString TimeOfDay = QStringLiteral("HH:mm:ss");
-
-bool isWholeType(ColumnType type)
-{
-    return type == ColumnType::AutoNumber || type == ColumnType::Integer || type == ColumnType::Currency ||
-           type == ColumnType::Boolean;
-}
-
-QString shortDateFormat()
-{
-    return QLocale().dateFormat(QLocale::ShortFormat);
-}
-
-QDateTime storedToDateTime(const QVariant& stored)
-{
-    if (stored.isNull())
-        return {};
-    const QString text = stored.toString();
-    QDateTime when = QDateTime::fromString(text, StoredDateTime);
-    if (when.isValid())
-        return when;
-    const QDate date = QDate::fromString(text, StoredDate);
-    if (date.isValid())
-        return QDateTime(date, QTime(0, 0));
-    return {};
-}
-
-QString dateTimeText(const QDateTime& when)
-{
-    if (!when.isValid())
-        return {};
-    QString text = QLocale().toString(when.date(), shortDateFormat());
-    if (when.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + when.time().toString(TimeOfDay);
-    return text;
-}
-
-// Parses a date typed in the short date format (also with one-digit day or month), or stored form;
-// a time of day may follow after a blank.
-QDateTime parseDateTime(const QString& input)
-{
-    const QString text = input.trimmed();
-    const QLocale locale;
-    QString datePart = text;
-    QString timePart;
-    const int blank = text.indexOf(QLatin1Char(' '));
-    if (blank > 0) {
-        datePart = text.left(blank);
-        timePart = text.mid(blank + 1).trimmed();
-    }
-    QDate date = locale.toDate(datePart, shortDateFormat());
-    if (!date.isValid()) {
-        QString loose = shortDateFormat();
-        loose.replace(QStringLiteral("dd"), QStringLiteral("d"))
-            .replace(QStringLiteral("MM"), QStringLiteral("M"));
-        date = locale.toDate(datePart, loose);
-    }
-    if (!date.isValid())
-        date = QDate::fromString(datePart, StoredDate);
-    if (!date.isValid())
-        return {};
-    QTime time(0, 0);
-    if (!timePart.isEmpty()) {
-        time = QTime::fromString(timePart, TimeOfDay);
-        if (!time.isValid())
-            time = QTime::fromString(timePart, QStringLiteral("H:mm"));
-        if (!time.isValid())
-            return {};
-    }
-    return QDateTime(date, time);
-}
-
-QString storedDateTimeText(const QDateTime& when)
-{
-    if (when.time() == QTime(0, 0))
-        return when.date().toString(StoredDate);
-    return when.toString(StoredDateTime);
-}
-
-QString booleanText(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-[[noreturn]] void notInteger(const QString& text)
-{
-    throw KorvelantError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-}
-
-[[noreturn]] void notFloat(const QString& text)
-{
-    throw KorvelantError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-}
-
-[[noreturn]] void notDate(const QString& text)
-{
-    throw KorvelantError(QStringLiteral("'%1' is not a valid date").arg(text));
-}
-
-[[noreturn]] void cannotConvert(const ColumnDef& def, const char* what)
-{
-    throw KorvelantError(QStringLiteral("'%1' alanı %2 olarak okunamaz ya da yazılamaz")
-                             .arg(def.name, QString::fromUtf8(what)));
-}
-
-qint64 parseWhole(const QString& input)
-{
-    const QString text = input.trimmed();
-    // One sign at most, then digits only, checked here: the conversion below would stop quietly at
-    // an embedded NUL.
-    const bool hasSign = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'));
-    const qsizetype first = hasSign ? 1 : 0;
-    if (text.size() == first)
-        notInteger(input);
-    for (qsizetype i = first; i < text.size(); ++i) {
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-            notInteger(input);
-    }
-    bool ok = false;
-    const qint64 value = text.mid(text.startsWith(QLatin1Char('+')) ? 1 : 0).toLongLong(&ok, 10);
-    if (!ok)
-        notInteger(input);
-    return value;
-}
-
-bool parseBoolean(const QString& input)
-{
-    const QString text = input.trimmed();
-    for (const char* yes : {"True", "T", "Evet", "E", "Yes", "Y", "1"}) {
-        if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    for (const char* no : {"False", "F", "Hayır", "H", "No", "N", "0"}) {
-        if (text.compare(QString::fromUtf8(no), Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    throw KorvelantError(QStringLiteral("'%1' is not a valid boolean value").arg(input));
-}
-
-// The text an edit box shows for the value.
-QString editTextOf(const ColumnDef& def, const QVariant& stored)
-{
-    if (stored.isNull())
-        return {};
-    switch (def.type) {
-    case ColumnType::Text:
-        return stored.toString();
-    case ColumnType::AutoNumber:
-    case ColumnType::Integer:
-        return QString::number(stored.toLongLong());
-    case ColumnType::Currency:
-        // Marked for currency display: fixed point with the currency decimals; unmarked: the shortest
-        // plain number, as it is displayed.
-        return def.currencyDisplay ? Money::editText(stored.toLongLong(), QLocale())
-                                   : Money::plainText(stored.toLongLong(), QLocale());
-    case ColumnType::Boolean:
-        return booleanText(stored.toLongLong() != 0);
-    case ColumnType::DateTime: {
-        const QDateTime when = storedToDateTime(stored);
-        return when.isValid() ? dateTimeText(when) : stored.toString();
-    }
-    }
-    return {};
-}
-
-// The text a display shows for the value.
-QString displayTextOf(const ColumnDef& def, const QVariant& stored)
-{
-    if (stored.isNull())
-        return {};
-    if (def.type == ColumnType::Currency) {
-        const qint64 units = stored.toLongLong();
-        return def.currencyDisplay ? Money::currencyText(units, QLocale())
-                                   : Money::plainText(units, QLocale());
-    }
-    return editTextOf(def, stored);
-}
-
-// The value in the form the file keeps for the column; a Text value longer than the column is cut.
-QVariant normalized(const ColumnDef& def, const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (isWholeType(def.type)) {
-        if (value.typeId() == QMetaType::Bool)
-            return QVariant(qint64(value.toBool() ? 1 : 0));
-        bool ok = false;
-        const qint64 whole = value.toLongLong(&ok);
-        if (!ok)
-            throw KorvelantError(
-                QStringLiteral("'%1' değeri '%2' alanına yazılamaz").arg(value.toString(), def.name));
-        if (def.type == ColumnType::Boolean)
-            return QVariant(qint64(whole != 0 ? 1 : 0));
-        return QVariant(whole);
-    }
-    QString text = value.toString();
-    // An emptied text is no value: the file keeps it as empty, never as ''.
-    if (text.isEmpty())
-        return {};
-    if (def.type == ColumnType::Text && def.width > 0 && text.size() > def.width)
-        text.truncate(def.width);
-    return QVariant(text);
-}
-
-} // namespace
-
-// ---- Field
-
-const ColumnDef& Field::def() const
-{
-    const TableDef& table = m_dataset->table();
-    if (m_column < 0 || m_column >= table.columns.size())
-        throw KorvelantError(
-            QStringLiteral("'%1' tablosunda %2 numaralı alan yok").arg(table.name).arg(m_column));
-    return table.columns[m_column];
-}
-
-bool Field::isNull() const
-{
-    return value().isNull();
-}
-
-QVariant Field::value() const
-{
-    def();
-    return m_dataset->currentValue(m_column);
-}
-
-void Field::setValue(const QVariant& stored)
-{
-    if (def().type == ColumnType::AutoNumber)
-        throw KorvelantError(QStringLiteral("'%1' alanı değiştirilemez").arg(name()));
-    m_dataset->setCurrentValue(m_column, stored);
-}
-
-void Field::clear()
-{
-    setValue(QVariant());
-}
-
-qint64 Field::asInteger() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return 0;
-    switch (type()) {
-    case ColumnType::Currency:
-        return Money::roundHalfEven(v.toLongLong());
-    case ColumnType::AutoNumber:
-    case ColumnType::Integer:
-    case ColumnType::Boolean:
-        return v.toLongLong();
-    case ColumnType::Text:
-        return parseWhole(v.toString());
-    case ColumnType::DateTime:
-        cannotConvert(def(), "tamsayı");
-    }
-    return 0;
-}
-
-void Field::setInteger(qint64 whole)
-{
-    switch (type()) {
-    case ColumnType::Currency:
-        setValue(QVariant(Money::fromWhole(whole)));
-        break;
-    case ColumnType::AutoNumber:
-    case ColumnType::Integer:
-    case ColumnType::Boolean:
-        setValue(QVariant(whole));
-        break;
-    case ColumnType::Text:
-        setValue(QString::number(whole));
-        break;
-    case ColumnType::DateTime:
-        cannotConvert(def(), "tamsayı");
-    }
-}
-
-qint64 Field::asMoney() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return 0;
-    switch (type()) {
-    case ColumnType::Currency:
-        return v.toLongLong();
-    case ColumnType::AutoNumber:
-    case ColumnType::Integer:
-    case ColumnType::Boolean:
-        return Money::fromWhole(v.toLongLong());
-    case ColumnType::Text: {
-        const auto units = Money::parse(v.toString(), QLocale());
-        if (!units)
-            notFloat(v.toString());
-        return *units;
-    }
-    case ColumnType::DateTime:
-        cannotConvert(def(), "para");
-    }
-    return 0;
-}
-
-void Field::setMoney(qint64 units)
-{
-    switch (type()) {
-    case ColumnType::Currency:
-        setValue(QVariant(units));
-        break;
-    case ColumnType::AutoNumber:
-    case ColumnType::Integer:
-    case ColumnType::Boolean:
-        setValue(QVariant(Money::roundHalfEven(units)));
-        break;
-    case ColumnType::Text:
-        setValue(Money::plainText(units, QLocale()));
-        break;
-    case ColumnType::DateTime:
-        cannotConvert(def(), "para");
-    }
-}
-
-double Field::asFloat() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return 0;
-    switch (type()) {
-    case ColumnType::Currency:
-        return Money::toDouble(v.toLongLong());
-    case ColumnType::AutoNumber:
-    case ColumnType::Integer:
-    case ColumnType::Boolean:
-        return double(v.toLongLong());
-    case ColumnType::Text: {
-        bool ok = false;
-        const double d = QLocale().toDouble(v.toString().trimmed(), &ok);
-        if (!ok)
-            notFloat(v.toString());
-        return d;
-    }
-    case ColumnType::DateTime:
-        cannotConvert(def(), "sayı");
-    }
-    return 0;
-}
-
-QString Field::asString() const
-{
-    const QVariant v = value();
-    if (type() == ColumnType::Currency)
-        return v.isNull() ? QString() : Money::plainText(v.toLongLong(), QLocale());
-    return editTextOf(def(), v);
-}
-
-void Field::setString(const QString& text)
-{
-    if (type() == ColumnType::Text) {
-        setValue(text);
-        return;
-    }
-    setEditText(text);
-}
-
-bool Field::asBoolean() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return false;
-    switch (type()) {
-    case ColumnType::Text:
-        return parseBoolean(v.toString());
-    case ColumnType::DateTime:
-        cannotConvert(def(), "evet/hayır");
-    default:
-        return v.toLongLong() != 0;
-    }
-}
-
-void Field::setBoolean(bool value)
-{
-    switch (type()) {
-    case ColumnType::Text:
-        setValue(booleanText(value));
-        break;
-    case ColumnType::DateTime:
-        cannotConvert(def(), "evet/hayır");
-    case ColumnType::Currency:
-        setValue(QVariant(Money::fromWhole(value ? 1 : 0)));
-        break;
-    default:
-        setValue(QVariant(qint64(value ? 1 : 0)));
-        break;
-    }
-}
-
-QDateTime Field::asDateTime() const
-{
-    const QVariant v = value();
-    if (v.isNull())
-        return {};
-    if (type() == ColumnType::DateTime)
-        return storedToDateTime(v);
-    if (type() == ColumnType::Text) {
-        const QDateTime when = parseDateTime(v.toString());
-        if (!when.isValid())
-            notDate(v.toString());
-        return when;
-    }
-    cannotConvert(def(), "tarih");
-}
-
-QDate Field::asDate() const
-{
-    return asDateTime().date();
-}
-
-void Field::setDate(const QDate& date)
-{
-    if (!date.isValid()) {
-        clear();
-        return;
-    }
-    if (type() == ColumnType::DateTime)
-        setValue(date.toString(StoredDate));
-    else if (type() == ColumnType::Text)
-        setValue(QLocale().toString(date, shortDateFormat()));
-    else
-        cannotConvert(def(), "tarih");
-}
-
-void Field::setDateTime(const QDateTime& when)
-{
-    if (!when.isValid()) {
-        clear();
-        return;
-    }
-    if (type() == ColumnType::DateTime)
-        setValue(when.toString(StoredDateTime));
-    else if (type() == ColumnType::Text)
-        setValue(dateTimeText(when));
-    else
-        cannotConvert(def(), "tarih");
-}
-
-QString Field::editText() const
-{
-    return editTextOf(def(), value());
-}
-
-void Field::setEditText(const QString& text)
-{
-    const ColumnDef& column = def();
-    if (column.type == ColumnType::Text) {
-        setValue(text);
-        return;
-    }
-    if (text.trimmed().isEmpty()) {
-        clear();
-        return;
-    }
-    switch (column.type) {
-    case ColumnType::AutoNumber:
-    case ColumnType::Integer: {
-        // The column holds 32 bits; a longer number would come back as no number at all.
-        const qint64 whole = parseWhole(text);
-        if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
-            notInteger(text);
-        setValue(QVariant(whole));
-        break;
-    }
-    case ColumnType::Currency: {
-        const auto units = Money::parse(text, QLocale());
-        if (!units)
-            notFloat(text);
-        setValue(QVariant(*units));
-        break;
-    }
-    case ColumnType::Boolean:
-        setValue(QVariant(qint64(parseBoolean(text) ? 1 : 0)));
-        break;
-    case ColumnType::DateTime: {
-        const QDateTime when = parseDateTime(text);
-        if (!when.isValid())
-            notDate(text);
-        setValue(storedDateTimeText(when));
-        break;
-    }
-    case ColumnType::Text:
-        break;
-    }
-}
-
-QString Field::displayText() const
-{
-    return displayTextOf(def(), value());
-}
-
-// ---- Dataset
+#include "TableSql.h"
 
 Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
-    : QObject(parent), m_db(db), m_table(Schema::table(tableName))
+    : QObject(parent), m_db(db), m_table(Schema::table(tableName)),
+      m_sql(std::make_unique<TableSql>(m_db, m_table))
 {
     setObjectName(m_table.name);
 }
@@ -549,91 +41,22 @@ void Dataset::setState(State state)
     emit stateChanged();
 }
 
-namespace {
-
-QString columnList(const TableDef& table)
-{
-    QStringList names;
-    for (const ColumnDef& c : table.columns)
-        names << Schema::quotedName(c.name);
-    return names.join(QStringLiteral(", "));
-}
-
-QList<QVariant> readValues(const TableDef& table, const QSqlQuery& query, int offset)
-{
-    QList<QVariant> values;
-    values.reserve(table.columns.size());
-    for (int i = 0; i < table.columns.size(); ++i) {
-        const QVariant v = query.value(i + offset);
-        if (v.isNull())
-            values << QVariant();
-        else if (isWholeType(table.columns[i].type))
-            values << QVariant(v.toLongLong());
-        else
-            values << QVariant(v.toString());
-    }
-    return values;
-}
-
-[[noreturn]] void databaseError(const Database& db, const QString& table, const QSqlQuery& query)
-{
-    throw KorvelantError(db.writeFailure(table, query.lastError()));
-}
-
-} // namespace
-
-void Dataset::rangeCondition(QString* sql) const
-{
-    *sql += QStringLiteral(" where \"Tarih\" >= ? and \"Tarih\" < ?");
-}
-
-void Dataset::bindRange(QSqlQuery& query) const
-{
-    query.addBindValue(m_from.toString(StoredDate));
-    query.addBindValue(m_to.addDays(1).toString(StoredDate));
-}
-
-QSqlQuery& Dataset::rangeQuery(std::unique_ptr<QSqlQuery>& slot, const QString& sql) const
-{
-    if (!slot) {
-        auto query = std::make_unique<QSqlQuery>(m_db.connection());
-        query->setForwardOnly(true);
-        if (!query->prepare(sql))
-            databaseError(m_db, m_table.name, *query);
-        slot = std::move(query);
-    }
-    return *slot;
-}
-
 void Dataset::load()
 {
     m_rows.clear();
     m_lazy = false;
-    if (m_hasRange && (!m_from.isValid() || !m_to.isValid() || m_from > m_to))
+    if (m_hasRange && !m_bounds)
         return;
     if (m_hasRange) {
         // Only the count now; the values follow page by page as they are read.
-        QString sql = QStringLiteral("select count(*) from %1").arg(Schema::quotedName(m_table.name));
-        rangeCondition(&sql);
-        QSqlQuery& count = rangeQuery(m_countQuery, sql);
-        bindRange(count);
-        if (!count.exec() || !count.next())
-            databaseError(m_db, m_table.name, count);
-        m_rows.resize(count.value(0).toLongLong(), Row{0, {}, false});
-        count.finish();
+        m_rows.resize(m_sql->countInRange(), Row{0, {}, false});
         m_lazy = true;
         return;
     }
-    QSqlQuery query(m_db.connection());
-    query.setForwardOnly(true);
-    const QString sql = QStringLiteral("select rowid, %1 from %2 order by rowid")
-                            .arg(columnList(m_table), Schema::quotedName(m_table.name));
-    if (!query.prepare(sql))
-        databaseError(m_db, m_table.name, query);
-    if (!query.exec())
-        databaseError(m_db, m_table.name, query);
-    while (query.next())
-        m_rows.append(Row{query.value(0).toLongLong(), readValues(m_table, query, 1)});
+    const QList<StoredRecord> records = m_sql->selectAll();
+    m_rows.reserve(records.size());
+    for (const StoredRecord& record : records)
+        m_rows.append(Row{record.key, record.values});
 }
 
 const Dataset::Row& Dataset::row(int index) const
@@ -662,21 +85,13 @@ void Dataset::fetchPage(int index) const
         --start;
     // A record being inserted has no place in the file yet; the ones after it sit one further on.
     const int offset = m_insertRow >= 0 && start > m_insertRow ? start - 1 : start;
-
-    QString sql =
-        QStringLiteral("select rowid, %1 from %2").arg(columnList(m_table), Schema::quotedName(m_table.name));
-    rangeCondition(&sql);
-    sql += QStringLiteral(" order by \"Tarih\", rowid limit ? offset ?");
-    QSqlQuery& query = rangeQuery(m_pageQuery, sql);
-    bindRange(query);
-    query.addBindValue(end - start + 1);
-    query.addBindValue(offset);
-    if (!query.exec())
-        databaseError(m_db, m_table.name, query);
+    const QList<StoredRecord> records = m_sql->selectInRange(offset, end - start + 1);
     int i = start;
-    for (; i <= end && query.next(); ++i)
-        m_rows[i] = Row{query.value(0).toLongLong(), readValues(m_table, query, 1), true};
-    query.finish();
+    for (const StoredRecord& record : records) {
+        if (i > end)
+            break;
+        m_rows[i++] = Row{record.key, record.values, true};
+    }
     // Records deleted elsewhere since the count read as empty until the next refresh.
     for (; i <= end; ++i)
         m_rows[i] = Row{0, emptyValues(), true};
@@ -684,24 +99,9 @@ void Dataset::fetchPage(int index) const
 
 int Dataset::positionOf(qint64 rowId) const
 {
-    const QString table = Schema::quotedName(m_table.name);
-    QSqlQuery query(m_db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(
-            QStringLiteral(
-                "select (select count(*) from %1 o where o.\"Tarih\" >= ? and o.\"Tarih\" < ?"
-                " and (o.\"Tarih\" < r.\"Tarih\" or (o.\"Tarih\" = r.\"Tarih\" and o.rowid < r.rowid)))"
-                " from %1 r where r.rowid = ? and r.\"Tarih\" >= ? and r.\"Tarih\" < ?")
-                .arg(table)))
-        databaseError(m_db, m_table.name, query);
-    bindRange(query);
-    query.addBindValue(rowId);
-    bindRange(query);
-    if (!query.exec())
-        databaseError(m_db, m_table.name, query);
-    if (!query.next())
+    if (!m_bounds)
         return -1;
-    const int position = query.value(0).toInt();
+    const int position = m_sql->positionInRange(rowId);
     return position < m_rows.size() ? position : -1;
 }
 
@@ -904,56 +304,19 @@ void Dataset::post()
         return;
     m_db.checkWritable();
 
-    QStringList names;
-    QList<QVariant> values;
-    for (int i = 0; i < m_table.columns.size(); ++i) {
-        if (m_table.columns[i].type == ColumnType::AutoNumber)
-            continue;
-        names << Schema::quotedName(m_table.columns[i].name);
-        values << m_pending[i];
-    }
-    const QString table = Schema::quotedName(m_table.name);
-    QSqlQuery query(m_db.connection());
     qint64 rowId = 0;
     if (m_state == State::Edit) {
         rowId = row(m_current).rowId;
-        QStringList sets;
-        for (const QString& name : names)
-            sets << name + QStringLiteral(" = ?");
-        if (!query.prepare(QStringLiteral("update %1 set %2 where rowid = ?")
-                               .arg(table, sets.join(QStringLiteral(", ")))))
-            databaseError(m_db, m_table.name, query);
-        for (const QVariant& v : values)
-            query.addBindValue(v);
-        query.addBindValue(rowId);
-        if (!query.exec())
-            databaseError(m_db, m_table.name, query);
-        if (query.numRowsAffected() != 1)
+        if (m_sql->update(rowId, m_pending) != 1)
             throw KorvelantError(
                 QStringLiteral("%1: kayıt veritabanında artık yok; değişiklik yazılamadı (%2)")
                     .arg(m_table.name, m_db.path()));
     } else {
-        QStringList marks;
-        for (int i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        if (!query.prepare(
-                QStringLiteral("insert into %1 (%2) values (%3)")
-                    .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-            databaseError(m_db, m_table.name, query);
-        for (const QVariant& v : values)
-            query.addBindValue(v);
-        if (!query.exec())
-            databaseError(m_db, m_table.name, query);
-        rowId = query.lastInsertId().toLongLong();
+        rowId = m_sql->insert(m_pending);
     }
 
     // Read the row back, so keys the database gave it are seen at once.
-    QSqlQuery reread(m_db.connection());
-    reread.prepare(QStringLiteral("select %1 from %2 where rowid = ?").arg(columnList(m_table), table));
-    reread.addBindValue(rowId);
-    QList<QVariant> stored = m_pending;
-    if (reread.exec() && reread.next())
-        stored = readValues(m_table, reread, 0);
+    const QList<QVariant> stored = m_sql->select(rowId).value_or(m_pending);
     const QList<QVariant> before = m_pending;
     m_rows[m_current] = Row{rowId, stored};
     m_insertRow = -1;
@@ -1015,13 +378,7 @@ void Dataset::remove()
     if (m_rows.isEmpty())
         throw KorvelantError(QStringLiteral("%1: boş veri kümesinde silinecek kayıt yok").arg(m_table.name));
     m_db.checkWritable();
-    QSqlQuery query(m_db.connection());
-    if (!query.prepare(
-            QStringLiteral("delete from %1 where rowid = ?").arg(Schema::quotedName(m_table.name))))
-        databaseError(m_db, m_table.name, query);
-    query.addBindValue(row(m_current).rowId);
-    if (!query.exec())
-        databaseError(m_db, m_table.name, query);
+    m_sql->remove(row(m_current).rowId);
     m_rows.removeAt(m_current);
     if (m_current >= m_rows.size())
         m_current = m_rows.size() - 1;
@@ -1066,7 +423,7 @@ bool Dataset::locate(const QString& column, const QVariant& stored)
     if (c < 0)
         m_table.column(column); // raises with the name
     settlePending();
-    const QVariant wanted = normalized(m_table.columns[c], stored);
+    const QVariant wanted = ColumnCodec::of(m_table.columns[c]).normalized(m_table.columns[c], stored);
     for (int i = 0; i < m_rows.size(); ++i) {
         if (row(i).values[c] == wanted) {
             m_current = i;
@@ -1078,41 +435,44 @@ bool Dataset::locate(const QString& column, const QVariant& stored)
     return false;
 }
 
-void Dataset::setDateRange(const QDate& from, const QDate& to)
+void Dataset::setRange(const ColumnRange& range)
 {
-    if (m_table.indexOf(QStringLiteral("Tarih")) < 0)
-        throw KorvelantError(QStringLiteral("%1 tablosunda 'Tarih' alanı yok").arg(m_table.name));
+    const int c = m_table.indexOf(range.column);
+    if (c < 0)
+        m_table.column(range.column); // raises with the name
     if (isOpen())
         settlePending();
+    const ColumnDef& column = m_table.columns[c];
     m_hasRange = true;
-    m_from = from;
-    m_to = to;
-    if (isOpen()) {
-        load();
-        m_current = m_rows.isEmpty() ? -1 : 0;
-        m_bof = true;
-        m_eof = m_rows.isEmpty();
-        emit recordsChanged();
-        emit currentChanged();
-    }
+    m_range = ColumnRange{column.name, range.from, range.to};
+    m_bounds = ColumnCodec::of(column).rangeBounds(column, range.from, range.to);
+    if (m_bounds)
+        m_sql->setRange(c, *m_bounds);
+    reloadFromFirst();
 }
 
-void Dataset::clearDateRange()
+void Dataset::clearRange()
 {
     if (!m_hasRange)
         return;
     if (isOpen())
         settlePending();
     m_hasRange = false;
-    m_from = m_to = QDate();
-    if (isOpen()) {
-        load();
-        m_current = m_rows.isEmpty() ? -1 : 0;
-        m_bof = true;
-        m_eof = m_rows.isEmpty();
-        emit recordsChanged();
-        emit currentChanged();
-    }
+    m_range = ColumnRange{};
+    m_bounds.reset();
+    reloadFromFirst();
+}
+
+void Dataset::reloadFromFirst()
+{
+    if (!isOpen())
+        return;
+    load();
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit recordsChanged();
+    emit currentChanged();
 }
 
 Field Dataset::field(const QString& column)
@@ -1136,14 +496,18 @@ QString Dataset::displayTextAt(int row, int column) const
 {
     if (column < 0 || column >= m_table.columns.size())
         return {};
-    return displayTextOf(m_table.columns[column], valueAt(row, column));
+    const QVariant value = valueAt(row, column);
+    const ColumnDef& def = m_table.columns[column];
+    return value.isNull() ? QString() : ColumnCodec::of(def).displayText(def, value);
 }
 
 QString Dataset::editTextAt(int row, int column) const
 {
     if (column < 0 || column >= m_table.columns.size())
         return {};
-    return editTextOf(m_table.columns[column], valueAt(row, column));
+    const QVariant value = valueAt(row, column);
+    const ColumnDef& def = m_table.columns[column];
+    return value.isNull() ? QString() : ColumnCodec::of(def).editText(def, value);
 }
 
 QVariant Dataset::currentValue(int column) const
@@ -1166,7 +530,7 @@ void Dataset::setCurrentValue(int column, const QVariant& stored)
     if (!isEditing())
         throw KorvelantError(
             QStringLiteral("%1: kayıt düzenleme ya da ekleme durumunda değil").arg(m_table.name));
-    m_pending[column] = normalized(m_table.columns[column], stored);
+    m_pending[column] = ColumnCodec::of(m_table.columns[column]).normalized(m_table.columns[column], stored);
     m_modified = true;
     emit valueChanged(column);
 }

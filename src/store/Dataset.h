@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ColumnCodec.h"
+#include "ColumnRange.h"
+#include "Field.h"
 #include "Schema.h"
 
 #include <QDate>
@@ -9,74 +12,10 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
-
-class QSqlQuery;
+#include <optional>
 
 class Database;
-class Dataset;
-
-// A column of the current record of a dataset. Reads and writes go to the pending values while the
-// dataset is in edit or insert, and to the current record otherwise (writing then is an error).
-class Field
-{
-public:
-    Field(Dataset* dataset, int column) : m_dataset(dataset), m_column(column) {}
-
-    const ColumnDef& def() const;
-    QString name() const { return def().name; }
-    ColumnType type() const { return def().type; }
-    int width() const { return def().width; }
-
-    bool isNull() const;
-    // The stored value: qint64 for AutoNumber, Integer, Currency (ten-thousandths) and Yes/No (0/1);
-    // QString for Text and Date/Time (yyyy-MM-dd or yyyy-MM-dd HH:mm:ss); a null QVariant when empty.
-    QVariant value() const;
-    void setValue(const QVariant& stored);
-    void clear();
-
-    // Whole number. Currency: nearest, halves to even. Integer/AutoNumber/Yes/No: the value.
-    // Text: parsed as a decimal whole number, "'%1' is not a valid integer value" otherwise.
-    // Empty gives 0.
-    qint64 asInteger() const;
-    void setInteger(qint64 whole); // a Currency column stores it with zero decimals
-
-    qint64 asMoney() const; // Currency in ten-thousandths; empty gives 0
-    void setMoney(qint64 units);
-
-    double asFloat() const; // any numeric column as a real; empty gives 0
-
-    // The text of the value: as the display text, except that Currency is always the shortest plain
-    // number (no currency mark), as the edit text of a text column is the text itself.
-    QString asString() const;
-    void setString(const QString& text); // parses the text into the column's type, as edit text does
-
-    bool asBoolean() const; // empty gives false
-    void setBoolean(bool value);
-
-    QDateTime asDateTime() const; // invalid when empty
-    QDate asDate() const;
-    void setDate(const QDate& date);         // date alone
-    void setDateTime(const QDateTime& when); // date and time
-
-    // What an edit box shows while the field is edited: the text itself; decimal digits; a value of
-    // a column marked for currency display as fixed point with the currency decimals and no symbol
-    // or grouping, one of an unmarked Currency column as the shortest plain number; a date in the
-    // short date format; empty text for an empty value.
-    QString editText() const;
-    // Parses the edit text into the column's type; empty text stores empty. A text that is no
-    // number raises "'%1' is not a valid integer value" (Integer) or "'%1' is not a valid
-    // floating point value" (Currency); an invalid date raises "'%1' is not a valid date".
-    void setEditText(const QString& text);
-
-    // What a display shows: Currency with the currency mark in the system currency format, without
-    // it as the shortest plain number; Integer as digits; a date in the short date format, followed
-    // by the long time only when the time of day is not midnight; Yes/No as "True"/"False".
-    QString displayText() const;
-
-private:
-    Dataset* m_dataset;
-    int m_column;
-};
+class TableSql;
 
 // One dataset over one table, the program's only way to a table. It holds the records of its
 // selection in the order the table delivers them (by row id), with one current record, and follows
@@ -136,16 +75,17 @@ public:
     // Moves to the first record whose column equals the stored value; false leaves it where it was.
     bool locate(const QString& column, const QVariant& stored);
 
-    // The report's range: records whose Tarih lies on or after from and on or before to, selected in
-    // SQL with bound values. Takes effect at once when open.
-    // The range is read lazily, in the order of the Tarih index (by day, then by row id): selecting
-    // it counts the records, and each record's values are fetched with a page of its neighbours the
-    // first time they are asked for, so a grid fetches only the rows it shows. A record appended or
-    // changed through this dataset takes its place in that order when it is posted; refresh() picks
-    // up writes made elsewhere.
-    void setDateRange(const QDate& from, const QDate& to);
-    void clearDateRange();
-    bool hasDateRange() const { return m_hasRange; }
+    // A range on a column: the records whose column lies within it, selected in SQL with bound
+    // values. Takes effect at once when open.
+    // The range is read lazily, in the order of the column (its index, when it has one), then by
+    // key: selecting it counts the records, and each record's values are fetched with a page of its
+    // neighbours the first time they are asked for, so a grid fetches only the rows it shows. A
+    // record appended or changed through this dataset takes its place in that order when it is
+    // posted; refresh() picks up writes made elsewhere.
+    void setRange(const ColumnRange& range);
+    void clearRange();
+    bool hasRange() const { return m_hasRange; }
+    const ColumnRange& range() const { return m_range; } // empty when there is none
     int fetchedCount() const; // records of the selection whose values have been read
 
     Field field(const QString& column); // throws KorvelantError when absent
@@ -187,9 +127,7 @@ private:
     void fetchPage(int index) const;
     // Index of the record in the range selection as the database orders it; -1 when it lies outside.
     int positionOf(qint64 rowId) const;
-    void rangeCondition(QString* sql) const;
-    void bindRange(QSqlQuery& query) const;
-    QSqlQuery& rangeQuery(std::unique_ptr<QSqlQuery>& slot, const QString& sql) const;
+    void reloadFromFirst();
     void checkOpen(const char* operation) const;
     void settlePending(); // post if modified, abandon otherwise
     void setState(State state);
@@ -199,7 +137,7 @@ private:
     TableDef m_table;
     State m_state = State::Inactive;
     mutable QList<Row> m_rows; // a range's records are fetched on first read
-    int m_current = -1; // index into m_rows; -1 when empty
+    int m_current = -1;        // index into m_rows; -1 when empty
     bool m_eof = true;
     bool m_bof = true;
     bool m_modified = false;
@@ -207,9 +145,7 @@ private:
     int m_insertRow = -1; // index in m_rows of the inserted pending row, while in insert
     bool m_hasRange = false;
     bool m_lazy = false; // the records are the range's, fetched in pages
-    // The range's count and page statements, prepared once.
-    mutable std::unique_ptr<QSqlQuery> m_countQuery;
-    mutable std::unique_ptr<QSqlQuery> m_pageQuery;
-    QDate m_from;
-    QDate m_to;
+    std::unique_ptr<TableSql> m_sql;
+    ColumnRange m_range;
+    std::optional<RangeBounds> m_bounds; // none: the range holds no record
 };

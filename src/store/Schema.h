@@ -36,6 +36,72 @@ struct TableDef
 
 namespace Schema {
 
+// The names of the tables and their columns, so that a misspelt name fails to compile.
+namespace Account {
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Tarih = QStringLiteral("Tarih");
+inline const QString Bilgisayar = QStringLiteral("Bilgisayar");
+inline const QString Kullanici = QStringLiteral("Kullanici");
+inline const QString Secim = QStringLiteral("Secim");
+inline const QString SecimUcret = QStringLiteral("SecimUcret");
+inline const QString Ucret = QStringLiteral("Ucret");
+inline const QString Alinan = QStringLiteral("Alinan");
+inline const QString Kalan = QStringLiteral("Kalan");
+inline const QString Ucret2 = QStringLiteral("Ucret2");
+inline const QString Basla = QStringLiteral("Basla");
+inline const QString Bitir = QStringLiteral("Bitir");
+inline const QString UcretLim = QStringLiteral("UcretLim");
+inline const QString DakLim = QStringLiteral("DakLim");
+inline const QString SaatLim = QStringLiteral("SaatLim");
+inline const QString Yonetici = QStringLiteral("Yonetici");
+} // namespace Account
+
+namespace Hesap {
+inline const QString Table = QStringLiteral("Hesap");
+using namespace Account;
+} // namespace Hesap
+
+namespace Rapor {
+inline const QString Table = QStringLiteral("Rapor");
+using namespace Account;
+} // namespace Rapor
+
+namespace Ayarlar {
+inline const QString Table = QStringLiteral("Ayarlar");
+inline const QString Unvan = QStringLiteral("Unvan");
+inline const QString Yetkili = QStringLiteral("Yetkili");
+inline const QString Adres1 = QStringLiteral("Adres1");
+inline const QString Adres2 = QStringLiteral("Adres2");
+inline const QString Sehir = QStringLiteral("Sehir");
+inline const QString Telefon = QStringLiteral("Telefon");
+inline const QString Secim = QStringLiteral("Secim");
+inline const QString Ucret = QStringLiteral("Ucret");
+inline const QString Yuvarla = QStringLiteral("Yuvarla");
+inline const QString Renk = QStringLiteral("Renk");
+inline const QString Ses = QStringLiteral("Ses");
+inline const QString Adet = QStringLiteral("Adet");
+} // namespace Ayarlar
+
+namespace Bilgisayar {
+inline const QString Table = QStringLiteral("Bilgisayar");
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Bilgisayar = QStringLiteral("Bilgisayar");
+inline const QString Cpu = QStringLiteral("Cpu");
+inline const QString Hdd = QStringLiteral("Hdd");
+inline const QString Monitor = QStringLiteral("Monitor");
+inline const QString Cdrom = QStringLiteral("Cdrom");
+inline const QString Ram = QStringLiteral("Ram");
+inline const QString Net = QStringLiteral("Net");
+} // namespace Bilgisayar
+
+namespace Ucretler {
+inline const QString Table = QStringLiteral("Ucretler");
+inline const QString No = QStringLiteral("No");
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Secim = QStringLiteral("Secim");
+inline const QString Ucret = QStringLiteral("Ucret");
+} // namespace Ucretler
+
 constexpr int Version = 1; // PRAGMA user_version
 
 const QList<TableDef>& tables();

@@ -344,7 +344,7 @@ void TestDataset::dateRangeSelectsWholeDays()
         m_db->insert(QStringLiteral("Rapor"), {{"Kullanici", user}, {"Tarih", date}});
 
     Dataset rapor(m_db->db(), QStringLiteral("Rapor"));
-    rapor.setDateRange(from, to);
+    rapor.setRange({Schema::Rapor::Tarih, from, to});
     rapor.open();
     QStringList seen;
     for (rapor.first(); !rapor.eof(); rapor.next())
@@ -352,9 +352,9 @@ void TestDataset::dateRangeSelectsWholeDays()
     QCOMPARE(seen, users);
     QCOMPARE(rapor.recordCount(), users.size());
 
-    rapor.clearDateRange();
+    rapor.clearRange();
     QCOMPARE(rapor.recordCount(), records.size());
-    rapor.setDateRange(from, to); // takes effect at once while open
+    rapor.setRange({Schema::Rapor::Tarih, from, to}); // takes effect at once while open
     QCOMPARE(rapor.recordCount(), users.size());
 }
 

@@ -90,7 +90,7 @@ void TestReportDataset::selectingReadsNoRecord()
 {
     seed(500);
     Dataset rapor(m_fixture->db(), QStringLiteral("Rapor"));
-    rapor.setDateRange(Day, Day.addDays(9));
+    rapor.setRange({Schema::Rapor::Tarih, Day, Day.addDays(9)});
     rapor.open();
     QCOMPARE(rapor.recordCount(), 500);
     QCOMPARE(rapor.fetchedCount(), 0);
@@ -126,7 +126,7 @@ void TestReportDataset::everyReadOrderGivesTheRangeInDateOrder()
     const QStringList expected = expectedUsers(from, to);
 
     Dataset rapor(m_fixture->db(), QStringLiteral("Rapor"));
-    rapor.setDateRange(from, to);
+    rapor.setRange({Schema::Rapor::Tarih, from, to});
     rapor.open();
     QCOMPARE(rapor.recordCount(), expected.size());
     QList<int> rows;
@@ -159,7 +159,7 @@ void TestReportDataset::deletingKeepsTheUnreadRecordsInPlace()
 {
     seed(300);
     Dataset rapor(m_fixture->db(), QStringLiteral("Rapor"));
-    rapor.setDateRange(Day, Day.addDays(9));
+    rapor.setRange({Schema::Rapor::Tarih, Day, Day.addDays(9)});
     rapor.open();
     rapor.setRecNo(150);
     const QString gone = rapor.field(Kullanici).asString();
@@ -191,7 +191,7 @@ void TestReportDataset::appendedRecordTakesItsPlace()
     const QDate from = Day.addDays(2);
     const QDate to = Day.addDays(6);
     Dataset rapor(m_fixture->db(), QStringLiteral("Rapor"));
-    rapor.setDateRange(from, to);
+    rapor.setRange({Schema::Rapor::Tarih, from, to});
     rapor.open();
     const int before = rapor.recordCount();
     rapor.setRecNo(before / 2);
@@ -215,7 +215,7 @@ void TestReportDataset::appendedRecordTakesItsPlace()
 void TestReportDataset::appendedBeforeAnyRangeIsNotSelected()
 {
     Dataset rapor(m_fixture->db(), QStringLiteral("Rapor"));
-    rapor.setDateRange(QDate(), QDate());
+    rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
     rapor.open();
     rapor.append();
     rapor.field(QStringLiteral("Tarih")).setDate(Day);
@@ -223,7 +223,7 @@ void TestReportDataset::appendedBeforeAnyRangeIsNotSelected()
     QCOMPARE(SettledAccounts::count(m_fixture->db()), 1);
     QCOMPARE(rapor.recordCount(), 0);
     QCOMPARE(rapor.recNo(), 0);
-    rapor.setDateRange(Day, Day);
+    rapor.setRange({Schema::Rapor::Tarih, Day, Day});
     QCOMPARE(rapor.recordCount(), 1);
 }
 
@@ -231,7 +231,7 @@ void TestReportDataset::recordsAfterAnInsertReadWhileItIsPending()
 {
     seed(200);
     Dataset rapor(m_fixture->db(), QStringLiteral("Rapor"));
-    rapor.setDateRange(Day, Day.addDays(9));
+    rapor.setRange({Schema::Rapor::Tarih, Day, Day.addDays(9)});
     rapor.open();
     const QStringList expected = expectedUsers(Day, Day.addDays(9));
     rapor.setRecNo(10);
@@ -248,7 +248,7 @@ void TestReportDataset::refreshPicksUpOutsideWrites()
 {
     seed(200);
     Dataset rapor(m_fixture->db(), QStringLiteral("Rapor"));
-    rapor.setDateRange(Day, Day.addDays(9));
+    rapor.setRange({Schema::Rapor::Tarih, Day, Day.addDays(9)});
     rapor.open();
     rapor.setRecNo(100);
     const QString current = rapor.field(Kullanici).asString();

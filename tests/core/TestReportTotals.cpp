@@ -233,7 +233,7 @@ void TestReportTotals::statementEqualsTheWalk()
     const QDate from = Day.addDays(fromDay);
     const QDate to = Day.addDays(toDay);
     Dataset rapor(*m_db, QStringLiteral("Rapor"));
-    rapor.setDateRange(from, to);
+    rapor.setRange({Schema::Rapor::Tarih, from, to});
     rapor.open();
     const ReportTotals walked = ReportTotals::walk(rapor);
     QVERIFY(walked.count > 0);

@@ -1,0 +1,216 @@
+#include "TableSql.h"
+
+#include "Database.h"
+#include "KorvelantError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+// The key of a record: SQLite's row id, which every table has, with or without an AutoNumber.
+const QString Key = QStringLiteral("rowid");
+
+} // namespace
+
+TableSql::TableSql(Database& db, const TableDef& table) : m_db(db), m_table(table) {}
+
+TableSql::~TableSql() = default;
+
+void TableSql::fail(const QSqlQuery& query) const
+{
+    throw KorvelantError(m_db.writeFailure(m_table.name, query.lastError()));
+}
+
+QString TableSql::columnList() const
+{
+    QStringList names;
+    for (const ColumnDef& c : m_table.columns)
+        names << Schema::quotedName(c.name);
+    return names.join(QStringLiteral(", "));
+}
+
+QList<QVariant> TableSql::readValues(const QSqlQuery& query, int offset) const
+{
+    QList<QVariant> values;
+    values.reserve(m_table.columns.size());
+    for (int i = 0; i < m_table.columns.size(); ++i)
+        values << ColumnCodec::of(m_table.columns[i]).fromDriver(query.value(i + offset));
+    return values;
+}
+
+QList<StoredRecord> TableSql::selectAll()
+{
+    QSqlQuery query(m_db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("select %1, %2 from %3 order by %1")
+                           .arg(Key, columnList(), Schema::quotedName(m_table.name))))
+        fail(query);
+    if (!query.exec())
+        fail(query);
+    QList<StoredRecord> records;
+    while (query.next())
+        records.append(StoredRecord{query.value(0).toLongLong(), readValues(query, 1)});
+    return records;
+}
+
+std::optional<QList<QVariant>> TableSql::select(qint64 key)
+{
+    QSqlQuery query(m_db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("select %1 from %2 where %3 = ?")
+                           .arg(columnList(), Schema::quotedName(m_table.name), Key)))
+        fail(query);
+    query.addBindValue(key);
+    if (!query.exec())
+        fail(query);
+    if (!query.next())
+        return std::nullopt;
+    return readValues(query, 0);
+}
+
+qint64 TableSql::insert(const QList<QVariant>& values)
+{
+    QStringList names;
+    QStringList marks;
+    QList<QVariant> bound;
+    for (int i = 0; i < m_table.columns.size(); ++i) {
+        if (!ColumnCodec::of(m_table.columns[i]).isWritable())
+            continue;
+        names << Schema::quotedName(m_table.columns[i].name);
+        marks << QStringLiteral("?");
+        bound << values[i];
+    }
+    QSqlQuery query(m_db.connection());
+    if (!query.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(Schema::quotedName(m_table.name), names.join(QStringLiteral(", ")),
+                                marks.join(QStringLiteral(", ")))))
+        fail(query);
+    for (const QVariant& v : std::as_const(bound))
+        query.addBindValue(v);
+    if (!query.exec())
+        fail(query);
+    return query.lastInsertId().toLongLong();
+}
+
+int TableSql::update(qint64 key, const QList<QVariant>& values)
+{
+    QStringList sets;
+    QList<QVariant> bound;
+    for (int i = 0; i < m_table.columns.size(); ++i) {
+        if (!ColumnCodec::of(m_table.columns[i]).isWritable())
+            continue;
+        sets << Schema::quotedName(m_table.columns[i].name) + QStringLiteral(" = ?");
+        bound << values[i];
+    }
+    QSqlQuery query(m_db.connection());
+    if (!query.prepare(QStringLiteral("update %1 set %2 where %3 = ?")
+                           .arg(Schema::quotedName(m_table.name), sets.join(QStringLiteral(", ")), Key)))
+        fail(query);
+    for (const QVariant& v : std::as_const(bound))
+        query.addBindValue(v);
+    query.addBindValue(key);
+    if (!query.exec())
+        fail(query);
+    return query.numRowsAffected();
+}
+
+int TableSql::remove(qint64 key)
+{
+    QSqlQuery query(m_db.connection());
+    if (!query.prepare(
+            QStringLiteral("delete from %1 where %2 = ?").arg(Schema::quotedName(m_table.name), Key)))
+        fail(query);
+    query.addBindValue(key);
+    if (!query.exec())
+        fail(query);
+    return query.numRowsAffected();
+}
+
+void TableSql::setRange(int column, const RangeBounds& bounds)
+{
+    if (column != m_rangeColumn || bounds.upperExclusive != m_bounds.upperExclusive) {
+        m_countQuery.reset();
+        m_pageQuery.reset();
+    }
+    m_rangeColumn = column;
+    m_bounds = bounds;
+}
+
+QString TableSql::rangeCondition(const QString& alias) const
+{
+    const QString column = (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) +
+                           Schema::quotedName(m_table.columns[m_rangeColumn].name);
+    return QStringLiteral("%1 >= ? and %1 %2 ?")
+        .arg(column, m_bounds.upperExclusive ? QStringLiteral("<") : QStringLiteral("<="));
+}
+
+void TableSql::bindRange(QSqlQuery& query) const
+{
+    query.addBindValue(m_bounds.lower);
+    query.addBindValue(m_bounds.upper);
+}
+
+QSqlQuery& TableSql::prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql)
+{
+    if (!slot) {
+        auto query = std::make_unique<QSqlQuery>(m_db.connection());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            fail(*query);
+        slot = std::move(query);
+    }
+    return *slot;
+}
+
+qint64 TableSql::countInRange()
+{
+    QSqlQuery& query = prepared(m_countQuery, QStringLiteral("select count(*) from %1 where %2")
+                                                  .arg(Schema::quotedName(m_table.name), rangeCondition()));
+    bindRange(query);
+    if (!query.exec() || !query.next())
+        fail(query);
+    const qint64 count = query.value(0).toLongLong();
+    query.finish();
+    return count;
+}
+
+QList<StoredRecord> TableSql::selectInRange(int offset, int limit)
+{
+    QSqlQuery& query = prepared(
+        m_pageQuery, QStringLiteral("select %1, %2 from %3 where %4 order by %5, %1 limit ? offset ?")
+                         .arg(Key, columnList(), Schema::quotedName(m_table.name), rangeCondition(),
+                              Schema::quotedName(m_table.columns[m_rangeColumn].name)));
+    bindRange(query);
+    query.addBindValue(limit);
+    query.addBindValue(offset);
+    if (!query.exec())
+        fail(query);
+    QList<StoredRecord> records;
+    while (query.next())
+        records.append(StoredRecord{query.value(0).toLongLong(), readValues(query, 1)});
+    query.finish();
+    return records;
+}
+
+int TableSql::positionInRange(qint64 key)
+{
+    const QString column = Schema::quotedName(m_table.columns[m_rangeColumn].name);
+    QSqlQuery query(m_db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("select (select count(*) from %1 o where %2"
+                                      " and (o.%3 < r.%3 or (o.%3 = r.%3 and o.%4 < r.%4)))"
+                                      " from %1 r where r.%4 = ? and %5")
+                           .arg(Schema::quotedName(m_table.name), rangeCondition(QStringLiteral("o")), column,
+                                Key, rangeCondition(QStringLiteral("r")))))
+        fail(query);
+    bindRange(query);
+    query.addBindValue(key);
+    bindRange(query);
+    if (!query.exec())
+        fail(query);
+    if (!query.next())
+        return -1;
+    return query.value(0).toInt();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ColumnCodec.h"
+#include "Schema.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class Database;
+class QSqlQuery;
+
+// One record as the table holds it: the key the statements find it by, and every column's value in
+// the stored form.
+struct StoredRecord
+{
+    qint64 key = 0;
+    QList<QVariant> values;
+};
+
+// Every statement a dataset sends to its table, with every value bound, and the one way a driver's
+// error becomes a KorvelantError. Records are found by their key and delivered in key order; a
+// range's records by the range's column, then by key.
+class TableSql
+{
+public:
+    TableSql(Database& db, const TableDef& table);
+    ~TableSql();
+    TableSql(const TableSql&) = delete;
+    TableSql& operator=(const TableSql&) = delete;
+
+    QList<StoredRecord> selectAll();
+    std::optional<QList<QVariant>> select(qint64 key);
+    // Writes every column the program may set; returns the new record's key.
+    qint64 insert(const QList<QVariant>& values);
+    // Returns the number of records changed: 0 when the record is no longer there.
+    int update(qint64 key, const QList<QVariant>& values);
+    int remove(qint64 key);
+
+    // The range the range statements below select; its statements are prepared once.
+    void setRange(int column, const RangeBounds& bounds);
+    qint64 countInRange();
+    QList<StoredRecord> selectInRange(int offset, int limit);
+    // The record's index in the range's order; -1 when it is not in the range.
+    int positionInRange(qint64 key);
+
+    [[noreturn]] void fail(const QSqlQuery& query) const;
+
+private:
+    QString columnList() const;
+    QString rangeCondition(const QString& alias = QString()) const;
+    void bindRange(QSqlQuery& query) const;
+    QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql);
+    QList<QVariant> readValues(const QSqlQuery& query, int offset) const;
+
+    Database& m_db;
+    const TableDef& m_table;
+    int m_rangeColumn = -1;
+    RangeBounds m_bounds;
+    std::unique_ptr<QSqlQuery> m_countQuery;
+    std::unique_ptr<QSqlQuery> m_pageQuery;
+};
