@@ -15,6 +15,8 @@
 #include <cmath>
 #include <exception>
 
+using namespace Schema;
+
 namespace AccountFlow {
 
 namespace {
@@ -36,15 +38,15 @@ void writeWhole(Dataset& hesap, const QString& column, qint64 whole)
 // Kalan follows a new fee when an amount was received before (a saved account closed again).
 void matchRemaining(Dataset& hesap)
 {
-    if (!hesap.field(QStringLiteral("Alinan")).isNull())
+    if (!hesap.field(Hesap::Alinan).isNull())
         recomputeRemaining(hesap);
 }
 
 void writeClosing(Dataset& hesap, qint64 fee, const QDateTime& now)
 {
     hesap.edit();
-    hesap.field(QStringLiteral("Ucret")).setInteger(fee);
-    hesap.field(QStringLiteral("Bitir")).setString(Clock::timeText(now));
+    hesap.field(Hesap::Ucret).setInteger(fee);
+    hesap.field(Hesap::Bitir).setString(Clock::timeText(now));
     matchRemaining(hesap);
 }
 
@@ -108,22 +110,22 @@ void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now)
                                             "için önce bir hesabı kapatın.")
                                  .arg(capacity()));
     hesap.append();
-    hesap.field(QStringLiteral("Tarih")).setDate(now.date());
-    hesap.field(QStringLiteral("Basla")).setString(Clock::timeText(now));
-    hesap.field(QStringLiteral("Yonetici")).setString(yetkili.left(ManagerWidth));
+    hesap.field(Hesap::Tarih).setDate(now.date());
+    hesap.field(Hesap::Basla).setString(Clock::timeText(now));
+    hesap.field(Hesap::Yonetici).setString(yetkili.left(ManagerWidth));
 }
 
 void takeTariffRate(Dataset& hesap, Dataset& ucretler)
 {
     if (!ucretler.isOpen() || ucretler.recNo() < 1)
         return;
-    const Field chosen = hesap.field(QStringLiteral("Secim"));
-    if (chosen.isNull() || chosen.asString() != ucretler.field(QStringLiteral("Secim")).asString())
+    const Field chosen = hesap.field(Hesap::Secim);
+    if (chosen.isNull() || chosen.asString() != ucretler.field(Ucretler::Secim).asString())
         return;
-    const qint64 rate = ucretler.field(QStringLiteral("Ucret")).asInteger();
+    const qint64 rate = ucretler.field(Ucretler::Ucret).asInteger();
     if (!hesap.isEditing())
         hesap.edit();
-    hesap.field(QStringLiteral("SecimUcret")).setInteger(rate);
+    hesap.field(Hesap::SecimUcret).setInteger(rate);
 }
 
 bool isValidStartTime(const QString& text)
@@ -138,7 +140,7 @@ void storeAccount(Dataset& hesap)
 {
     if (!hesap.isEditing())
         return;
-    const QString start = hesap.field(QStringLiteral("Basla")).asString();
+    const QString start = hesap.field(Hesap::Basla).asString();
     if (!isValidStartTime(start))
         throw KorvelantError(QStringLiteral("Başla saati \"%1\" geçersiz. Saati SS:DD:SS biçiminde, 24 saat "
                                             "düzeninde girin (örneğin 14:05:00).")
@@ -150,7 +152,7 @@ void storeNewAccount(Dataset& hesap, const QDate& today)
 {
     if (!hesap.isEditing())
         return;
-    const QDate date = hesap.field(QStringLiteral("Tarih")).asDate();
+    const QDate date = hesap.field(Hesap::Tarih).asDate();
     if (date.isValid() && date > today)
         throw KorvelantError(QStringLiteral("Tarih \"%1\" bugünden ileride. Bugünün ya da geçmiş bir günün "
                                             "tarihini girin.")
@@ -161,18 +163,18 @@ void storeNewAccount(Dataset& hesap, const QDate& today)
 qint64 openAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, const AccountEntry& entry)
 {
     appendAccount(hesap, yetkili, now);
-    hesap.field(QStringLiteral("Kullanici")).setString(entry.Kullanici);
-    hesap.field(QStringLiteral("Bilgisayar")).setString(entry.Bilgisayar);
-    hesap.field(QStringLiteral("Secim")).setString(entry.Secim);
-    hesap.field(QStringLiteral("SecimUcret")).setInteger(entry.SecimUcret);
+    hesap.field(Hesap::Kullanici).setString(entry.Kullanici);
+    hesap.field(Hesap::Bilgisayar).setString(entry.Bilgisayar);
+    hesap.field(Hesap::Secim).setString(entry.Secim);
+    hesap.field(Hesap::SecimUcret).setInteger(entry.SecimUcret);
     if (entry.UcretLim)
-        hesap.field(QStringLiteral("UcretLim")).setMoney(*entry.UcretLim);
+        hesap.field(Hesap::UcretLim).setMoney(*entry.UcretLim);
     if (entry.SaatLim)
-        hesap.field(QStringLiteral("SaatLim")).setInteger(*entry.SaatLim);
+        hesap.field(Hesap::SaatLim).setInteger(*entry.SaatLim);
     if (entry.DakLim)
-        hesap.field(QStringLiteral("DakLim")).setInteger(*entry.DakLim);
+        hesap.field(Hesap::DakLim).setInteger(*entry.DakLim);
     storeNewAccount(hesap, now.date());
-    return hesap.field(QStringLiteral("Kod")).asInteger();
+    return hesap.field(Hesap::Kod).asInteger();
 }
 
 bool hasClosableSelection(const Board& board)
@@ -216,7 +218,7 @@ Closing beginClose(Board& board, Dataset& hesap, double roundingUnit, const Cloc
     hesap.setRecNo(row);
     const qint64 fee = closingFee(board.rows.at(row - 1), roundingUnit, clock.now());
     writeClosing(hesap, fee, clock.now());
-    return Closing{hesap.field(QStringLiteral("Kod")).asInteger(), fee};
+    return Closing{hesap.field(Hesap::Kod).asInteger(), fee};
 }
 
 bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime& now)
@@ -229,20 +231,20 @@ bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime&
 
 void recomputeRemaining(Dataset& hesap)
 {
-    const qint64 fee = hesap.field(QStringLiteral("Ucret")).asInteger();
-    const qint64 received = hesap.field(QStringLiteral("Alinan")).asInteger();
+    const qint64 fee = hesap.field(Hesap::Ucret).asInteger();
+    const qint64 received = hesap.field(Hesap::Alinan).asInteger();
     qint64 remaining = 0;
     if (__builtin_sub_overflow(fee, received, &remaining) || !Money::checkedFromWhole(remaining))
         throw KorvelantError(
             QStringLiteral("Kalan hesaplanamadı: Ücret ile Alınan arasındaki fark tutar olarak "
                            "tutulamayacak kadar büyük."));
-    writeWhole(hesap, QStringLiteral("Kalan"), remaining);
+    writeWhole(hesap, Hesap::Kalan, remaining);
 }
 
 void takeFeeAsReceived(Dataset& hesap)
 {
-    Field fee = hesap.field(QStringLiteral("Ucret"));
-    Field received = hesap.field(QStringLiteral("Alinan"));
+    Field fee = hesap.field(Hesap::Ucret);
+    Field received = hesap.field(Hesap::Alinan);
     if (fee.value() != received.value()) {
         if (!hesap.isEditing())
             hesap.edit();
@@ -254,11 +256,11 @@ void takeFeeAsReceived(Dataset& hesap)
 bool goToAccount(Dataset& hesap, qint64 kod)
 {
     const bool inserting = hesap.state() == Dataset::State::Insert;
-    if (!inserting && hesap.recNo() > 0 && hesap.field(QStringLiteral("Kod")).asInteger() == kod)
+    if (!inserting && hesap.recNo() > 0 && hesap.field(Hesap::Kod).asInteger() == kod)
         return true;
     if (inserting)
         throw KorvelantError(QStringLiteral("Yeni hesap kaydedilmeden başka bir hesaba geçilemez."));
-    return hesap.locate(QStringLiteral("Kod"), QVariant(kod));
+    return hesap.locate(Hesap::Kod, QVariant(kod));
 }
 
 void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qint64 closingFee)
@@ -281,16 +283,16 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
             rapor.open();
         rapor.append();
         auto copy = [&](const QString& column) { rapor.field(column).setValue(hesap.field(column).value()); };
-        copy(QStringLiteral("Tarih"));
-        copy(QStringLiteral("Kullanici"));
-        copy(QStringLiteral("Bilgisayar"));
-        copy(QStringLiteral("Secim"));
-        copy(QStringLiteral("Basla"));
-        copy(QStringLiteral("Bitir"));
-        rapor.field(QStringLiteral("Ucret")).setInteger(closingFee);
-        rapor.field(QStringLiteral("Alinan")).setMoney(hesap.field(QStringLiteral("Alinan")).asMoney());
-        rapor.field(QStringLiteral("Kalan")).setMoney(hesap.field(QStringLiteral("Kalan")).asMoney());
-        copy(QStringLiteral("Yonetici"));
+        copy(Rapor::Tarih);
+        copy(Rapor::Kullanici);
+        copy(Rapor::Bilgisayar);
+        copy(Rapor::Secim);
+        copy(Rapor::Basla);
+        copy(Rapor::Bitir);
+        rapor.field(Rapor::Ucret).setInteger(closingFee);
+        rapor.field(Rapor::Alinan).setMoney(hesap.field(Hesap::Alinan).asMoney());
+        rapor.field(Rapor::Kalan).setMoney(hesap.field(Hesap::Kalan).asMoney());
+        copy(Rapor::Yonetici);
         rapor.post();
         hesap.remove();
         transaction.commit();

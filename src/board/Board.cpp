@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Schema;
+
 namespace {
 
 QString editTextOf(Dataset& dataset, const QString& column)
@@ -19,18 +21,18 @@ void Board::LoadBoardRows(Dataset& hesap)
     OpenCount = std::clamp(OpenCount, 0, Capacity);
     for (int i = 0; i < OpenCount; ++i) {
         BoardRow& row = rows[size_t(i)];
-        row.Kullanici = editTextOf(hesap, QStringLiteral("Kullanici"));
-        row.Bilgisayar = editTextOf(hesap, QStringLiteral("Bilgisayar"));
-        row.Secim = editTextOf(hesap, QStringLiteral("Secim"));
-        row.SecimUcret = QString::number(hesap.field(QStringLiteral("SecimUcret")).asInteger());
-        row.Basla = editTextOf(hesap, QStringLiteral("Basla"));
-        row.Bitir = editTextOf(hesap, QStringLiteral("Bitir"));
-        row.Ucret = editTextOf(hesap, QStringLiteral("Ucret"));
-        row.Yonetici = editTextOf(hesap, QStringLiteral("Yonetici"));
-        row.UcretLim = editTextOf(hesap, QStringLiteral("UcretLim"));
-        row.DakLim = editTextOf(hesap, QStringLiteral("DakLim"));
-        row.SaatLim = editTextOf(hesap, QStringLiteral("SaatLim"));
-        const QDate date = hesap.field(QStringLiteral("Tarih")).asDate();
+        row.Kullanici = editTextOf(hesap, Hesap::Kullanici);
+        row.Bilgisayar = editTextOf(hesap, Hesap::Bilgisayar);
+        row.Secim = editTextOf(hesap, Hesap::Secim);
+        row.SecimUcret = QString::number(hesap.field(Hesap::SecimUcret).asInteger());
+        row.Basla = editTextOf(hesap, Hesap::Basla);
+        row.Bitir = editTextOf(hesap, Hesap::Bitir);
+        row.Ucret = editTextOf(hesap, Hesap::Ucret);
+        row.Yonetici = editTextOf(hesap, Hesap::Yonetici);
+        row.UcretLim = editTextOf(hesap, Hesap::UcretLim);
+        row.DakLim = editTextOf(hesap, Hesap::DakLim);
+        row.SaatLim = editTextOf(hesap, Hesap::SaatLim);
+        const QDate date = hesap.field(Hesap::Tarih).asDate();
         row.Tarih = date.isValid() ? date.toString(Qt::ISODate) : QString();
         hesap.next();
     }

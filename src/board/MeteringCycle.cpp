@@ -11,6 +11,8 @@
 
 #include <exception>
 
+using namespace Schema;
+
 namespace {
 
 // Board columns the tick writes.
@@ -42,15 +44,15 @@ qint64 limitPart(const QString& text)
 
 MeteringCycle::MeteringCycle(Board& board, Dataset& ayarlar, MeteringView& view)
     : m_board(board), m_ayarlar(ayarlar), m_view(view),
-      m_yuvarlaColumn(ayarlar.table().indexOf(QStringLiteral("Yuvarla"))),
-      m_sesColumn(ayarlar.table().indexOf(QStringLiteral("Ses")))
+      m_yuvarlaColumn(ayarlar.table().indexOf(Ayarlar::Yuvarla)),
+      m_sesColumn(ayarlar.table().indexOf(Ayarlar::Ses))
 {
 }
 
 double MeteringCycle::readRoundingUnit() const
 {
     const Field yuvarla =
-        m_yuvarlaColumn >= 0 ? m_ayarlar.field(m_yuvarlaColumn) : m_ayarlar.field(QStringLiteral("Yuvarla"));
+        m_yuvarlaColumn >= 0 ? m_ayarlar.field(m_yuvarlaColumn) : m_ayarlar.field(Ayarlar::Yuvarla);
     return double(yuvarla.asInteger());
 }
 
@@ -130,7 +132,7 @@ void MeteringCycle::Timer1Timer()
     if (fee.ok) {
         m_view.setCell(r, ColStatus, QStringLiteral(" "));
         const bool ses = m_sesColumn >= 0 ? m_ayarlar.field(m_sesColumn).asBoolean()
-                                          : m_ayarlar.field(QStringLiteral("Ses")).asBoolean();
+                                          : m_ayarlar.field(Ayarlar::Ses).asBoolean();
         if (ses &&
             (moneyLimitReached(e, fee.Fee) || timeLimitReached(e, fee.ElapsedHours, fee.ElapsedMinutes))) {
             m_view.setCell(r, ColStatus, limitMark());

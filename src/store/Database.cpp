@@ -114,16 +114,8 @@ Database::Database(const QString& path)
                                  .arg(folder.absoluteFilePath(), m_path));
 
     try {
-        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        // mode=rw: SQLite must never create the file.
-        connection.setDatabaseName(QStringLiteral("file:") +
-                                   QString::fromLatin1(QUrl::toPercentEncoding(m_path, "/")) +
-                                   QStringLiteral("?mode=rw"));
-        connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
-        if (!connection.open())
-            throw KorvelantError(
-                QStringLiteral("Veritabanı açılamadı: %1 (%2)").arg(m_path, connection.lastError().text()));
-
+        openConnection();
+        QSqlDatabase connection = this->connection();
         QSqlQuery query(connection);
         // Another program holding the write lock makes every later write fail; say so now. Any
         // other failure here is a file SQLite cannot read, such as one cut short.
@@ -143,14 +135,46 @@ Database::Database(const QString& path)
         exec(query, QStringLiteral("PRAGMA journal_mode = WAL"), m_path);
         exec(query, QStringLiteral("PRAGMA synchronous = FULL"), m_path);
     } catch (...) {
-        {
-            QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
-            if (connection.isOpen())
-                connection.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
+        closeConnection();
         throw;
     }
+}
+
+Database::Database(const QString& path, NewFile)
+    : m_path(QFileInfo(path).absoluteFilePath()), m_connectionName(uniqueConnectionName())
+{
+    try {
+        openConnection();
+        QSqlQuery query(connection());
+        exec(query, QStringLiteral("PRAGMA journal_mode = WAL"), m_path);
+        exec(query, QStringLiteral("PRAGMA synchronous = FULL"), m_path);
+    } catch (...) {
+        closeConnection();
+        throw;
+    }
+}
+
+void Database::openConnection()
+{
+    QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    // mode=rw: SQLite must never create the file.
+    connection.setDatabaseName(QStringLiteral("file:") +
+                               QString::fromLatin1(QUrl::toPercentEncoding(m_path, "/")) +
+                               QStringLiteral("?mode=rw"));
+    connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
+    if (!connection.open())
+        throw KorvelantError(
+            QStringLiteral("Veritabanı açılamadı: %1 (%2)").arg(m_path, connection.lastError().text()));
+}
+
+void Database::closeConnection()
+{
+    {
+        QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
+        if (connection.isOpen())
+            connection.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 Database::~Database()

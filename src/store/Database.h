@@ -14,6 +14,11 @@ public:
     static QString defaultPath();
 
     explicit Database(const QString& path = defaultPath());
+    // A file the database tool has just made, empty: opened for building, without the checks.
+    struct NewFile
+    {
+    };
+    Database(const QString& path, NewFile);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -44,6 +49,8 @@ public:
 
 private:
     bool engineInTransaction() const;
+    void openConnection();
+    void closeConnection();
 
     QString m_path;
     QString m_connectionName;

@@ -1,5 +1,6 @@
 #include "DatabaseBuilder.h"
 
+#include "Database.h"
 #include "KorvelantError.h"
 #include "Money.h"
 #include "Schema.h"
@@ -95,55 +96,47 @@ void removeWithCompanions(const QString& path)
 
 void build(const QString& path, bool sample)
 {
-    ScopedConnection connection(uri(path, "rw"), QStringLiteral("QSQLITE_OPEN_URI"));
-    if (!connection.opened())
-        throw KorvelantError(
-            QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)").arg(path, connection.error()));
-    const QSqlDatabase db = connection.db();
+    using namespace Schema;
+    namespace A = Schema::Ayarlar;
+    namespace B = Schema::Bilgisayar;
+    namespace U = Schema::Ucretler;
+    Database database(path, Database::NewFile{});
+    const QSqlDatabase db = database.connection();
     QSqlQuery query(db);
-    run(query, QStringLiteral("PRAGMA journal_mode = WAL"), path);
-    run(query, QStringLiteral("PRAGMA synchronous = FULL"), path);
-    run(query, QStringLiteral("BEGIN IMMEDIATE"), path);
-    try {
-        for (const TableDef& table : Schema::tables())
-            run(query, Schema::createTableSql(table), path);
-        run(query, QStringLiteral("CREATE INDEX \"RaporTarih\" ON \"Rapor\" (\"Tarih\")"), path);
-        run(query, QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version), path);
-        insertRow(db, QStringLiteral("Ayarlar"),
-                  {{QStringLiteral("Unvan"), QStringLiteral("Internet Kafe")},
-                   {QStringLiteral("Yetkili"), QStringLiteral("Yönetici")},
-                   {QStringLiteral("Yuvarla"), Money::fromWhole(1)},
-                   {QStringLiteral("Renk"), qint64(0)},
-                   {QStringLiteral("Ses"), qint64(1)},
-                   {QStringLiteral("Adet"), qint64(10)}},
-                  path);
-        if (sample) {
-            for (int i = 1; i <= 5; ++i) {
-                insertRow(
-                    db, QStringLiteral("Bilgisayar"),
-                    {{QStringLiteral("Bilgisayar"), QStringLiteral("PC%1").arg(i, 2, 10, QLatin1Char('0'))},
-                     {QStringLiteral("Cpu"), QStringLiteral("2,4 GHz")},
-                     {QStringLiteral("Hdd"), QStringLiteral("80 GB")},
-                     {QStringLiteral("Monitor"), QStringLiteral("17\"")},
-                     {QStringLiteral("Cdrom"), QStringLiteral("52x")},
-                     {QStringLiteral("Ram"), QStringLiteral("512 MB")},
-                     {QStringLiteral("Net"), QStringLiteral("100 Mbit")}},
-                    path);
-            }
-            insertRow(db, QStringLiteral("Ucretler"),
-                      {{QStringLiteral("Secim"), QStringLiteral("Normal")},
-                       {QStringLiteral("Ucret"), Money::fromWhole(1500000)}},
-                      path);
-            insertRow(db, QStringLiteral("Ucretler"),
-                      {{QStringLiteral("Secim"), QStringLiteral("Öğrenci")},
-                       {QStringLiteral("Ucret"), Money::fromWhole(1000000)}},
+    Transaction transaction(database);
+    for (const TableDef& table : tables())
+        run(query, createTableSql(table), path);
+    run(query,
+        QStringLiteral("CREATE INDEX \"RaporTarih\" ON %1 (%2)")
+            .arg(quotedName(Rapor::Table), quotedName(Rapor::Tarih)),
+        path);
+    run(query, QStringLiteral("PRAGMA user_version = %1").arg(Version), path);
+    insertRow(db, A::Table,
+              {{A::Unvan, QStringLiteral("Internet Kafe")},
+               {A::Yetkili, QStringLiteral("Yönetici")},
+               {A::Yuvarla, Money::fromWhole(1)},
+               {A::Renk, qint64(0)},
+               {A::Ses, qint64(1)},
+               {A::Adet, qint64(10)}},
+              path);
+    if (sample) {
+        for (int i = 1; i <= 5; ++i) {
+            insertRow(db, B::Table,
+                      {{B::Bilgisayar, QStringLiteral("PC%1").arg(i, 2, 10, QLatin1Char('0'))},
+                       {B::Cpu, QStringLiteral("2,4 GHz")},
+                       {B::Hdd, QStringLiteral("80 GB")},
+                       {B::Monitor, QStringLiteral("17\"")},
+                       {B::Cdrom, QStringLiteral("52x")},
+                       {B::Ram, QStringLiteral("512 MB")},
+                       {B::Net, QStringLiteral("100 Mbit")}},
                       path);
         }
-        run(query, QStringLiteral("COMMIT"), path);
-    } catch (...) {
-        query.exec(QStringLiteral("ROLLBACK"));
-        throw;
+        insertRow(db, U::Table, {{U::Secim, QStringLiteral("Normal")}, {U::Ucret, Money::fromWhole(1500000)}},
+                  path);
+        insertRow(db, U::Table,
+                  {{U::Secim, QStringLiteral("Öğrenci")}, {U::Ucret, Money::fromWhole(1000000)}}, path);
     }
+    transaction.commit();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "KorvelantError.h"
 #include "ReportTotalsQuery.h"
 
+using namespace Schema;
+
 ReportTotals ReportTotals::select(Database& db, const QDate& from, const QDate& to)
 {
     return ReportTotalsQuery(db).select(from, to);
@@ -12,9 +14,9 @@ ReportTotals ReportTotals::select(Database& db, const QDate& from, const QDate& 
 ReportTotals ReportTotals::walk(Dataset& dataset)
 {
     ReportTotals totals;
-    Field ucret = dataset.field(QStringLiteral("Ucret"));
-    Field alinan = dataset.field(QStringLiteral("Alinan"));
-    Field kalan = dataset.field(QStringLiteral("Kalan"));
+    Field ucret = dataset.field(Rapor::Ucret);
+    Field alinan = dataset.field(Rapor::Alinan);
+    Field kalan = dataset.field(Rapor::Kalan);
     auto addTo = [](qint64& sum, qint64 whole) {
         if (__builtin_add_overflow(sum, whole, &sum))
             throw KorvelantError(ReportTotals::overflowMessage());

@@ -3,8 +3,11 @@
 #include "Database.h"
 #include "KorvelantError.h"
 #include "ReportTotals.h"
+#include "Schema.h"
 
 #include <QSqlError>
+
+using namespace Schema;
 
 // A Currency column as a whole number in SQL integer arithmetic: '/' truncates toward zero and '%'
 // keeps the dividend's sign, so the remainder decides the step away from zero; an exact half steps
@@ -21,9 +24,9 @@ QString ReportTotalsQuery::sql()
 {
     // sum() raises an error past the 64-bit range instead of wrapping.
     return QStringLiteral("SELECT count(*), coalesce(sum(%1), 0), coalesce(sum(%2), 0), coalesce(sum(%3), 0)"
-                          " FROM Rapor WHERE Tarih >= ? AND Tarih < ?")
-        .arg(wholeNumber(QStringLiteral("Ucret")), wholeNumber(QStringLiteral("Alinan")),
-             wholeNumber(QStringLiteral("Kalan")));
+                          " FROM %4 WHERE %5 >= ? AND %5 < ?")
+        .arg(wholeNumber(quotedName(Rapor::Ucret)), wholeNumber(quotedName(Rapor::Alinan)),
+             wholeNumber(quotedName(Rapor::Kalan)), quotedName(Rapor::Table), quotedName(Rapor::Tarih));
 }
 
 ReportTotalsQuery::ReportTotalsQuery(Database& db) : m_db(db), m_query(db.connection())

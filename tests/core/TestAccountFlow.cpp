@@ -83,10 +83,12 @@ void TestAccountFlow::appendPostsAChangedPendingRecordFirst()
 void TestAccountFlow::appendRefusesBeyondCapacity()
 {
     AccountFixture f;
-    f.db.begin();
-    for (int i = 0; i < AccountFlow::capacity(); ++i)
-        f.open(QStringLiteral("Müşteri %1").arg(i));
-    f.db.commit();
+    {
+        Transaction transaction(f.db);
+        for (int i = 0; i < AccountFlow::capacity(); ++i)
+            f.open(QStringLiteral("Müşteri %1").arg(i));
+        transaction.commit();
+    }
     QCOMPARE(f.hesap->recordCount(), 200);
 
     try {
