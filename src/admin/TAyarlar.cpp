@@ -5,13 +5,11 @@
 #include "dbwidgets/DBCheckBox.h"
 #include "dbwidgets/DBEdit.h"
 #include "store/Dataset.h"
+#include "windows/WindowActivation.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -25,15 +23,6 @@ QFont labelFont()
     QFont font(QStringLiteral("Tahoma"), 8);
     font.setBold(true);
     return font;
-}
-
-// A message box or a popup over the window (the error box of a refused number, a menu) is the
-// operator still at this window, not another window of the program.
-bool isTransient(const QWidget* window, const QWidget* owner)
-{
-    const Qt::WindowType type = window->windowType();
-    return type == Qt::Popup || type == Qt::ToolTip || qobject_cast<const QMessageBox*>(window) != nullptr ||
-           owner->isAncestorOf(window);
 }
 
 } // namespace
@@ -112,6 +101,12 @@ TAyarlar::TAyarlar(Database& db, QWidget* parent) : QWidget(parent)
 
     connect(ADOTable1, &Dataset::stateChanged, this, &TAyarlar::DataSource1StateChange);
     DataSource1StateChange();
+
+    // The metering resumes when the operator turns to another window of the program, not while a
+    // box of this window is answered or another program is in front.
+    auto* activation = new WindowActivation(this);
+    connect(activation, &WindowActivation::activated, this, &TAyarlar::FormActivate);
+    connect(activation, &WindowActivation::left, this, &TAyarlar::FormDeactivate);
 }
 
 QLabel* TAyarlar::addLabel(const QString& name, const QString& text, const QRect& bounds)
@@ -151,61 +146,14 @@ void TAyarlar::BitBtn2Click()
 
 void TAyarlar::FormActivate()
 {
-    waitForReturn(false);
     if (Form1 && Form1->Timer1)
         Form1->Timer1->stop();
 }
 
 void TAyarlar::FormDeactivate()
 {
-    QWidget* now = QApplication::activeWindow();
-    if (now && now != this && !isTransient(now, this)) {
-        waitForReturn(false);
-        resumeMetering();
-        return;
-    }
-    // The program as a whole lost the focus, or a box of its own came up: the metering resumes when
-    // one of its other windows becomes active, not while the operator works in another program.
-    waitForReturn(true);
-}
-
-void TAyarlar::waitForReturn(bool on)
-{
-    if (on == m_waitingForReturn)
-        return;
-    m_waitingForReturn = on;
-    if (on)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
-}
-
-bool TAyarlar::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_waitingForReturn && event->type() == QEvent::WindowActivate && watched != this) {
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (window && window->isWindow() && !isTransient(window, this)) {
-            waitForReturn(false);
-            resumeMetering();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TAyarlar::resumeMetering()
-{
     if (Form1 && Form1->Timer1)
         Form1->Timer1->start();
-}
-
-bool TAyarlar::event(QEvent* event)
-{
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    else if (event->type() == QEvent::WindowDeactivate)
-        FormDeactivate();
-    return result;
 }
 
 void TAyarlar::resizeEvent(QResizeEvent* event)

@@ -45,24 +45,18 @@ public:
     QStatusBar* StatusBar1 = nullptr;
 
 public slots:
-    void BitBtn1Click(); // store the record, then hide
-    void BitBtn2Click(); // hide, nothing else
-    void FormActivate();
-    void FormDeactivate();
+    void BitBtn1Click();   // store the record, then hide
+    void BitBtn2Click();   // hide, nothing else
+    void FormActivate();   // the window became active: the metering stands still
+    void FormDeactivate(); // another window of the program became active: the metering goes on
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void DataSource1StateChange();
     DBEdit* addEdit(const QString& name, const QString& field, const QRect& bounds);
     QLabel* addLabel(const QString& name, const QString& text, const QRect& bounds);
-    void resumeMetering();
-    void waitForReturn(bool on);
-
-    bool m_waitingForReturn = false; // the program lost the focus while this window was active
 };
 
 extern TAyarlar* Ayarlar;

@@ -17,20 +17,18 @@
 #include "store/ReportHeader.h"
 #include "store/ReportTotals.h"
 #include "store/ReportTotalsQuery.h"
+#include "windows/WindowActivation.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWindow>
 
 TRapor* Rapor = nullptr;
 
@@ -65,29 +63,6 @@ QToolButton* makeButton(const QString& name, const QString& text, QToolBar* bar)
     return button;
 }
 
-// Message boxes, popups and the dialogs and windows of this window are no other window the
-// operator comes from.
-bool isTransient(QWindow* window, const QWidget* owner)
-{
-    if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
-        return true;
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* widget : widgets) {
-        if (widget->windowHandle() != window)
-            continue;
-        if (qobject_cast<QMessageBox*>(widget))
-            return true;
-        // The window's own dialogs and windows (the preview, the chart) are separate windows, which
-        // isAncestorOf() does not cross.
-        for (const QWidget* up = widget; up; up = up->parentWidget()) {
-            if (up == owner)
-                return true;
-        }
-        return false;
-    }
-    return false;
-}
-
 } // namespace
 
 TRapor::TRapor(Database& db, QWidget* parent)
@@ -110,7 +85,11 @@ TRapor::TRapor(Database& db, QWidget* parent)
     buildGrid();
     buildStatusBar();
 
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TRapor::noteFocusWindow);
+    // Coming back from a box of this window (the "Ok" box, an error box, the calendar) keeps the
+    // range the operator chose, and an error box raised by the activation cannot bring it round
+    // again.
+    auto* activation = new WindowActivation(this);
+    connect(activation, &WindowActivation::activated, this, &TRapor::FormActivate);
 }
 
 TRapor::~TRapor() = default;
@@ -204,24 +183,6 @@ void TRapor::buildStatusBar()
 QString TRapor::panelText(int panel) const
 {
     return StatusBar1->panelText(panel);
-}
-
-bool TRapor::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate) {
-        const bool fromBox = m_returningFromBox;
-        m_returningFromBox = false;
-        if (!fromBox)
-            FormActivate();
-    }
-    return QMainWindow::event(event);
-}
-
-void TRapor::noteFocusWindow(QWindow* window)
-{
-    if (!window || window == windowHandle())
-        return;
-    m_returningFromBox = isTransient(window, this);
 }
 
 void TRapor::FormActivate()

@@ -11,7 +11,6 @@ class PanelStatusBar;
 class QToolBar;
 class QToolButton;
 class QWidget;
-class QWindow;
 class ReportChart;
 class ReportPreview;
 class ReportTotalsQuery;
@@ -51,24 +50,16 @@ public slots:
     // Selects the records of the pickers' days and writes the totals and the count.
     void ApplyRange();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void buildToolBar();
     void buildGrid();
     void buildStatusBar();
-    void noteFocusWindow(QWindow* window);
     ReportHeader currentHeader() const;
 
     Database& m_db;
     std::unique_ptr<ReportTotalsQuery> m_totals;
     ReportPreview* m_preview = nullptr;
     ReportChart* m_chart = nullptr;
-    // Coming back from a message box or a popup (the "Ok" box, the error box, the calendar) is no
-    // activation: it keeps the range the operator chose, and an error box raised by the activation
-    // itself cannot bring it round again.
-    bool m_returningFromBox = false;
 };
 
 extern TRapor* Rapor;

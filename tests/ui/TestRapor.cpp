@@ -62,11 +62,15 @@ private slots:
     void activationResetsThePickers();
     void returningFromABoxKeepsTheRange();
     void dateFromTheDropDownCalendarIsKept();
+    void calendarThenReturn_data();
+    void calendarThenReturn();
     void refusedSelectionKeepsTheStatusTexts();
     void settledAccountShowsOnlyInTheRange();
 
 private:
     void activate();
+    void showActive();
+    void pickFromCalendar(QDateEdit* picker, Qt::Key move);
     Totals totals() const;
     qint64 add(const QDate& day, qint64 ucret, qint64 alinan, qint64 kalan, const QString& user = "Ayşe");
 
@@ -102,6 +106,30 @@ void TestRapor::activate()
 {
     QEvent activation(QEvent::WindowActivate);
     QCoreApplication::sendEvent(m_rapor.get(), &activation);
+}
+
+// Shows the window and makes it the active one, as the operator's click would.
+void TestRapor::showActive()
+{
+    m_rapor->show();
+    m_rapor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_rapor.get()));
+}
+
+// Opens the picker's drop-down calendar with a click on its arrow, moves a day and takes it with
+// Enter.
+void TestRapor::pickFromCalendar(QDateEdit* picker, Qt::Key move)
+{
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 5, picker->height() / 2));
+    QWidget* popup = picker->calendarWidget()->window();
+    QVERIFY(popup->isVisible());
+    QVERIFY(popup != m_rapor.get());
+    // The operator's next key comes after the program has seen the pop-up take the keyboard.
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), move);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!popup->isVisible());
+    QCoreApplication::processEvents();
 }
 
 Totals TestRapor::totals() const
@@ -406,43 +434,86 @@ void TestRapor::activationResetsThePickers()
     QCOMPARE(totals().fee, QStringLiteral("2 TL"));
 }
 
-// A message box or a popup closing gives the window back its activation; that is no activation by
-// the operator and keeps the range.
+// A message box of the window closing gives the window back its activation; that is no activation
+// by the operator and keeps the range.
 void TestRapor::returningFromABoxKeepsTheRange()
 {
     add(Today.addDays(-2), 30000, 0, 0);
-    activate();
+    showActive();
     m_rapor->DateTimePicker1->setDate(Today.addDays(-2));
     QMessageBox box(m_rapor.get());
-    box.winId();
-    emit qApp->focusWindowChanged(box.windowHandle());
-    activate();
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.hide();
+    QApplication::setActiveWindow(m_rapor.get());
     QCOMPARE(m_rapor->DateTimePicker1->date(), Today.addDays(-2));
     QCOMPARE(totals().fee, QStringLiteral("3 TL"));
 
     QWidget other;
-    other.winId();
-    emit qApp->focusWindowChanged(other.windowHandle());
-    activate();
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::setActiveWindow(m_rapor.get());
     QCOMPARE(m_rapor->DateTimePicker1->date(), Today);
 }
 
-// The drop-down calendar is a popup of the picker: the window becoming active again as it closes
-// keeps the date just picked.
+// The drop-down calendar is a pop-up of the picker: the date picked there is kept, and the next
+// return to the window from another program still shows today again.
 void TestRapor::dateFromTheDropDownCalendarIsKept()
 {
-    add(Today.addDays(-3), 40000, 0, 0);
-    activate();
-    QCalendarWidget* calendar = m_rapor->DateTimePicker1->calendarWidget();
-    QWidget* popup = calendar->window();
-    QVERIFY(popup != m_rapor.get());
-    popup->winId();
-    emit qApp->focusWindowChanged(popup->windowHandle());
-    m_rapor->DateTimePicker1->setDate(Today.addDays(-3));
-    activate();
-    QCOMPARE(m_rapor->DateTimePicker1->date(), Today.addDays(-3));
-    QCOMPARE(totals().fee, QStringLiteral("4 TL"));
+    add(Today.addDays(-1), 40000, 0, 0);
+    add(Today, 20000, 0, 0);
+    showActive();
+    QCOMPARE(totals().fee, QStringLiteral("2 TL"));
+    pickFromCalendar(m_rapor->DateTimePicker1, Qt::Key_Left);
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today.addDays(-1));
+    QCOMPARE(totals().fee, QStringLiteral("6 TL"));
+    QCOMPARE(totals().count, QStringLiteral("2 Kayıt"));
+
+    // The operator turns to another program and comes back.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(m_rapor.get());
+    QCOMPARE(m_rapor->DateTimePicker1->date(), Today);
+    QCOMPARE(m_rapor->DateTimePicker2->date(), Today);
+    QCOMPARE(totals().fee, QStringLiteral("2 TL"));
     QCOMPARE(totals().count, QStringLiteral("1 Kayıt"));
+}
+
+// Returning from another program, from another window of the program or from a box of the window
+// decides the same way with the calendar used before.
+void TestRapor::calendarThenReturn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("resets");
+    QTest::newRow("another program") << "program" << true;
+    QTest::newRow("another window") << "window" << true;
+    QTest::newRow("the window's own box") << "box" << false;
+}
+
+void TestRapor::calendarThenReturn()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, resets);
+    add(Today.addDays(1), 50000, 0, 0);
+    showActive();
+    pickFromCalendar(m_rapor->DateTimePicker2, Qt::Key_Right);
+    QCOMPARE(m_rapor->DateTimePicker2->date(), Today.addDays(1));
+    QCOMPARE(totals().count, QStringLiteral("1 Kayıt"));
+
+    QWidget other;
+    QMessageBox box(m_rapor.get());
+    if (from == QLatin1String("program")) {
+        QApplication::setActiveWindow(nullptr);
+    } else if (from == QLatin1String("window")) {
+        other.show();
+        QApplication::setActiveWindow(&other);
+    } else {
+        box.show();
+        QApplication::setActiveWindow(&box);
+        box.hide();
+    }
+    QApplication::setActiveWindow(m_rapor.get());
+    QCOMPARE(m_rapor->DateTimePicker2->date(), resets ? Today : Today.addDays(1));
+    QCOMPARE(totals().count, resets ? QStringLiteral(" Kayıt") : QStringLiteral("1 Kayıt"));
 }
 
 void TestRapor::refusedSelectionKeepsTheStatusTexts()
