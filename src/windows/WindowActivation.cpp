@@ -41,8 +41,15 @@ bool WindowActivation::isOwnTransient(const QWidget* candidate, const QWidget* w
 {
     // A box is modal over whatever window raised it: the operator answers it and comes back.
     const Qt::WindowType type = candidate->windowType();
-    return type == Qt::Popup || type == Qt::ToolTip ||
-           qobject_cast<const QMessageBox*>(candidate) != nullptr || window->isAncestorOf(candidate);
+    if (type == Qt::Popup || type == Qt::ToolTip || qobject_cast<const QMessageBox*>(candidate))
+        return true;
+    // The window's own dialogs and windows (a preview, a chart) are windows of their own, which
+    // isAncestorOf() does not cross.
+    for (const QWidget* up = candidate->parentWidget(); up; up = up->parentWidget()) {
+        if (up == window)
+            return true;
+    }
+    return false;
 }
 
 bool WindowActivation::eventFilter(QObject* watched, QEvent* event)

@@ -15,7 +15,7 @@ public:
     explicit WindowActivation(QWidget* window);
     ~WindowActivation() override;
 
-    // A message box, a pop-up or a window that belongs to the window.
+    // A message box, a pop-up, or a widget or window that belongs to the window.
     static bool isOwnTransient(const QWidget* candidate, const QWidget* window);
 
 signals:

@@ -368,7 +368,7 @@ void TestRapor::fromAfterToIsEmpty()
 void TestRapor::printOpensThePreviewAndChangesNothing()
 {
     add(Today, 20000, 10000, 10000);
-    activate();
+    showActive();
     m_rapor->DateTimePicker1->setDate(Today.addDays(-5));
     const Totals before = totals();
     QTest::mouseClick(m_rapor->ToolButton1, Qt::LeftButton);
@@ -378,9 +378,9 @@ void TestRapor::printOpensThePreviewAndChangesNothing()
     QCOMPARE(m_rapor->preview()->printout().from(), Today.addDays(-5));
     QCOMPARE(m_rapor->preview()->printout().to(), Today);
     // Coming back from the preview keeps the range.
-    emit qApp->focusWindowChanged(m_rapor->preview()->windowHandle());
+    QApplication::setActiveWindow(m_rapor->preview());
     m_rapor->preview()->close();
-    activate();
+    QApplication::setActiveWindow(m_rapor.get());
     QCOMPARE(totals().fee, before.fee);
     QCOMPARE(totals().count, before.count);
     QCOMPARE(m_rapor->DateTimePicker1->date(), Today.addDays(-5));

@@ -33,6 +33,8 @@ void TestWindowActivation::returns_data()
     row("its own box, then another window", {"box", "window"}, 1, 1);
     row("another program, then another window", {"program", "window"}, 1, 1);
     row("another program, then its own box", {"program", "box", "back"}, 2, 0);
+    row("its own window", {"dialog", "back"}, 1, 0);
+    row("its own window, then another window", {"dialog", "window"}, 1, 1);
     row("its pop-up", {"popup"}, 1, 0);
     row("its pop-up, then another program", {"popup", "program", "back"}, 2, 0);
     row("its pop-up, then another window", {"popup", "window", "back"}, 2, 1);
@@ -57,6 +59,7 @@ void TestWindowActivation::returns()
     QWidget other;
     QMessageBox box(&window);
     QMessageBox loose;
+    QWidget dialog(&window, Qt::Window);
     for (const QString& step : std::as_const(steps)) {
         if (step == QLatin1String("program")) {
             QApplication::setActiveWindow(nullptr);
@@ -68,6 +71,10 @@ void TestWindowActivation::returns()
             shown.show();
             QApplication::setActiveWindow(&shown);
             shown.hide();
+        } else if (step == QLatin1String("dialog")) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            dialog.hide();
         } else if (step == QLatin1String("popup")) {
             QMenu menu(&window);
             menu.addAction(QStringLiteral("Kopyala"));
