@@ -33,7 +33,7 @@ fi
 deb="${debs[0]}"
 
 echo "lintian $deb"
-lintian --fail-on error --info "$deb"
+lintian --fail-on error --display-info "$deb"
 
 if dpkg -s korvelant >/dev/null 2>&1; then
   echo "korvelant is installed already; this check installs its own package and removes it" >&2
