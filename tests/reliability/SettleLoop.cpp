@@ -1,10 +1,6 @@
 // Opens and settles accounts without end through the steps the account dialogs take, on the
-// database named on the command line, until it is killed. Every committed step is one line on
-// standard output, written before the next step starts:
-//   open NAME                           the account was stored in Hesap
-//   posting NAME FEE RECEIVED REMAINING its Rapor record is written, the settle not yet committed
-//   settled NAME FEE RECEIVED REMAINING the settle is committed
-// Amounts are in ten-thousandths. Accounts are named K1, K2, ... from the first number given.
+// database named on the command line, until it is killed; now and then a settle meets a disk that
+// refuses its commit. What it reports: LoopReport.h.
 #include "board/AccountFlow.h"
 #include "board/Board.h"
 #include "board/Clock.h"
@@ -12,6 +8,9 @@
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
 #include "store/Money.h"
+
+#include "FaultVfs.h"
+#include "LoopReport.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -21,26 +20,8 @@
 #include <random>
 #include <unistd.h>
 
-namespace {
-
-void say(const QString& line)
-{
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            std::_Exit(3); // the reader is gone
-        done += n;
-    }
-}
-
-QString amounts(qint64 fee, qint64 received, qint64 remaining)
-{
-    return QStringLiteral("%1 %2 %3").arg(fee).arg(received).arg(remaining);
-}
-
-} // namespace
+using LoopReport::amounts;
+using LoopReport::say;
 
 int main(int argc, char** argv)
 {
@@ -54,6 +35,7 @@ int main(int argc, char** argv)
     std::mt19937_64 random(std::strtoull(argv[2], nullptr, 10));
     qint64 next = std::strtoll(argv[3], nullptr, 10);
 
+    FaultVfs::install();
     try {
         Database db(path);
         Dataset hesap(db, QStringLiteral("Hesap"));
@@ -73,13 +55,7 @@ int main(int argc, char** argv)
         ManualClock clock(startAt);
         Clock::setInstance(&clock);
 
-        QObject::connect(&rapor, &Dataset::posted, [&] {
-            say(QStringLiteral("posting %1 %2")
-                    .arg(rapor.field(QStringLiteral("Kullanici")).asString(),
-                         amounts(rapor.field(QStringLiteral("Ucret")).asMoney(),
-                                 rapor.field(QStringLiteral("Alinan")).asMoney(),
-                                 rapor.field(QStringLiteral("Kalan")).asMoney())));
-        });
+        LoopReport::reportPostings(rapor);
 
         const qint64 rates[] = {0, 600000, 1000000, 1500000};
         for (;;) {
@@ -116,6 +92,21 @@ int main(int argc, char** argv)
             const QString name = hesap.field(QStringLiteral("Kullanici")).asString();
             const qint64 stored = hesap.field(QStringLiteral("Alinan")).asMoney();
             const qint64 remaining = hesap.field(QStringLiteral("Kalan")).asMoney();
+            if (random() % 6 == 0) {
+                const LoopReport::ReportCounts before = LoopReport::reportCounts(db, rapor);
+                {
+                    FaultVfs::Armed armed(random() % 2 == 0 ? FaultVfs::Fault::DiskFull
+                                                            : FaultVfs::Fault::WriteError);
+                    try {
+                        AccountFlow::settleAccount(db, hesap, rapor, closing.kod, closing.closingFee);
+                        LoopReport::fail(QStringLiteral("a settle went through on a disk that refused it"));
+                    } catch (const KorvelantError&) {
+                    }
+                }
+                LoopReport::checkAgreement(db, hesap, rapor, before, closing.kod, stored);
+                say(QStringLiteral("refused %1").arg(name));
+                continue; // still open, with its values pending
+            }
             AccountFlow::settleAccount(db, hesap, rapor, closing.kod, closing.closingFee);
             say(QStringLiteral("settled %1 %2")
                     .arg(name, amounts(Money::fromWhole(closing.closingFee), stored, remaining)));

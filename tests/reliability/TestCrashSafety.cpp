@@ -1,5 +1,7 @@
 // Kills a program that opens and settles accounts at random moments, and after every kill checks
 // that the database lost nothing, kept nothing half written and holds exactly what was reported.
+// The program takes turns: one drives the settle steps directly, the other drives the windows as
+// the operator does. Both let the disk refuse a settle's commit now and then.
 #include "store/Database.h"
 #include "store/DatabaseBuilder.h"
 #include "store/KorvelantError.h"
@@ -45,6 +47,7 @@ struct Ledger
     int duringSettle = 0;
     int duringSettleCommitted = 0;
     int duringOpenCommitted = 0;
+    int refused = 0; // settles the disk refused at their commit
 };
 
 // One run of the program, read line by line, then killed.
@@ -55,8 +58,8 @@ struct Run
     int status = 0;
 };
 
-Run runAndKill(const QString& database, quint64 seed, qint64 firstNumber, int linesBeforeKill,
-               const QString& errorFile)
+Run runAndKill(const QByteArray& program, const QString& database, quint64 seed, qint64 firstNumber,
+               int linesBeforeKill, const QString& errorFile)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -70,7 +73,6 @@ Run runAndKill(const QString& database, quint64 seed, qint64 firstNumber, int li
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.constData(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-    const QByteArray program = QByteArrayLiteral(SETTLE_LOOP_PATH);
     const QByteArray dbArg = QFile::encodeName(database);
     const QByteArray seedArg = QByteArray::number(seed);
     const QByteArray numberArg = QByteArray::number(firstNumber);
@@ -160,6 +162,13 @@ void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger&
             QVERIFY2(posting && posting->first == parts[1] && posting->second == amounts, qPrintable(line));
             QVERIFY2(!ledger.settled.contains(parts[1]), qPrintable(line));
             ledger.settled.insert(parts[1], amounts);
+            posting.reset();
+        } else if (parts.value(0) == QLatin1String("refused") && parts.size() == 2) {
+            // Its report record was written inside the transaction the disk then refused.
+            QVERIFY2(posting && posting->first == parts[1], qPrintable(line));
+            QVERIFY2(ledger.opened.contains(parts[1]) && !ledger.settled.contains(parts[1]),
+                     qPrintable(line));
+            ++ledger.refused;
             posting.reset();
         } else {
             QFAIL(qPrintable(QStringLiteral("unexpected line: ") + line));
@@ -266,9 +275,15 @@ void TestCrashSafety::killedWhileOpeningAndSettling()
     constexpr int Kills = 240;
     for (int kill = 1; kill <= Kills; ++kill) {
         const int lines = int(1 + random() % 30);
-        const Run run = runAndKill(path, random(), ledger.nextNumber, lines, errorFile);
-        const QString context =
-            QStringLiteral("kill %1 after %2 lines: %3").arg(kill).arg(lines).arg(run.errors);
+        const bool windows = kill % 2 == 0;
+        const QByteArray program =
+            windows ? QByteArrayLiteral(DIALOG_SETTLE_LOOP_PATH) : QByteArrayLiteral(SETTLE_LOOP_PATH);
+        const Run run = runAndKill(program, path, random(), ledger.nextNumber, lines, errorFile);
+        const QString context = QStringLiteral("kill %1 of %2 after %3 lines: %4")
+                                    .arg(kill)
+                                    .arg(QString::fromUtf8(program))
+                                    .arg(lines)
+                                    .arg(run.errors);
         QVERIFY2(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL, qPrintable(context));
         QVERIFY2(run.lines.size() >= lines, qPrintable(context));
         checkDatabase(path, run, ledger);
@@ -278,11 +293,12 @@ void TestCrashSafety::killedWhileOpeningAndSettling()
         }
     }
     qInfo("%d kills; %d inside a settle (%d of them after its commit); %d after an open's commit, before "
-          "its report; %lld accounts opened, %lld settled",
+          "its report; %lld accounts opened, %lld settled, %d settles refused by the disk",
           Kills, ledger.duringSettle, ledger.duringSettleCommitted, ledger.duringOpenCommitted,
-          qlonglong(ledger.opened.size()), qlonglong(ledger.settled.size()));
+          qlonglong(ledger.opened.size()), qlonglong(ledger.settled.size()), ledger.refused);
     // The kills must have hit settles in flight, or the test proved nothing about them.
     QVERIFY(ledger.duringSettle > 0);
+    QVERIFY(ledger.refused > 0);
     QVERIFY(ledger.opened.size() > ledger.settled.size());
 }
 

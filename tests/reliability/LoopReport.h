@@ -1,0 +1,95 @@
+#pragma once
+
+#include "store/Database.h"
+#include "store/Dataset.h"
+
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+// What the settle loops write to standard output, one line per committed step, written before the
+// next step starts:
+//   open NAME                           the account was stored in Hesap
+//   posting NAME FEE RECEIVED REMAINING its Rapor record is being written, the settle not committed
+//   settled NAME FEE RECEIVED REMAINING the settle is committed
+//   refused NAME                        the settle failed at its commit, on a disk that refused
+// Amounts are in ten-thousandths. Accounts are named K1, K2, ... from the first number given.
+namespace LoopReport {
+
+inline void say(const QString& line)
+{
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            std::_Exit(3); // the reader is gone
+        done += n;
+    }
+}
+
+[[noreturn]] inline void fail(const QString& why)
+{
+    std::fprintf(stderr, "%s\n", why.toUtf8().constData());
+    std::_Exit(4);
+}
+
+inline QString amounts(qint64 fee, qint64 received, qint64 remaining)
+{
+    return QStringLiteral("%1 %2 %3").arg(fee).arg(received).arg(remaining);
+}
+
+// Says "posting" each time the report dataset is about to store a record: afterwards a dataset
+// over a range of days may stand on another record.
+inline void reportPostings(Dataset& rapor)
+{
+    QObject::connect(&rapor, &Dataset::aboutToPost, [&rapor] {
+        say(QStringLiteral("posting %1 %2")
+                .arg(rapor.field(QStringLiteral("Kullanici")).asString(),
+                     amounts(rapor.field(QStringLiteral("Ucret")).asMoney(),
+                             rapor.field(QStringLiteral("Alinan")).asMoney(),
+                             rapor.field(QStringLiteral("Kalan")).asMoney())));
+    });
+}
+
+inline qint64 rowsInFile(Database& db, const QString& table)
+{
+    QSqlQuery query(db.connection());
+    if (!query.exec(QStringLiteral("select count(*) from ") + table) || !query.next())
+        fail(QStringLiteral("cannot count ") + table);
+    return query.value(0).toLongLong();
+}
+
+// What the report holds before a settle, in the file and in its dataset (which may show a range).
+struct ReportCounts
+{
+    qint64 inFile = 0;
+    int inDataset = 0;
+};
+
+inline ReportCounts reportCounts(Database& db, Dataset& rapor)
+{
+    return {rowsInFile(db, QStringLiteral("Rapor")), rapor.recordCount()};
+}
+
+// After a refused settle: the file, both datasets and the account agree, and what was entered is
+// still pending on the account.
+inline void checkAgreement(Database& db, Dataset& hesap, Dataset& rapor, const ReportCounts& before,
+                           qint64 kod, qint64 received)
+{
+    if (db.inTransaction())
+        fail(QStringLiteral("a transaction is still open after the refused settle"));
+    if (rowsInFile(db, QStringLiteral("Hesap")) != hesap.recordCount())
+        fail(QStringLiteral("Hesap does not hold what the file holds after the refused settle"));
+    const ReportCounts after = reportCounts(db, rapor);
+    if (after.inFile != before.inFile || after.inDataset != before.inDataset)
+        fail(QStringLiteral("Rapor changed with the refused settle"));
+    if (hesap.state() != Dataset::State::Edit || hesap.field(QStringLiteral("Kod")).asInteger() != kod ||
+        hesap.field(QStringLiteral("Alinan")).asMoney() != received)
+        fail(QStringLiteral("the refused account is not current with its entered values"));
+}
+
+} // namespace LoopReport
