@@ -6,13 +6,21 @@
 #include "accounts/TBitir.h"
 #include "admin/TAyarlar.h"
 #include "admin/TTanimlar1.h"
+#include "board/Clock.h"
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
+#include "store/DailyBackupJob.h"
 #include "store/Database.h"
 #include "store/IntegrityCheck.h"
+#include "store/DatabaseLock.h"
+#include "store/Dataset.h"
+#include "store/DeletionJournal.h"
+#include "store/KorvelantError.h"
 #include "store/MainSettings.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -39,10 +47,31 @@ Program::~Program()
     destroyWindows();
 }
 
+QString Program::inUseMessage(const QString& databasePath)
+{
+    return QStringLiteral("Bu veritabanı başka bir Korvelant tarafından kullanılıyor: %1\n"
+                          "Aynı veritabanıyla ikinci bir Korvelant açılamaz; bu kopya kapanıyor.")
+        .arg(QDir::toNativeSeparators(QFileInfo(databasePath).absoluteFilePath()));
+}
+
 void Program::createWindows()
 {
+    // Before anything is made: the windows of the program that has the database are not ours.
+    m_lock = std::make_unique<DatabaseLock>(m_databasePath);
+    if (m_lock->inUse()) {
+        m_lock.reset();
+        throw KorvelantError(inUseMessage(m_databasePath));
+    }
+    m_ownsWindows = true;
     try {
         m_db = std::make_unique<Database>(m_databasePath);
+        // The journal records the person in charge as the settings window holds it now.
+        m_db->setOperatorSource([]() -> std::optional<QString> {
+            if (Ayarlar && Ayarlar->ADOTable1 && Ayarlar->ADOTable1->isOpen() &&
+                !Ayarlar->ADOTable1->isEmpty())
+                return Ayarlar->ADOTable1->field(QStringLiteral("Yetkili")).asString();
+            return std::nullopt;
+        });
         Form1 = new TForm1(*m_db);
         Form1->setSettingsPath(m_settingsPath);
         Ayarlar = asOwnWindow(new TAyarlar(*m_db, Form1));
@@ -51,6 +80,7 @@ void Program::createWindows()
         Rapor = asOwnWindow(new TRapor(*m_db, Form1));
         About = asOwnWindow(new TAbout(*m_db, Form1));
         Tanimlar1 = asOwnWindow(new TTanimlar1(*m_db, Form1));
+        DeletionJournal::migrate(*m_db);
     } catch (...) {
         destroyWindows();
         throw;
@@ -78,9 +108,31 @@ void Program::integrityChecked()
     MessageBox::error(Form1, IntegrityCheck::damageMessage(m_db->path(), m_check->problem()));
 }
 
+void Program::startDailyBackup()
+{
+    if (!m_db)
+        return;
+    if (!m_backup) {
+        m_backup = std::make_unique<DailyBackupJob>();
+        QObject::connect(m_backup.get(), &DailyBackupJob::finished, [](const QString&, const QString& error) {
+            if (!error.isEmpty())
+                MessageBox::warning(Form1,
+                                    QStringLiteral("Günlük yedek alınamadı; program çalışmaya devam ediyor "
+                                                   "ve yedeği bir sonraki açılışta yeniden dener.\n%1")
+                                        .arg(error));
+        });
+    }
+    m_backup->start(m_db->path(), Clock::instance().now().date());
+}
+
 void Program::destroyWindows()
 {
+    // A check or a copy under way finishes first; their connections are their own.
     m_check.reset();
+    m_backup.reset();
+    if (!m_ownsWindows)
+        return;
+    m_ownsWindows = false;
     delete Tanimlar1;
     Tanimlar1 = nullptr;
     delete About;
@@ -96,4 +148,5 @@ void Program::destroyWindows()
     delete Form1;
     Form1 = nullptr;
     m_db.reset();
+    m_lock.reset();
 }

@@ -3,8 +3,10 @@
 #include <QString>
 #include <memory>
 
+class DailyBackupJob;
 class Database;
 class IntegrityCheck;
+class DatabaseLock;
 class QWidget;
 
 // The program's start-up and end: one database, the seven windows created once in their order
@@ -21,8 +23,10 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Opens the database and creates the windows, each with that database. Raises KorvelantError
-    // when the database cannot be reached; the windows made so far are destroyed again.
+    // Takes the database for this program alone, opens it and creates the windows, each with that
+    // database; once all of that has passed, adds the journal of deletions to an older file. Raises
+    // KorvelantError when another program has the database or it cannot be reached; the windows
+    // made so far are destroyed again and the file is left as it was.
     void createWindows();
 
     // Shows the main window, which runs its first display and its activation, and starts the check
@@ -30,17 +34,28 @@ public:
     // write is refused.
     void showMainWindow();
 
+    // Starts the day's copy of the database in the background, when it is due. A failure shows one
+    // warning once the copy has given up; the program goes on.
+    void startDailyBackup();
+    DailyBackupJob* dailyBackup() const { return m_backup.get(); }
+
     // Destroys the windows, the main window last, and closes the database.
     void destroyWindows();
 
     Database* database() const { return m_db.get(); }
     IntegrityCheck* integrityCheck() const { return m_check.get(); }
 
+    // The message of a start on a database that another program has open.
+    static QString inUseMessage(const QString& databasePath);
+
 private:
     void integrityChecked();
 
     QString m_databasePath;
     QString m_settingsPath;
+    bool m_ownsWindows = false; // the program-wide windows are this program's
+    std::unique_ptr<DatabaseLock> m_lock;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<IntegrityCheck> m_check;
+    std::unique_ptr<DailyBackupJob> m_backup;
 };

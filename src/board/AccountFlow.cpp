@@ -294,7 +294,7 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
         rapor.field(Rapor::Kalan).setMoney(hesap.field(Hesap::Kalan).asMoney());
         copy(Rapor::Yonetici);
         rapor.post();
-        hesap.remove();
+        hesap.remove(Dataset::Deletion::Moved);
         transaction.commit();
     } catch (...) {
         failure = std::current_exception();

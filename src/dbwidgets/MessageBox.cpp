@@ -42,6 +42,11 @@ void MessageBox::error(QWidget* parent, const QString& text)
     exec(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void MessageBox::warning(QWidget* parent, const QString& text)
+{
+    exec(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool MessageBox::confirmDelete(QWidget* parent)
 {
     const auto answer = exec(parent, QMessageBox::Question, QStringLiteral("Kaydı silmek istiyor musunuz?"),

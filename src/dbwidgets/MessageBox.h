@@ -15,6 +15,7 @@ public:
 
     static void information(QWidget* parent, const QString& text); // OK only
     static void error(QWidget* parent, const QString& text);       // OK only, the error box
+    static void warning(QWidget* parent, const QString& text);     // OK only
     // The standard confirmation before a delete: "Kaydı silmek istiyor musunuz?" with Yes/No
     // (Tamam/İptal). True when confirmed.
     static bool confirmDelete(QWidget* parent);

@@ -15,6 +15,7 @@
 #include "store/Database.h"
 #include "store/Dataset.h"
 #include "store/ReportHeader.h"
+#include "store/DeletionJournal.h"
 #include "store/ReportTotals.h"
 #include "store/ReportTotalsQuery.h"
 #include "windows/WindowActivation.h"
@@ -278,4 +279,7 @@ void TRapor::ApplyRange()
     StatusBar1->setPanelText(7, NumberFormat::countText(totals.count));
     if (m_chart && m_chart->isVisible())
         m_chart->setRange(from, to);
+    // What was deleted from the range, from the journal of deletions; nothing when none was.
+    StatusBar1->setPanelText(
+        1, DeletionJournal::settledDeletionsText(DeletionJournal::settledDeletions(m_db, from, to)));
 }

@@ -33,7 +33,8 @@ public:
     QToolButton* ToolButton5 = nullptr;   // export as CSV
     QToolButton* ToolButton6 = nullptr;   // chart
     DBGrid* DBGrid1 = nullptr;
-    PanelStatusBar* StatusBar1 = nullptr; // panels 0 to 7; 4 to 7 hold the totals and the count
+    // Panels 0 to 7; 4 to 7 hold the totals and the count, 1 what was deleted from the range.
+    PanelStatusBar* StatusBar1 = nullptr;
 
     QString panelText(int panel) const;
     ReportPreview* preview() const { return m_preview; } // the open print preview, if any

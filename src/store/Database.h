@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <functional>
+#include <optional>
 
 // The single connection to "Korvelant.mdb". Opening never creates the file: each failure raises a
 // KorvelantError that names the full path and what is wrong, and leaves the file as it was.
@@ -46,6 +48,13 @@ public:
     // The message for a failed write: the cause in plain words (a full disk, an input/output
     // error, a locked or damaged file), with SQLite's own text only when the cause is another.
     QString writeFailure(const QString& what, const QSqlError& error) const;
+    // Who is in charge at this moment, as the journal of deletions records it. Without a source, or
+    // when it has no answer, the journal reads the stored Yetkili of the settings record.
+    void setOperatorSource(std::function<std::optional<QString>()> source)
+    {
+        m_operatorSource = std::move(source);
+    }
+    const std::function<std::optional<QString>()>& operatorSource() const { return m_operatorSource; }
 
 private:
     bool engineInTransaction() const;
@@ -56,6 +65,7 @@ private:
     QString m_connectionName;
     bool m_inTransaction = false;
     QString m_refusal;
+    std::function<std::optional<QString>()> m_operatorSource;
 };
 
 // Begins on construction; rolls back on destruction unless commit() was called. A commit that

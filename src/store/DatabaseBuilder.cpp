@@ -1,6 +1,7 @@
 #include "DatabaseBuilder.h"
 
 #include "Database.h"
+#include "DeletionJournal.h"
 #include "KorvelantError.h"
 #include "Money.h"
 #include "Schema.h"
@@ -110,6 +111,8 @@ void build(const QString& path, bool sample)
         QStringLiteral("CREATE INDEX \"RaporTarih\" ON %1 (%2)")
             .arg(quotedName(Rapor::Table), quotedName(Rapor::Tarih)),
         path);
+    for (const QString& statement : DeletionJournal::createStatements())
+        run(query, statement, path);
     run(query, QStringLiteral("PRAGMA user_version = %1").arg(Version), path);
     insertRow(db, A::Table,
               {{A::Unvan, QStringLiteral("Internet Kafe")},
@@ -163,7 +166,7 @@ void create(const QString& path, bool sample)
     }
 }
 
-QStringList check(const QString& path)
+QStringList check(const QString& path, QStringList* notes)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(full);
@@ -186,7 +189,19 @@ QStringList check(const QString& path)
 
     QStringList problems;
     QSqlQuery query(connection.db());
-    for (const TableDef& table : Schema::tables()) {
+    int version = -1;
+    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+        version = query.value(0).toInt();
+    QList<TableDef> tables = Schema::tables();
+    // A file of the version before the journal gets it when the program first opens it.
+    if (version == Schema::VersionWithoutJournal && !DeletionJournal::exists(connection.db())) {
+        if (notes)
+            *notes << QStringLiteral("Not: %1 tablosu yok; program bu dosyayı ilk açışında ekler.")
+                          .arg(DeletionJournal::tableName());
+    } else {
+        tables << Schema::journalTable();
+    }
+    for (const TableDef& table : tables) {
         query.prepare(QStringLiteral("select name, type, pk from pragma_table_info(?)"));
         query.addBindValue(table.name);
         if (!query.exec()) {
@@ -227,11 +242,8 @@ QStringList check(const QString& path)
                                   "join pragma_index_info(l.name) i where i.name = 'Tarih'")) &&
         query.next() && query.value(0).toLongLong() == 0)
         problems << QStringLiteral("Rapor(Tarih) dizini yok");
-    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next() &&
-        query.value(0).toInt() != Schema::Version)
-        problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)")
-                        .arg(query.value(0).toInt())
-                        .arg(Schema::Version);
+    if (version != Schema::Version && version != Schema::VersionWithoutJournal)
+        problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }
 

@@ -7,13 +7,14 @@
 // test fixtures do.
 namespace DatabaseBuilder {
 
-// Creates a new file with the five tables, the Rapor(Tarih) index, user_version, WAL, and the one
-// Ayarlar record (Adet 10, Yuvarla 1, Ses yes). With sample, a few computers and tariffs too.
-// Refuses an existing file with KorvelantError.
+// Creates a new file with the five tables, the journal of deletions, the Rapor(Tarih) index,
+// user_version, WAL, and the one Ayarlar record (Adet 10, Yuvarla 1, Ses yes). With sample, a few
+// computers and tariffs too. Refuses an existing file with KorvelantError.
 void create(const QString& path, bool sample = false);
 
 // Every problem found in the file: missing tables or columns, wrong types, a settings record that is
-// missing or repeated. Empty when the file is sound.
-QStringList check(const QString& path);
+// missing or repeated. Empty when the file is sound. What is no fault, such as an older file still
+// without the journal of deletions, goes to notes.
+QStringList check(const QString& path, QStringList* notes = nullptr);
 
 } // namespace DatabaseBuilder

@@ -2,8 +2,11 @@
 
 #include "ColumnCodec.h"
 #include "Database.h"
+#include "DeletionJournal.h"
 #include "KorvelantError.h"
 #include "TableSql.h"
+
+#include <optional>
 
 Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
     : QObject(parent), m_db(db), m_table(Schema::table(tableName)),
@@ -368,7 +371,7 @@ void Dataset::cancel()
     emit currentChanged();
 }
 
-void Dataset::remove()
+void Dataset::remove(Deletion deletion)
 {
     checkOpen("delete");
     if (m_state == State::Insert) {
@@ -378,7 +381,18 @@ void Dataset::remove()
     if (m_rows.isEmpty())
         throw KorvelantError(QStringLiteral("%1: boş veri kümesinde silinecek kayıt yok").arg(m_table.name));
     m_db.checkWritable();
-    m_sql->remove(row(m_current).rowId);
+    const qint64 rowId = row(m_current).rowId;
+    {
+        // Within a caller's transaction the deletion is part of it.
+        std::optional<Transaction> transaction;
+        if (!m_db.inTransaction())
+            transaction.emplace(m_db);
+        if (deletion == Deletion::Journaled)
+            DeletionJournal::record(m_db, m_table, rowId);
+        m_sql->remove(rowId);
+        if (transaction)
+            transaction->commit();
+    }
     m_rows.removeAt(m_current);
     if (m_current >= m_rows.size())
         m_current = m_rows.size() - 1;

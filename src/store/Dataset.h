@@ -64,13 +64,23 @@ public:
     int recNo() const; // 1-based; 0 when there is no current record
     void setRecNo(int n);
 
+    // How a deletion is kept: in the journal of deletions, or not at all because the record lives
+    // on in another table (an account settled into Rapor).
+    enum class Deletion
+    {
+        Journaled,
+        Moved
+    };
+
     void append(); // a new empty record at the end, in insert
     void insert(); // a new empty record before the current one, in insert
     void edit();
     void post();    // writes the pending record at once; raises on failure and stays in edit
     void cancel();  // abandons the pending changes
-    void remove();  // deletes the current record at once
     void refresh(); // reads the selection again, keeping the current record where it still exists
+    // Deletes the current record at once; a journaled deletion writes its journal record in the
+    // same transaction, and does not happen when that record cannot be written.
+    void remove(Deletion deletion = Deletion::Journaled);
 
     // Moves to the first record whose column equals the stored value; false leaves it where it was.
     bool locate(const QString& column, const QVariant& stored);

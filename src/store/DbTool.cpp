@@ -2,6 +2,8 @@
 
 #include "Database.h"
 #include "DatabaseBuilder.h"
+#include "DatabaseLock.h"
+#include "DbToolCommands.h"
 #include "KorvelantError.h"
 
 #include <QDir>
@@ -18,13 +20,15 @@ QString usage()
         "  korvelant-db report [DOSYA] --from YYYY-AA-GG --to YYYY-AA-GG\n"
         "               (--pdf ÇIKTI | --csv ÇIKTI) [--force]\n"
         "                                         aralığın raporunu PDF ya da CSV olarak yazar\n"
+        "  korvelant-db journal [DOSYA] [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
+        "                                         silinen kayıtların günlüğünü listeler\n"
+        "  korvelant-db backup [DOSYA] HEDEF      veritabanının yedeğini alır\n"
+        "  korvelant-db restore YEDEK [DOSYA]     veritabanını yedekten geri yükler\n"
         "DOSYA verilmezse çalışma klasöründeki Korvelant.mdb kullanılır.\n"
         "--sample örnek bilgisayarlar ve ücretler de ekler. Var olan bir dosyanın üzerine "
         "yazılmaz.\n"
         "report var olan bir ÇIKTI dosyasının üzerine yalnızca --force ile yazar.\n");
 }
-
-namespace {
 
 int badArguments(QTextStream& err, const QString& why)
 {
@@ -32,8 +36,6 @@ int badArguments(QTextStream& err, const QString& why)
     err.flush();
     return 2;
 }
-
-} // namespace
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
@@ -46,6 +48,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out.flush();
         return 0;
     }
+    if (command == QLatin1String("journal"))
+        return journalCommand(arguments.mid(1), out, err);
+    if (command == QLatin1String("backup"))
+        return backupCommand(arguments.mid(1), out, err);
+    if (command == QLatin1String("restore"))
+        return restoreCommand(arguments.mid(1), out, err);
     if (command != QLatin1String("init") && command != QLatin1String("check"))
         return badArguments(err, QStringLiteral("bilinmeyen komut: %1").arg(command));
 
@@ -73,6 +81,12 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
     if (command == QLatin1String("init")) {
         try {
+            const DatabaseLock lock(path);
+            if (lock.inUse())
+                throw KorvelantError(
+                    QStringLiteral(
+                        "Veritabanı kullanımda; Korvelant açıkken yeni veritabanı oluşturulmaz: %1")
+                        .arg(QDir::toNativeSeparators(path)));
             DatabaseBuilder::create(path, sample);
         } catch (const KorvelantError& e) {
             err << "korvelant-db: " << e.message() << "\n";
@@ -84,7 +98,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return 0;
     }
 
-    const QStringList problems = DatabaseBuilder::check(path);
+    QStringList notes;
+    const QStringList problems = DatabaseBuilder::check(path, &notes);
+    for (const QString& note : notes)
+        out << note << "\n";
     if (problems.isEmpty()) {
         out << "Sorun yok: " << QDir::toNativeSeparators(path) << "\n";
         out.flush();

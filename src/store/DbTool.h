@@ -6,6 +6,7 @@
 // The database tool's commands, apart from its main() so they can be run in tests:
 //   init [--sample] [FILE]   makes a new database (refuses an existing file)
 //   check [FILE]             lists what is missing or wrong
+//   journal, backup, restore  the journal of deletions and whole copies (DbToolCommands.h)
 // FILE defaults to "Korvelant.mdb" in the working directory. Returns the exit code: 0 on success,
 // 1 when the command failed or found problems, 2 for bad arguments (after the usage text).
 namespace DbTool {

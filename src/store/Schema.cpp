@@ -107,6 +107,29 @@ QList<TableDef> makeTables()
     };
 }
 
+ColumnDef dateTime(const QString& name)
+{
+    return column(name, ColumnType::DateTime);
+}
+
+// One record per deleted record: when, which table and key, who was in charge, the old record as
+// JSON text. Tarih and Ucret are copied out of it where the table has them, for the report.
+TableDef makeJournalTable()
+{
+    namespace G = Schema::Gunluk;
+    return {G::Table,
+            {
+                autoNumber(G::Kod),
+                dateTime(G::Zaman),
+                text(G::Tablo, 20),
+                integer(G::Anahtar),
+                text(G::Yetkili, 50),
+                date(G::Tarih),
+                currency(G::Ucret),
+                text(G::Kayit, 0),
+            }};
+}
+
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -137,6 +160,12 @@ const QList<TableDef>& tables()
 {
     static const QList<TableDef> all = makeTables();
     return all;
+}
+
+const TableDef& journalTable()
+{
+    static const TableDef journal = makeJournalTable();
+    return journal;
 }
 
 const TableDef& table(const QString& name)

@@ -102,9 +102,27 @@ inline const QString Secim = QStringLiteral("Secim");
 inline const QString Ucret = QStringLiteral("Ucret");
 } // namespace Ucretler
 
-constexpr int Version = 1; // PRAGMA user_version
+namespace Gunluk {
+inline const QString Table = QStringLiteral("Gunluk");
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Zaman = QStringLiteral("Zaman");
+inline const QString Tablo = QStringLiteral("Tablo");
+inline const QString Anahtar = QStringLiteral("Anahtar");
+inline const QString Yetkili = QStringLiteral("Yetkili");
+inline const QString Tarih = QStringLiteral("Tarih");
+inline const QString Ucret = QStringLiteral("Ucret");
+inline const QString Kayit = QStringLiteral("Kayit");
+} // namespace Gunluk
 
+// PRAGMA user_version. Version 1 files lack the journal; the program adds it on first open.
+constexpr int Version = 2;
+constexpr int VersionWithoutJournal = 1;
+
+// The five tables of the business data.
 const QList<TableDef>& tables();
+
+// The journal of deletions, "Gunluk", a table of our own beside the five.
+const TableDef& journalTable();
 const TableDef& table(const QString& name); // throws KorvelantError when absent
 
 // The CREATE TABLE statement of the table, by the storage contract.

@@ -176,7 +176,7 @@ void TestDbTool::checkReportsEachProblem_data()
     QTest::newRow("no date index") << QStringList{"drop index RaporTarih"}
                                    << QStringList{"Rapor(Tarih) dizini yok"};
     QTest::newRow("other schema version")
-        << QStringList{"pragma user_version = 7"} << QStringList{"Şema sürümü 7 (olması gereken 1)"};
+        << QStringList{"pragma user_version = 7"} << QStringList{"Şema sürümü 7 (olması gereken 2)"};
 }
 
 void TestDbTool::checkReportsEachProblem()

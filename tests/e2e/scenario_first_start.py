@@ -62,5 +62,8 @@ def run(session):
                              + expected.decode("windows-1254") + "--- written\n"
                              + written.decode("windows-1254", "replace"))
     check_equal(written.count(b"="), 39, "entries in the settings file")
-    check_equal(sorted(os.listdir(folder)), sorted(["Korvelant", database.DATABASE_NAME, database.SETTINGS_NAME]),
+    check_equal(sorted(os.listdir(folder)),
+                sorted(["Korvelant", database.DATABASE_NAME, database.SETTINGS_NAME, "Yedek"]),
                 "the files in the working folder after the exit")
+    # The day's first start leaves the day's backup.
+    check_equal(os.listdir(os.path.join(folder, "Yedek")), ["Korvelant-2026-03-21.mdb"], "the backups")

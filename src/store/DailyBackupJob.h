@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QThread;
+
+// The day's copy of the database, made on a thread of its own so start-up does not wait for it and
+// the board meters on meanwhile. finished() comes on the thread that started the job.
+class DailyBackupJob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DailyBackupJob(QObject* parent = nullptr);
+    ~DailyBackupJob() override; // waits for a copy under way
+
+    // Starts the copy when today's is due; returns whether it started.
+    bool start(const QString& databasePath, const QDate& today);
+    bool isRunning() const;
+    void wait();
+
+signals:
+    // made: the copy's path, or empty when none was due; error: why it failed, empty on success.
+    void finished(const QString& made, const QString& error);
+
+private:
+    std::unique_ptr<QThread> m_thread;
+};

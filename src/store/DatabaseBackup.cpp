@@ -1,0 +1,312 @@
+#include "DatabaseBackup.h"
+
+#include "DatabaseBuilder.h"
+#include "DatabaseLock.h"
+#include "KorvelantError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace DatabaseBackup {
+
+namespace {
+
+const char* const Companions[] = {"-wal", "-shm", "-journal"};
+
+// A raw SQLite connection, closed when it goes out of scope.
+class Connection
+{
+public:
+    Connection() = default;
+    ~Connection()
+    {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool open(const QString& path, int flags)
+    {
+        if (m_db) {
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+        }
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(m_db, 5000);
+            sqlite3_extended_result_codes(m_db, 1);
+        }
+        return rc == SQLITE_OK;
+    }
+    void close()
+    {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    sqlite3* handle() const { return m_db; }
+    QString error() const
+    {
+        return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("bellek yetmedi");
+    }
+
+    // The rows of a statement's first column, joined by newlines; false on an error.
+    bool query(const char* sql, QString* result)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            return false;
+        QStringList rows;
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        if (result)
+            *result = rows.join(QLatin1Char('\n'));
+        return rc == SQLITE_DONE;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+void removeWithCompanions(const QString& path)
+{
+    QFile::remove(path);
+    for (const char* suffix : Companions)
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// A rename lasts a power cut only once its folder is on the disk.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+[[noreturn]] void fail(const QString& source, const QString& dest, const QString& why)
+{
+    throw KorvelantError(QStringLiteral("Yedek alınamadı: %1 → %2 (%3)")
+                             .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(dest), why));
+}
+
+const QRegularExpression& dailyPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^Korvelant-(\\d{4}-\\d{2}-\\d{2})\\.mdb(\\.tmp)?$"));
+    return pattern;
+}
+
+QString keptName(const QFileInfo& target, const QDateTime& now)
+{
+    const QString base =
+        QStringLiteral("%1-eski-%2")
+            .arg(target.completeBaseName(), now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    const QString suffix = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
+    QDir folder = target.absoluteDir();
+    QString name = folder.filePath(base + suffix);
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = folder.filePath(QStringLiteral("%1-%2%3").arg(base).arg(n).arg(suffix));
+    return name;
+}
+
+// Moves a database file and whatever SQLite keeps beside it under another name, together.
+bool moveWithCompanions(const QString& from, const QString& to)
+{
+    if (!QFile::rename(from, to))
+        return false;
+    for (const char* suffix : Companions) {
+        const QString companion = from + QLatin1String(suffix);
+        if (QFileInfo::exists(companion))
+            QFile::rename(companion, to + QLatin1String(suffix));
+    }
+    return true;
+}
+
+} // namespace
+
+QString dailyFolder(const QString& databasePath)
+{
+    return QFileInfo(QFileInfo(databasePath).absoluteFilePath())
+        .absoluteDir()
+        .filePath(QStringLiteral("Yedek"));
+}
+
+QString dailyFileName(const QDate& day)
+{
+    return QStringLiteral("Korvelant-%1.mdb").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+bool isDailyDue(const QString& databasePath, const QDate& today)
+{
+    return !QFileInfo::exists(QDir(dailyFolder(databasePath)).filePath(dailyFileName(today)));
+}
+
+QString quickCheck(const QString& path)
+{
+    Connection db;
+    if (!db.open(path, SQLITE_OPEN_READONLY))
+        return db.error();
+    QString result;
+    if (!db.query("PRAGMA quick_check", &result))
+        return db.error();
+    return result == QLatin1String("ok") ? QString() : result;
+}
+
+void copy(const QString& source, const QString& dest)
+{
+    const QString from = QFileInfo(source).absoluteFilePath();
+    const QString to = QFileInfo(dest).absoluteFilePath();
+    if (!QFileInfo(from).isFile())
+        fail(from, to, QStringLiteral("kaynak dosya yok"));
+    if (QFileInfo::exists(to))
+        fail(from, to, QStringLiteral("hedef zaten var, üzerine yazılmaz"));
+    const QString temporary = to + QStringLiteral(".tmp");
+    removeWithCompanions(temporary);
+
+    QString why;
+    {
+        Connection in;
+        // Read-write lets SQLite read a WAL file's companions as usual; the copy never writes to it.
+        if (!in.open(from, SQLITE_OPEN_READWRITE) && !in.open(from, SQLITE_OPEN_READONLY))
+            fail(from, to, in.error());
+        Connection out;
+        if (!out.open(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
+            why = out.error();
+        } else if (sqlite3_backup* backup = sqlite3_backup_init(out.handle(), "main", in.handle(), "main")) {
+            // All pages in one step: one read transaction, so the copy is one consistent state of
+            // the file while the program goes on writing beside it.
+            int rc;
+            int busy = 0;
+            while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                if (++busy > 100)
+                    break;
+                sqlite3_sleep(50);
+            }
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                why = QString::fromUtf8(sqlite3_errstr(rc));
+        } else {
+            why = out.error();
+        }
+        // A copy of its own, one file: no WAL companions to carry along.
+        QString result;
+        if (why.isEmpty() && !out.query("PRAGMA journal_mode = DELETE", &result))
+            why = out.error();
+        if (why.isEmpty() && !out.query("PRAGMA quick_check", &result))
+            why = out.error();
+        else if (why.isEmpty() && result != QLatin1String("ok"))
+            why = QStringLiteral("denetim: %1").arg(result);
+        out.close();
+    }
+    if (why.isEmpty() &&
+        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(to).constData()) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    if (!why.isEmpty()) {
+        removeWithCompanions(temporary);
+        fail(from, to, why);
+    }
+    syncFolder(QFileInfo(to).absolutePath());
+}
+
+QStringList prune(const QString& folder, int keep)
+{
+    QMap<QString, QString> daily; // by day, oldest first
+    QStringList removed;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QString newestDay;
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = dailyPattern().match(name);
+        if (!match.hasMatch() || !QDate::fromString(match.captured(1), Qt::ISODate).isValid())
+            continue;
+        if (match.captured(2).isEmpty())
+            daily.insert(match.captured(1), name);
+    }
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = dailyPattern().match(name);
+        // A temporary copy left by an interrupted backup.
+        if (match.hasMatch() && !match.captured(2).isEmpty()) {
+            const QString path = QDir(folder).filePath(name);
+            removeWithCompanions(path);
+            removed << path;
+        }
+    }
+    const QStringList days = daily.keys();
+    for (int i = 0; i < days.size() - keep; ++i) {
+        const QString path = QDir(folder).filePath(daily.value(days[i]));
+        if (QFile::remove(path))
+            removed << path;
+    }
+    return removed;
+}
+
+QString makeDaily(const QString& databasePath, const QDate& today)
+{
+    if (!isDailyDue(databasePath, today))
+        return QString();
+    const QString folder = dailyFolder(databasePath);
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        fail(databasePath, folder, QStringLiteral("klasör oluşturulamadı"));
+    const QString dest = QDir(folder).filePath(dailyFileName(today));
+    copy(databasePath, dest);
+    prune(folder);
+    return dest;
+}
+
+QString restore(const QString& backup, const QString& target, const QDateTime& now)
+{
+    const QString from = QFileInfo(backup).absoluteFilePath();
+    const QString to = QFileInfo(target).absoluteFilePath();
+    auto refuse = [&](const QString& why) {
+        throw KorvelantError(QStringLiteral("Geri yüklenmedi: %1 → %2 (%3)")
+                                 .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), why));
+    };
+    if (!QFileInfo(from).isFile())
+        refuse(QStringLiteral("yedek dosyası yok"));
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        refuse(QStringLiteral("yedek ile veritabanı aynı dosya"));
+    const QString damage = quickCheck(from);
+    if (!damage.isEmpty())
+        refuse(QStringLiteral("yedek sağlam değil: %1").arg(damage));
+    const QStringList problems = DatabaseBuilder::check(from);
+    if (!problems.isEmpty())
+        refuse(QStringLiteral("yedek bir Korvelant veritabanı değil: %1")
+                   .arg(problems.join(QStringLiteral("; "))));
+
+    const DatabaseLock lock(to);
+    if (lock.inUse())
+        refuse(QStringLiteral("veritabanı kullanımda; önce Korvelant'ı kapatın"));
+    if (lock.state() != DatabaseLock::State::Held)
+        refuse(QStringLiteral("veritabanının klasörü açılamadı"));
+
+    QString kept;
+    if (QFileInfo::exists(to)) {
+        kept = keptName(QFileInfo(to), now);
+        if (!moveWithCompanions(to, kept))
+            refuse(
+                QStringLiteral("var olan dosya %1 adıyla saklanamadı").arg(QDir::toNativeSeparators(kept)));
+    }
+    try {
+        copy(from, to);
+    } catch (const KorvelantError& error) {
+        if (!kept.isEmpty())
+            moveWithCompanions(kept, to);
+        refuse(error.message());
+    }
+    return kept;
+}
+
+} // namespace DatabaseBackup

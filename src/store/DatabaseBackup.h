@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Whole copies of the database made with SQLite's online backup, on a connection of their own, so
+// the program may go on writing while one is made.
+namespace DatabaseBackup {
+
+// The daily copies: "Yedek/" beside the database, one "Korvelant-YYYY-MM-DD.mdb" a day, the newest
+// Kept of them kept.
+constexpr int Kept = 30;
+QString dailyFolder(const QString& databasePath);
+QString dailyFileName(const QDate& day);
+// Whether today's copy is still to be made.
+bool isDailyDue(const QString& databasePath, const QDate& today);
+
+// Copies the database source into dest: written under a temporary name beside dest, checked with
+// PRAGMA quick_check and only then given its name. Refuses an existing dest. Raises
+// KorvelantError, leaving no part of a copy behind.
+void copy(const QString& source, const QString& dest);
+
+// The result of PRAGMA quick_check on the file, opened read-only: empty when it is sound.
+QString quickCheck(const QString& path);
+
+// Today's copy when it is due, then the older daily copies past the newest Kept removed, and no
+// other file. Returns the path of the copy made, or an empty text when none was due. Raises
+// KorvelantError when the copy could not be made.
+QString makeDaily(const QString& databasePath, const QDate& today);
+
+// Removes the daily copies of folder past the newest keep, and what is left of interrupted ones;
+// returns the paths removed.
+QStringList prune(const QString& folder, int keep = Kept);
+
+// Puts the copy backup in the place of target, after checking that it is a sound database of the
+// program. The file it replaces stays beside it as "<name>-eski-YYYY-MM-DD-HHmmss.mdb" (with its
+// -wal and -shm); its path is returned, or an empty text when there was no file. Refuses while a
+// program holds the database. Raises KorvelantError, leaving target as it was.
+QString restore(const QString& backup, const QString& target, const QDateTime& now);
+
+} // namespace DatabaseBackup

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The database tool's commands for the journal of deletions, backups and restores; each takes the
+// arguments after its name and returns the exit code as DbTool::run does.
+namespace DbTool {
+
+// Writes why and the usage text to err; returns 2.
+int badArguments(QTextStream& err, const QString& why);
+
+//   journal [FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+int journalCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+//   backup [FILE] DEST
+int backupCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+//   restore BACKUP [FILE]
+int restoreCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+} // namespace DbTool

@@ -1,0 +1,294 @@
+#include "DeletionJournal.h"
+
+#include "Database.h"
+#include "KorvelantError.h"
+#include "Money.h"
+#include "Schema.h"
+#include "board/Clock.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace DeletionJournal {
+
+namespace {
+
+namespace G = Schema::Gunluk;
+
+QString q(const QString& name)
+{
+    return Schema::quotedName(name);
+}
+
+// A JSON value alone as text; QJsonDocument only writes arrays and objects.
+QString jsonText(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QJsonValue jsonValue(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QJsonValue(QJsonValue::Null);
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+        return QJsonValue(value.toDouble());
+    default:
+        return QJsonValue(value.toString());
+    }
+}
+
+QString currentOperator(Database& db)
+{
+    if (db.operatorSource()) {
+        if (const std::optional<QString> name = db.operatorSource()())
+            return *name;
+    }
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("select %1 from %2 order by rowid limit 1")
+                       .arg(q(Schema::Ayarlar::Yetkili), q(Schema::Ayarlar::Table))) &&
+        query.next())
+        return query.value(0).toString();
+    return QString();
+}
+
+[[noreturn]] void refuse(Database& db, const QString& why)
+{
+    throw KorvelantError(
+        QStringLiteral("Kayıt silinmedi: silme kaydı günlüğe yazılamadı (%1): %2").arg(db.path(), why));
+}
+
+int userVersion(Database& db)
+{
+    QSqlQuery query(db.connection());
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        throw KorvelantError(
+            QStringLiteral("Şema sürümü okunamadı: %1 (%2)").arg(db.path(), query.lastError().text()));
+    return query.value(0).toInt();
+}
+
+} // namespace
+
+QString tableName()
+{
+    return Schema::journalTable().name;
+}
+
+QStringList createStatements()
+{
+    const QString table = q(tableName());
+    return {
+        Schema::createTableSql(Schema::journalTable()),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+            .arg(q(QStringLiteral("GunlukDegismez")), table,
+                 QStringLiteral("Günlük kayıtları değiştirilemez")),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+            .arg(q(QStringLiteral("GunlukSilinmez")), table, QStringLiteral("Günlük kayıtları silinemez")),
+    };
+}
+
+bool exists(const QSqlDatabase& connection)
+{
+    QSqlQuery query(connection);
+    query.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
+    query.addBindValue(tableName());
+    return query.exec() && query.next() && query.value(0).toLongLong() > 0;
+}
+
+bool migrate(Database& db)
+{
+    if (userVersion(db) >= Schema::Version)
+        return false;
+    Transaction transaction(db);
+    // Read again under the write lock: only one program adds the journal.
+    if (userVersion(db) >= Schema::Version)
+        return false;
+    QSqlQuery query(db.connection());
+    QStringList statements;
+    if (!exists(db.connection()))
+        statements = createStatements();
+    statements << QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version);
+    for (const QString& sql : statements) {
+        if (!query.exec(sql))
+            throw KorvelantError(QStringLiteral("Silme günlüğü veritabanına eklenemedi: %1 (%2)")
+                                     .arg(db.path(), query.lastError().text()));
+    }
+    transaction.commit();
+    return true;
+}
+
+bool record(Database& db, const TableDef& table, qint64 rowId)
+{
+    QSqlQuery read(db.connection());
+    read.setForwardOnly(true);
+    if (!read.prepare(QStringLiteral("select * from %1 where rowid = ?").arg(q(table.name))))
+        refuse(db, read.lastError().text());
+    read.addBindValue(rowId);
+    if (!read.exec())
+        refuse(db, read.lastError().text());
+    if (!read.next())
+        return false;
+
+    const QSqlRecord fields = read.record();
+    QStringList members;
+    QVariant key = rowId;
+    QVariant tarih;
+    QVariant ucret;
+    for (int i = 0; i < fields.count(); ++i) {
+        const QString name = fields.fieldName(i);
+        const QVariant value = read.isNull(i) ? QVariant() : read.value(i);
+        members << jsonText(QJsonValue(name)) + QLatin1Char(':') + jsonText(jsonValue(value));
+        const int column = table.indexOf(name);
+        if (column < 0)
+            continue;
+        if (table.columns[column].type == ColumnType::AutoNumber)
+            key = value;
+        else if (name.compare(QLatin1String("Tarih"), Qt::CaseInsensitive) == 0)
+            tarih = value;
+        else if (name.compare(QLatin1String("Ucret"), Qt::CaseInsensitive) == 0)
+            ucret = value;
+    }
+    read.finish();
+
+    QSqlQuery write(db.connection());
+    if (!write.prepare(
+            QStringLiteral("insert into %1 (%2, %3, %4, %5, %6, %7, %8) values (?, ?, ?, ?, ?, ?, ?)")
+                .arg(q(tableName()), q(G::Zaman), q(G::Tablo), q(G::Anahtar), q(G::Yetkili), q(G::Tarih),
+                     q(G::Ucret), q(G::Kayit))))
+        refuse(db, write.lastError().text());
+    write.addBindValue(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    write.addBindValue(table.name);
+    write.addBindValue(key);
+    write.addBindValue(currentOperator(db));
+    write.addBindValue(tarih.isValid() ? tarih.toString().left(10) : QVariant());
+    write.addBindValue(ucret);
+    write.addBindValue(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}'));
+    if (!write.exec())
+        refuse(db, write.lastError().text());
+    return true;
+}
+
+QList<Entry> entries(const QSqlDatabase& connection, const QDate& from, const QDate& to)
+{
+    QString sql = QStringLiteral("select %1, %2, %3, %4, %5, %6 from %7 where 1 = 1")
+                      .arg(q(G::Kod), q(G::Zaman), q(G::Tablo), q(G::Anahtar), q(G::Yetkili), q(G::Kayit),
+                           q(tableName()));
+    QVariantList values;
+    if (from.isValid()) {
+        sql += QStringLiteral(" and %1 >= ?").arg(q(G::Zaman));
+        values << from.toString(Qt::ISODate);
+    }
+    if (to.isValid()) {
+        sql += QStringLiteral(" and %1 < ?").arg(q(G::Zaman));
+        values << to.addDays(1).toString(Qt::ISODate);
+    }
+    sql += QStringLiteral(" order by %1").arg(q(G::Kod));
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw KorvelantError(QStringLiteral("Silme günlüğü okunamadı: %1").arg(query.lastError().text()));
+    QList<Entry> result;
+    while (query.next()) {
+        Entry entry;
+        entry.kod = query.value(0).toLongLong();
+        entry.zaman = query.value(1).toString();
+        entry.tablo = query.value(2).toString();
+        entry.anahtar = query.isNull(3) ? QVariant() : query.value(3);
+        entry.yetkili = query.value(4).toString();
+        entry.kayit = query.value(5).toString();
+        result << entry;
+    }
+    return result;
+}
+
+QString describe(const Entry& entry)
+{
+    const QJsonObject record = QJsonDocument::fromJson(entry.kayit.toUtf8()).object();
+    const TableDef* table = nullptr;
+    for (const TableDef& t : Schema::tables()) {
+        if (t.name.compare(entry.tablo, Qt::CaseInsensitive) == 0)
+            table = &t;
+    }
+    QString keyName = QStringLiteral("Kod");
+    QStringList keys = record.keys();
+    if (table) {
+        // The table's own order; QJsonObject sorts its keys.
+        keys.clear();
+        for (const ColumnDef& column : table->columns) {
+            if (column.type == ColumnType::AutoNumber)
+                keyName = column.name;
+            if (record.contains(column.name))
+                keys << column.name;
+        }
+    }
+    QStringList values;
+    for (const QString& key : keys) {
+        const QJsonValue value = record.value(key);
+        if (value.isNull() || value.isUndefined() || key == keyName)
+            continue;
+        QString text;
+        const int column = table ? table->indexOf(key) : -1;
+        if (column >= 0 && table->columns[column].type == ColumnType::Currency && value.isDouble())
+            text = Money::plainText(value.toInteger(), QLocale()) + QStringLiteral(" TL");
+        else if (value.isDouble())
+            text = QString::number(value.toInteger());
+        else
+            text = value.toVariant().toString();
+        values << QStringLiteral("%1: %2").arg(key, text);
+    }
+    const QString yetkili = entry.yetkili.isEmpty() ? QStringLiteral("(yok)") : entry.yetkili;
+    return QStringLiteral("%1  %2 tablosundan silindi: %3 %4, yetkili: %5; %6")
+        .arg(entry.zaman, entry.tablo, keyName, entry.anahtar.toString(), yetkili,
+             values.isEmpty() ? QStringLiteral("boş kayıt") : values.join(QStringLiteral(", ")));
+}
+
+SettledDeletions settledDeletions(Database& db, const QDate& from, const QDate& to)
+{
+    SettledDeletions deleted;
+    if (!from.isValid() || !to.isValid() || from > to || !exists(db.connection()))
+        return deleted;
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("select %1 from %2 where %3 = ? and %4 >= ? and %4 <= ?")
+                      .arg(q(G::Ucret), q(tableName()), q(G::Tablo), q(G::Tarih)));
+    query.addBindValue(Schema::Rapor::Table);
+    query.addBindValue(from.toString(Qt::ISODate));
+    query.addBindValue(to.toString(Qt::ISODate));
+    if (!query.exec())
+        throw KorvelantError(
+            QStringLiteral("Silme günlüğü okunamadı (%1): %2").arg(db.path(), query.lastError().text()));
+    while (query.next()) {
+        ++deleted.count;
+        if (!query.isNull(0))
+            deleted.fee += Money::roundHalfEven(query.value(0).toLongLong());
+    }
+    return deleted;
+}
+
+QString settledDeletionsText(const SettledDeletions& deleted)
+{
+    if (deleted.count == 0)
+        return QString();
+    const QLocale locale;
+    return QStringLiteral("Silinen: %1 kayıt, %2 TL")
+        .arg(locale.toString(deleted.count), locale.toString(deleted.fee));
+}
+
+} // namespace DeletionJournal
