@@ -52,7 +52,7 @@ void TForm1::SpeedButton1Click()
     const QString yetkili = Ayarlar && Ayarlar->ADOTable1
                                 ? Ayarlar->ADOTable1->field(QStringLiteral("Yetkili")).asString()
                                 : QString();
-    AccountFlow::appendAccount(*Table1, yetkili, Clock::instance().now());
+    AccountFlow::appendAccount(*Table1, yetkili, Clock::instance().now(), boardRowCount());
 
     // The close dialog must not show the new record; it comes back on its own account afterwards.
     const bool closeDialogOpen = Bitir && Bitir->isVisible() && Bitir->accountKod() != 0;

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -69,8 +70,19 @@ void BoardGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 
 void BoardGrid::focusInEvent(QFocusEvent* event)
 {
-    // Qt makes a cell current when an item view gets the focus; that is no selection by the operator.
+    // Qt makes a cell current when an item view gets the focus; that is no selection by the operator,
+    // and with nothing selected yet the first arrow key must select row 1, not the one below it.
+    const bool hadCurrent = currentIndex().isValid();
     m_quiet = true;
     QTableWidget::focusInEvent(event);
+    if (!hadCurrent && selectionModel() && !selectionModel()->hasSelection())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     m_quiet = false;
+}
+
+QItemSelectionModel::SelectionFlags BoardGrid::selectionCommand(const QModelIndex& index, const QEvent*) const
+{
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }

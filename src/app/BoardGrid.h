@@ -6,14 +6,15 @@ class QKeyEvent;
 
 // The station board's grid: whole-row selection, no editing, no type-ahead search. It tells its
 // window about the operator's selections (not about the current cell Qt sets by itself), about key
-// presses before it moves the selection, and about any double-click on it.
+// presses before it moves the selection, and about any double-click on it. The row painted as
+// selected is always the one last reported: a selection is moved, never toggled off or cleared.
 class BoardGrid : public QTableWidget
 {
     Q_OBJECT
 public:
     explicit BoardGrid(QWidget* parent = nullptr);
 
-    // Makes account row 1 current without telling anyone, as the board starts out.
+    // Makes an account row current and selected without telling anyone.
     void setQuietCurrentRow(int row);
 
     void keyboardSearch(const QString&) override {}
@@ -29,6 +30,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     bool m_quiet = false;

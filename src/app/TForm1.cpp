@@ -17,6 +17,7 @@
 #include "report/TRapor.h"
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
+#include "store/StoredSetting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,6 +195,7 @@ void TForm1::buildCommandBar()
 
     Button1 = new QPushButton(QStringLiteral("Vostrel"), ToolBar1);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFocusPolicy(Qt::NoFocus); // a click leaves the keyboard with the board
     ToolBar1->addItem(Button1, 75);
 }
 
@@ -268,8 +270,9 @@ void TForm1::buildPopupMenu()
         auto* action = new QAction(text, PopupMenu1);
         action->setObjectName(name);
         action->setShortcut(key);
-        // The shortcuts act while the board has the focus.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        // The shortcuts act wherever the focus is in the main window, so the keyboard never goes dead
+        // at the counter.
+        action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, handler);
         PopupMenu1->addAction(action);
         StringGrid1->addAction(action);
@@ -309,6 +312,8 @@ void TForm1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
         FormShow();
     }
 }
@@ -467,11 +472,22 @@ void TForm1::SaveSettings()
 
 // --- The board ---------------------------------------------------------------------------------
 
-BoardRowCount TForm1::readAdetForBoard()
+QString TForm1::adetText() const
 {
     Dataset* ayarlar = settingsDataset();
-    const QString text = ayarlar ? ayarlar->field(QStringLiteral("Adet")).editText() : QString();
-    BoardRowCount count = Board::rowCountFromAdet(text);
+    if (!ayarlar)
+        return QString();
+    const Field adet = ayarlar->field(QStringLiteral("Adet"));
+    // A value typed in the settings window and not yet stored is the dataset's; otherwise the file
+    // tells a stored text apart from a number.
+    if (ayarlar->isEditing() || adet.isNull())
+        return adet.editText();
+    return StoredSetting::text(m_db, QStringLiteral("Adet"));
+}
+
+BoardRowCount TForm1::readAdetForBoard()
+{
+    BoardRowCount count = Board::rowCountFromAdet(adetText());
     count.rows = qMin(count.rows, MaxBoardRows);
     return count;
 }
@@ -500,12 +516,34 @@ void TForm1::prepareBoard()
 
     for (int row = 1; row <= rows; ++row)
         setCell(row, 1, QString::number(row));
-    StringGrid1->setQuietCurrentRow(1);
 
     // Only once the mirror is filled: the timer ticks while the box is up, and a tick that found
-    // no accounts yet would switch the metering off for good.
-    if (count.warn)
-        MessageBox::error(this, Board::adetWarning());
+    // no accounts yet would switch the metering off for good. The box waits for the window to be on
+    // screen, so it opens over it and a minimized start still goes to the notification area.
+    if (count.warn) {
+        m_adetWarningPending = true;
+        QMetaObject::invokeMethod(this, &TForm1::showAdetWarning, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::showAdetWarning()
+{
+    if (!m_adetWarningPending)
+        return;
+    // A window on its way to the screen gets the box once it is exposed; one minimized or in the
+    // notification area gets it at once.
+    const bool onItsWay = isVisible() && !isMinimized() && windowHandle() && !windowHandle()->isExposed();
+    if (onItsWay)
+        return;
+    m_adetWarningPending = false;
+    MessageBox::error(this, Board::adetWarning());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_adetWarningPending && watched == windowHandle() && event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(this, &TForm1::showAdetWarning, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::setCell(int row, int column, const QString& text)
@@ -550,10 +588,8 @@ void TForm1::Yenile1Click()
 
 void TForm1::ToolButton1Click()
 {
-    Dataset* ayarlar = settingsDataset();
     // An unreadable Adet gave the board its fallback rows at the first display; clear those too.
-    const int adet =
-        ayarlar ? Board::rowCountFromAdet(ayarlar->field(QStringLiteral("Adet")).editText()).rows : 0;
+    const int adet = settingsDataset() ? Board::rowCountFromAdet(adetText()).rows : 0;
     const int rows = qMin(adet, StringGrid1->rowCount());
     for (int row = 1; row <= rows; ++row) {
         for (int column = 2; column <= ColumnCount; ++column)
@@ -563,6 +599,9 @@ void TForm1::ToolButton1Click()
 
 void TForm1::StringGrid1SelectCell(int, int row)
 {
+    // The row the commands act on is the row the board paints as selected.
+    if (StringGrid1->currentRow() != row - 1)
+        StringGrid1->setQuietCurrentRow(row);
     m_board.SelectedRow = row;
     StatusBar1->setPanelText(1, QString::number(row));
 }

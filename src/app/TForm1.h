@@ -65,6 +65,9 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // True while the warning about an unreadable Adet waits for the window to reach the screen.
+    bool adetWarningPending() const { return m_adetWarningPending; }
+
     // True once the exit command has asked the event loop to end.
     bool exitRequested() const { return m_exitRequested; }
 
@@ -106,6 +109,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildBanner();
@@ -116,9 +120,11 @@ private:
     QToolButton* addCommandButton(const QString& name, const QString& caption, int width, int glyph);
     void showWindow(QWidget* window);
     void prepareBoard();
+    QString adetText() const;
     BoardRowCount readAdetForBoard();
     void applyBounds();
     void hideToTray();
+    void showAdetWarning();
 
     Database& m_db;
     Board m_board;
@@ -126,10 +132,11 @@ private:
     std::unique_ptr<MeteringCycle> m_cycle;
     MainSettingsFile m_settingsFile;
 
-    bool m_shown = false;         // FormShow has run
-    bool m_exiting = false;       // the exit command has begun
-    bool m_exitRequested = false; // the event loop was asked to end
-    bool m_fixFrame = false;      // the loaded outer bounds still wait for the frame's size
+    bool m_shown = false;              // FormShow has run
+    bool m_exiting = false;            // the exit command has begun
+    bool m_exitRequested = false;      // the event loop was asked to end
+    bool m_fixFrame = false;           // the loaded outer bounds still wait for the frame's size
+    bool m_adetWarningPending = false; // the board took its fallback rows; the box waits for the screen
     Qt::WindowStates m_stateBeforeMinimize = Qt::WindowNoState;
     QList<QPointer<QWidget>> m_hiddenWithMain;
 };

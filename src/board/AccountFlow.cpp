@@ -101,10 +101,16 @@ int capacity()
     return Board::Capacity;
 }
 
-void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now)
+void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, int boardRows)
 {
     if (!hesap.isOpen())
         hesap.open();
+    if (boardRows < capacity() && hesap.recordCount() >= boardRows)
+        throw KorvelantError(
+            QStringLiteral("Tahtada %1 satır var ve hepsi açık hesaplarla dolu; yeni hesap tahtada görünmez, "
+                           "kapatılamazdı. Önce bir hesabı kapatın ya da Ayarlar'daki \"Bilgisayar Sayısı\" "
+                           "değerini artırıp programı yeniden başlatın.")
+                .arg(qMax(boardRows, 0)));
     if (hesap.recordCount() >= capacity())
         throw KorvelantError(QStringLiteral("Aynı anda en fazla %1 hesap açık olabilir. Yeni hesap açmak "
                                             "için önce bir hesabı kapatın.")

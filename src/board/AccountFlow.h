@@ -34,8 +34,9 @@ struct AccountEntry
 // The open command's first steps: appends a record to hesap (posting or abandoning a pending one
 // first) with today's date, the time of day as the start time and the first 10 characters of
 // yetkili as the manager. Refuses, appending nothing, when the table already holds capacity()
-// accounts.
-void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now);
+// accounts, or boardRows when the board shows fewer rows: an account below the last row could never
+// be selected and closed.
+void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, int boardRows = capacity());
 
 // The tariff pick: SecimUcret := the Ucret of the tariff on which ucretler stands, as a whole
 // number (nearest, halves to even). Nothing happens unless that tariff is the one the account's

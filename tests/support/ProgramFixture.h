@@ -8,6 +8,7 @@
 #include "store/KorvelantError.h"
 #include "store/Schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QSqlError>
@@ -61,10 +62,13 @@ public:
         m_program->createWindows();
         Form1->Timer1->stop();
     }
-    // Shows the main window (its first display), then holds the timer again.
+    // Shows the main window (its first display), lets the event loop bring it on screen as far as
+    // the first display's warning waits for that, then holds the timer again.
     void show()
     {
         m_program->showMainWindow();
+        for (int round = 0; round < 20 && Form1->adetWarningPending(); ++round)
+            QCoreApplication::processEvents();
         Form1->Timer1->stop();
     }
 

@@ -34,8 +34,11 @@ private slots:
     void fullDiskKeepsTheDialogWithWhatWasTyped();
     void openRefusesBeyondCapacity();
     void moneyLimitShowsTheDisplayTextOnceLeft();
+    void openRefusesAnAccountBelowTheLastBoardRow();
 
 private:
+    void restartWithAdet(qint64 adet);
+
     std::unique_ptr<AccountProgram> m_program;
 };
 
@@ -48,6 +51,15 @@ void TestBaslat::init()
 void TestBaslat::cleanup()
 {
     m_program.reset();
+}
+
+// The board's rows are fixed when the main window is first shown.
+void TestBaslat::restartWithAdet(qint64 adet)
+{
+    m_program.reset();
+    m_program = std::make_unique<AccountProgram>();
+    m_program->fixture.setSetting(QStringLiteral("Adet"), adet);
+    m_program->start();
 }
 
 void TestBaslat::dialogLayout()
@@ -390,6 +402,7 @@ void TestBaslat::fullDiskKeepsTheDialogWithWhatWasTyped()
 
 void TestBaslat::openRefusesBeyondCapacity()
 {
+    restartWithAdet(250); // more board rows than the board can hold accounts
     QSqlQuery insert(Form1->database().connection());
     insert.exec(
         QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
@@ -424,6 +437,39 @@ void TestBaslat::moneyLimitShowsTheDisplayTextOnceLeft()
     });
     Form1->SpeedButton1Click();
     QCOMPARE(m_program->rows("Hesap").size(), 0);
+}
+
+// With one board row and its account open, a second account would lie below the board, where it
+// could never be selected or closed.
+void TestBaslat::openRefusesAnAccountBelowTheLastBoardRow()
+{
+    restartWithAdet(1);
+    bool ran = false;
+    TBaslat::setModalRunner([&](TBaslat& dialog) {
+        ran = true;
+        AccountProgram::activate(&dialog);
+        KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Ali"));
+        QTest::keyClick(dialog.DBEdit2, Qt::Key_F2);
+    });
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1->setFocus();
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F2);
+    QVERIFY(ran);
+    QCOMPARE(m_program->rows("Hesap").size(), 1);
+    QCOMPARE(MessageBox::shown(), QStringList());
+
+    ran = false;
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1->setFocus();
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F2);
+    QVERIFY(!ran);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY2(MessageBox::shown().first().contains(QStringLiteral("\"Bilgisayar Sayısı\"")),
+             qPrintable(MessageBox::shown().first()));
+    QCOMPARE(Form1->Table1->recordCount(), 1);
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Browse);
+    QCOMPARE(m_program->rows("Hesap").size(), 1);
+    QCOMPARE(Form1->board().OpenCount, 1);
 }
 
 KORVELANT_GUI_TEST_MAIN(TestBaslat)

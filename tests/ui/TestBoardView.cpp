@@ -23,8 +23,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 class TestBoardView : public QObject
 {
@@ -41,6 +43,8 @@ private slots:
     void rowsFromAdet_data();
     void rowsFromAdet();
     void tickUnderTheAdetWarningFindsTheBoardFilled();
+    void adetHoldingTextTakesTheFallback_data();
+    void adetHoldingTextTakesTheFallback();
 
     void refreshKeepsTheCycleAndSwitchesTheTimerOn();
     void refreshAfterSettlingMovesRowsUp();
@@ -48,6 +52,7 @@ private slots:
     void clearingWithAnEmptyAdetBlanksTheFallbackRows();
 
     void selectionComesFromTheOperator();
+    void paintedSelectionIsTheCommandsRow();
     void enterAndDoubleClickRunTheCloseCommand_data();
     void enterAndDoubleClickRunTheCloseCommand();
     void keyPanelShowsTheVirtualKey();
@@ -238,21 +243,23 @@ void TestBoardView::tickUnderTheAdetWarningFindsTheBoardFilled()
     m_fixture->addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
     m_fixture->start();
 
-    // Posted now, run by the event loop of the first box that is really shown: a tick comes, then
-    // the operator presses OK.
+    // Posted until the box is really shown, then run by its event loop: a tick comes, then the
+    // operator presses OK.
     MessageBox::setAutoAnswer(false);
     bool underBox = false;
-    QMetaObject::invokeMethod(
-        Form1,
-        [this, &underBox] {
-            MessageBox::setAutoAnswer(true);
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            underBox = box != nullptr;
-            tick();
-            if (box)
-                box->button(QMessageBox::Ok)->click();
-        },
-        Qt::QueuedConnection);
+    std::function<void()> underTheBox = [this, &underBox, &underTheBox] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && Form1->adetWarningPending()) {
+            QMetaObject::invokeMethod(Form1, underTheBox, Qt::QueuedConnection);
+            return;
+        }
+        MessageBox::setAutoAnswer(true);
+        underBox = box != nullptr;
+        tick();
+        if (box)
+            box->button(QMessageBox::Ok)->click();
+    };
+    QMetaObject::invokeMethod(Form1, underTheBox, Qt::QueuedConnection);
     m_fixture->show();
     MessageBox::setAutoAnswer(true);
 
@@ -260,6 +267,40 @@ void TestBoardView::tickUnderTheAdetWarningFindsTheBoardFilled()
     QCOMPARE(MessageBox::shown(), QStringList{Board::adetWarning()});
     QCOMPARE(Form1->cellText(1, 2), QStringLiteral("Ayşe"));
     QCOMPARE(Form1->board().OpenCount, 1);
+}
+
+void TestBoardView::adetHoldingTextTakesTheFallback_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("digits and letters") << "12abc";
+    QTest::newRow("a fraction") << "10.5";
+}
+
+// Another tool stored a text in the column: the board comes up as with an empty Adet.
+void TestBoardView::adetHoldingTextTakesTheFallback()
+{
+    QFETCH(QString, stored);
+    {
+        Database db(m_fixture->databasePath());
+        QSqlQuery update(db.connection());
+        update.prepare(QStringLiteral("update Ayarlar set Adet = ?"));
+        update.addBindValue(stored);
+        QVERIFY(update.exec());
+    }
+    m_fixture->addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
+    m_fixture->start();
+    m_fixture->show();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(Form1->boardRowCount(), Board::FallbackRows);
+    QCOMPARE(MessageBox::shown(), QStringList{Board::adetWarning()});
+    tick();
+    QCOMPARE(Form1->cellText(1, 2), QStringLiteral("Ayşe"));
+
+    // Clearing blanks the rows the board was given.
+    Form1->ToolButton1Click();
+    QCOMPARE(Form1->cellText(1, 2), QString());
+    QCOMPARE(Form1->cellText(1, 1), QStringLiteral("1"));
 }
 
 void TestBoardView::refreshKeepsTheCycleAndSwitchesTheTimerOn()
@@ -388,6 +429,49 @@ void TestBoardView::selectionComesFromTheOperator()
     const QRect cell = grid->visualRect(grid->model()->index(1, 2));
     QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
     QCOMPARE(Form1->board().SelectedRow, 9);
+}
+
+// What the board paints as selected is what Enter and F3 act on, from the start on.
+void TestBoardView::paintedSelectionIsTheCommandsRow()
+{
+    m_fixture->addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
+    m_fixture->addAccount(QStringLiteral("Berk"), QStringLiteral("14:30:00"));
+    m_fixture->start();
+    m_fixture->show();
+    activate();
+    BoardGrid* grid = Form1->StringGrid1;
+    auto paintedRows = [grid] {
+        QList<int> rows;
+        for (const QModelIndex& index : grid->selectionModel()->selectedRows())
+            rows << index.row() + 1;
+        return rows;
+    };
+
+    // Nothing is selected yet, and nothing is painted so.
+    QCOMPARE(Form1->board().SelectedRow, 0);
+    QCOMPARE(paintedRows(), QList<int>());
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(m_sounds.defaultBeeps, 1);
+
+    // The first arrow key selects row 1.
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(Form1->board().SelectedRow, 1);
+    QCOMPARE(paintedRows(), QList<int>{1});
+
+    // A click with Ctrl on the selected row does not take the highlight off it.
+    const QRect first = grid->visualRect(grid->model()->index(0, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, first.center());
+    QCOMPARE(Form1->board().SelectedRow, 1);
+    QCOMPARE(paintedRows(), QList<int>{1});
+
+    clickRow(2);
+    QCOMPARE(Form1->board().SelectedRow, 2);
+    QCOMPARE(paintedRows(), QList<int>{2});
+
+    // A selection made by the handler is painted too.
+    Form1->StringGrid1SelectCell(0, 1);
+    QCOMPARE(paintedRows(), QList<int>{1});
+    QCOMPARE(Form1->board().SelectedRow, 1);
 }
 
 void TestBoardView::enterAndDoubleClickRunTheCloseCommand_data()

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -89,6 +90,8 @@ private slots:
 
     void shortcutsReachTheirHandlers_data();
     void shortcutsReachTheirHandlers();
+    void functionKeysWorkWhereverTheFocusIs_data();
+    void functionKeysWorkWhereverTheFocusIs();
     void commandGivenTwiceRaisesTheSameWindow_data();
     void commandGivenTwiceRaisesTheSameWindow();
     void aboutBox();
@@ -104,6 +107,8 @@ private slots:
     void exitWithUnwritableSettingsStillEnds();
 
     void minimizeWithoutNotificationArea();
+    void adetWarningWaitsForTheWindowOnScreen_data();
+    void adetWarningWaitsForTheWindowOnScreen();
     void trayLampAlternates();
 
 private:
@@ -354,6 +359,48 @@ void TestMainWindow::shortcutsReachTheirHandlers()
         QVERIFY(Tanimlar1->isVisible());
     else if (item == "Kapat1")
         QVERIFY(Form1->exitRequested());
+}
+
+void TestMainWindow::functionKeysWorkWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("away"); // how the operator leaves the board
+    QTest::newRow("a click on Vostrel") << "click";
+    QTest::newRow("Tab out of the board") << "tab";
+    QTest::newRow("focus on another control") << "other";
+}
+
+void TestMainWindow::functionKeysWorkWhereverTheFocusIs()
+{
+    QFETCH(QString, away);
+    m_fixture->start();
+    m_fixture->show();
+    activate();
+    QCOMPARE(Form1->Button1->focusPolicy(), Qt::NoFocus);
+    if (away == "click") {
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), Form1->StringGrid1);
+    } else if (away == "tab") {
+        QTest::keyClick(Form1->StringGrid1, Qt::Key_Tab);
+    } else {
+        Form1->StaticText1->setFocusPolicy(Qt::StrongFocus);
+        Form1->StaticText1->setFocus();
+        QCOMPARE(QApplication::focusWidget(), Form1->StaticText1);
+    }
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && focused->window() == Form1);
+
+    const QStringList items{"HesapA1", "HesapKapat1", "Yenile1", "Rapor1", "Ayarlar1", "Tanmlar1"};
+    const QList<Qt::Key> keys{Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
+    TBaslat::setModalRunner([](TBaslat& dialog) { dialog.reject(); });
+    for (int i = 0; i < items.size(); ++i) {
+        auto* action = Form1->PopupMenu1->findChild<QAction*>(items.at(i));
+        QVERIFY(action);
+        QSignalSpy spy(action, &QAction::triggered);
+        QApplication::setActiveWindow(Form1);
+        focused->setFocus();
+        QTest::keyClick(focused, keys.at(i));
+        QVERIFY2(spy.count() == 1, qPrintable(items.at(i)));
+    }
 }
 
 void TestMainWindow::commandGivenTwiceRaisesTheSameWindow_data()
@@ -618,6 +665,40 @@ void TestMainWindow::minimizeWithoutNotificationArea()
     QVERIFY(Form1->isVisible());
     QVERIFY(!Form1->isMinimized());
     QCOMPARE(MessageBox::shown(), QStringList()); // the first display did not run again
+}
+
+void TestMainWindow::adetWarningWaitsForTheWindowOnScreen_data()
+{
+    QTest::addColumn<QByteArray>("maxDurum");
+    QTest::newRow("normal start") << QByteArray("0");
+    QTest::newRow("minimized start") << QByteArray("2");
+}
+
+// The warning about an unreadable Adet opens over the main window once it is on screen, with the
+// board already filled; a minimized start stays minimized under it.
+void TestMainWindow::adetWarningWaitsForTheWindowOnScreen()
+{
+    QFETCH(QByteArray, maxDurum);
+    writeFile(m_fixture->settingsPath(), "[Ayarlar]\r\nMaxDurum=" + maxDurum + "\r\n");
+    m_fixture->setSetting(QStringLiteral("Adet"), QVariant());
+    m_fixture->addAccount(QStringLiteral("Ayşe"), QStringLiteral("14:05:00"));
+    m_fixture->start();
+    m_fixture->program().showMainWindow();
+    Form1->Timer1->stop();
+    QCOMPARE(MessageBox::shown(), QStringList());
+    QCOMPARE(Form1->board().OpenCount, 1);
+    QCOMPARE(Form1->boardRowCount(), Board::FallbackRows);
+
+    for (int round = 0; round < 20 && MessageBox::shown().isEmpty(); ++round)
+        QCoreApplication::processEvents();
+    QCOMPARE(MessageBox::shown(), QStringList{Board::adetWarning()});
+    if (maxDurum == "2") {
+        QVERIFY(Form1->isMinimized());
+    } else {
+        QVERIFY(Form1->windowHandle()->isExposed());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(MessageBox::shown().size(), 1);
 }
 
 void TestMainWindow::trayLampAlternates()
