@@ -58,10 +58,19 @@ QDateTime startOfRun(Database& db)
 
 const QStringList Tariffs = {QStringLiteral("Normal"), QStringLiteral("Oyun"), QStringLiteral("Gece")};
 
-// Twenty computers and the tariffs to pick from, put in once.
+// Twenty computers and the tariffs to pick from, put in once, and a board with a row for each of the
+// up to 40 accounts the loop keeps open.
 void addPicks(const QString& path)
 {
     Database db(path);
+    Dataset settings(db, QStringLiteral("Ayarlar"));
+    settings.open();
+    settings.first();
+    if (settings.field(QStringLiteral("Adet")).asInteger() < 40) {
+        settings.edit();
+        settings.field(QStringLiteral("Adet")).setInteger(40);
+        settings.post();
+    }
     Dataset computers(db, QStringLiteral("Bilgisayar"));
     computers.open();
     for (int n = computers.recordCount() + 1; n <= 20; ++n) {
