@@ -1,5 +1,7 @@
 #include "TBaslat.h"
 
+#include "app/KeyboardOwner.h"
+
 #include "AccountDialogKeys.h"
 #include "app/TForm1.h"
 #include "board/AccountFlow.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -165,13 +168,30 @@ void TBaslat::runModal()
 {
     DBEdit2->setFocus();
     if (!g_modalRunner) {
-        exec();
+        // Modal by the program's own means: keys typed ahead into the main window while the program
+        // was held up come on to this dialog instead of being dropped by the window system.
+        QEventLoop loop;
+        const QMetaObject::Connection done = connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        setResult(0);
+        setWindowModality(Qt::NonModal);
+        show();
+        KeyboardOwner::instance().give(this, true);
+        if (isVisible())
+            loop.exec(QEventLoop::DialogExec);
+        disconnect(done);
+        KeyboardOwner::instance().takeBack(this);
+        // Back to the window it was opened over, as the window system does after a modal dialog.
+        if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+            opener && opener->isVisible())
+            opener->activateWindow();
         return;
     }
     setModal(true);
     show();
     DBEdit2->setFocus();
+    KeyboardOwner::instance().give(this, true);
     g_modalRunner(*this);
+    KeyboardOwner::instance().takeBack(this);
 }
 
 void TBaslat::SpeedButton1Click()

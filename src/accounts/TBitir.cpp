@@ -1,6 +1,7 @@
 #include "TBitir.h"
 
 #include "AccountDialogKeys.h"
+#include "app/KeyboardOwner.h"
 #include "app/TForm1.h"
 #include "board/AccountFlow.h"
 #include "dbwidgets/DBEdit.h"
@@ -255,6 +256,7 @@ void TBitir::showAccount(qint64 kod, qint64 closingFee)
     show();
     raise();
     activateWindow();
+    KeyboardOwner::instance().give(this);
     DBEdit8->setFocus();
     // Selected whole, so the amount the operator types replaces the one stored before.
     DBEdit8->selectAll();
@@ -425,6 +427,7 @@ void TBitir::closeEvent(QCloseEvent* event)
 
 void TBitir::hideEvent(QHideEvent* event)
 {
+    KeyboardOwner::instance().takeBack(this);
     if (CloseDialogActive)
         FormDeactivate();
     QWidget::hideEvent(event);

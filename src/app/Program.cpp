@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "KeyboardOwner.h"
 #include "TAbout.h"
 #include "TForm1.h"
 #include "accounts/TBaslat.h"
@@ -63,6 +64,7 @@ void Program::createWindows()
         throw KorvelantError(inUseMessage(m_databasePath));
     }
     m_ownsWindows = true;
+    KeyboardOwner::instance().install();
     try {
         m_db = std::make_unique<Database>(m_databasePath);
         // The journal records the person in charge as the settings window holds it now.

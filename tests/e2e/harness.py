@@ -190,6 +190,7 @@ class Session:
         self._screenshots = 0
         self.clock = None
         self._as_user = []  # the setpriv prefix when programs run as another user
+        self.slow_sync = ""  # the library that slows the program's syncs, when given
 
     # ----- lifetime
 
@@ -351,11 +352,14 @@ class Session:
         shutil.copy2(self.program, target)
         return target
 
-    def start_program(self, folder):
-        """Starts the copy of the executable in folder, with folder as its working directory."""
+    def start_program(self, folder, preload=(), environment=None):
+        """Starts the copy of the executable in folder, with folder as its working directory; preload
+        adds libraries to the program's LD_PRELOAD, environment further variables."""
         executable = os.path.join(folder, "Korvelant")
         check(os.access(executable, os.X_OK), f"no program installed in {folder}")
         extra = self.clock.environment()
+        extra["LD_PRELOAD"] = ":".join([extra["LD_PRELOAD"], *preload])
+        extra.update(environment or {})
         extra["QT_QPA_PLATFORM"] = "xcb"
         name = f"program-{len(self._started)}"
         process = self._spawn(self._as_user + [executable], name, cwd=folder, extra_env=extra)

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 
-SCENARIOS = ("first_start", "account_road", "startup_failures", "restart", "installed")
+SCENARIOS = ("first_start", "account_road", "startup_failures", "restart", "slow_disk", "installed")
 
 
 def main():
@@ -35,6 +35,7 @@ def main():
     parser.add_argument("--artifacts", default="", help="folder for screenshots of a failing scenario")
     parser.add_argument("--budget", type=int, default=150, help="seconds the whole scenario may take")
     parser.add_argument("--user", default="", help="run the programs as this user")
+    parser.add_argument("--slow-sync", default="", help="the library that slows the program's syncs")
     parser.add_argument("scenario", choices=SCENARIOS)
     args = parser.parse_args()
 
@@ -48,6 +49,7 @@ def main():
     signal.alarm(args.budget)
     try:
         with harness.Session(args.scenario, args.program, args.db_tool, args.artifacts) as session:
+            session.slow_sync = os.path.abspath(args.slow_sync) if args.slow_sync else ""
             if args.user:
                 user = pwd.getpwnam(args.user)
                 session.run_as(user.pw_uid, user.pw_gid)

@@ -20,6 +20,7 @@ private slots:
     void dialogLayout();
     void openFillsDateStartAndManager();
     void typedEntriesAreStoredOnF2();
+    void keysTypedAheadIntoTheBoardReachTheDialog();
     void tariffByTypingFillsRateHalfToEven_data();
     void tariffByTypingFillsRateHalfToEven();
     void saveWithoutPicksStoresEmptyTariff();
@@ -105,6 +106,28 @@ void TestBaslat::openFillsDateStartAndManager()
     Form1->SpeedButton1Click();
     QVERIFY(ran);
     QVERIFY(Form1->Timer1->isActive()); // the open command leaves the metering running
+}
+
+// Keys the window system still addresses to the board after F2 has opened the dialog (typed while
+// the program was held up) are the dialog's: none is dropped for the dialog being modal, and the
+// F2 among them saves the new account rather than opening another.
+void TestBaslat::keysTypedAheadIntoTheBoardReachTheDialog()
+{
+    bool ran = false;
+    TBaslat::setModalRunner([&](TBaslat& dialog) {
+        ran = true;
+        QTest::keyClicks(Form1->StringGrid1, QStringLiteral("Zeynep"));
+        QCOMPARE(dialog.DBEdit2->text(), QStringLiteral("Zeynep"));
+        QTest::keyClick(Form1->StringGrid1, Qt::Key_Return);
+        QCOMPARE(dialog.focusWidget(), dialog.DBLookupComboBox1);
+        QTest::keyClick(Form1->StringGrid1, Qt::Key_F2);
+        QVERIFY(!dialog.isVisible());
+    });
+    Form1->SpeedButton1Click();
+    QVERIFY(ran);
+    const QList<QVariantMap> hesap = m_program->rows(QStringLiteral("Hesap"));
+    QCOMPARE(hesap.size(), 1);
+    QCOMPARE(hesap.value(0).value("Kullanici").toString(), QStringLiteral("Zeynep"));
 }
 
 void TestBaslat::typedEntriesAreStoredOnF2()

@@ -41,6 +41,7 @@ private slots:
     void kapatStraightAfterTypingKeepsTheRemaining_data();
     void kapatStraightAfterTypingKeepsTheRemaining();
     void closingRefusesATypedTextThatIsNoAmount();
+    void keysTypedAheadFollowTheDialog();
     void amountsBeyondTheRangeAreRefused_data();
     void amountsBeyondTheRangeAreRefused();
     void typingReplacesTheStoredReceivedAmount();
@@ -334,6 +335,31 @@ void TestBitir::closingRefusesATypedTextThatIsNoAmount()
     QVERIFY(Bitir->close());
     QVERIFY(!Bitir->isVisible());
     QCOMPARE(Form1->Table1->field("Kalan").asMoney(), Money::fromWhole(AliFee - 5));
+}
+
+// Keys the window system still addresses to the board after the close command has opened the
+// dialog (typed while the program was held up) are the dialog's; keys addressed to the dialog after
+// it has gone are the board's, and change no record.
+void TestBitir::keysTypedAheadFollowTheDialog()
+{
+    m_program->closeRow(1);
+    QTest::keyClicks(Form1->StringGrid1, QStringLiteral("3506691"));
+    QCOMPARE(Bitir->DBEdit8->text(), QStringLiteral("3506691"));
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), Bitir->DBEdit10);
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F2);
+    QVERIFY(!Bitir->isVisible());
+    const QList<QVariantMap> report = m_program->rows("Rapor");
+    QCOMPARE(report.size(), 1);
+    QCOMPARE(report.value(0).value("Kullanici").toString(), QStringLiteral("Ali"));
+    QCOMPARE(money(report.value(0), "Alinan"), Money::fromWhole(3506691));
+    QCOMPARE(money(report.value(0), "Kalan"), Money::fromWhole(AliFee - 3506691));
+
+    const QString shown = Bitir->DBEdit8->text();
+    QTest::keyClicks(Bitir->DBEdit8, QStringLiteral("77"));
+    QCOMPARE(Bitir->DBEdit8->text(), shown);
+    QVERIFY(!Form1->Table1->isEditing());
+    QCOMPARE(m_program->rows("Hesap").size(), 2);
 }
 
 void TestBitir::amountsBeyondTheRangeAreRefused_data()
