@@ -4,7 +4,7 @@
 #include "dbwidgets/FileDialog.h"
 #include "store/KorvelantError.h"
 
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +23,10 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+
+namespace {
+constexpr int DatedLabels = 16; // up to this many bars the axis names each one
+} // namespace
 
 ReportChart::ReportChart(Database& db, QWidget* parent) : QWidget(parent, Qt::Window), m_db(db)
 {
@@ -44,7 +49,11 @@ ReportChart::ReportChart(Database& db, QWidget* parent) : QWidget(parent, Qt::Wi
             this, &ReportChart::printClicked);
     connect(addButton(QStringLiteral("PngButton"), QStringLiteral("&Resim Kaydet (PNG)...")),
             &QToolButton::clicked, this, &ReportChart::savePngClicked);
-    bar->addStretch();
+    bar->addSpacing(12);
+    // The value of the bar under the mouse, also where a tooltip does not show.
+    m_hoverText = new QLabel(this);
+    m_hoverText->setObjectName(QStringLiteral("HoverText"));
+    bar->addWidget(m_hoverText, 1);
 
     m_chart = new QChart;
     m_chart->setLocalizeNumbers(true);
@@ -80,6 +89,18 @@ QStringList ReportChart::categories() const
     return names;
 }
 
+QString ReportChart::hoverText() const
+{
+    return m_hoverText->text();
+}
+
+QStringList ReportChart::axisLabels() const
+{
+    const auto axes = m_chart->axes(Qt::Horizontal);
+    auto* axis = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
+    return axis ? axis->categoriesLabels() : QStringList();
+}
+
 QString ReportChart::barText(int set, int index) const
 {
     if (index < 0 || index >= m_buckets.size())
@@ -94,6 +115,16 @@ QString ReportChart::barText(int set, int index) const
         amount.prepend(QLatin1Char('0'));
     return QStringLiteral("%1 – %2: %3")
         .arg(period, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"), amount);
+}
+
+void ReportChart::showHovered(bool status, int set, int index)
+{
+    const QString text = status ? barText(set, index) : QString();
+    m_hoverText->setText(text);
+    if (status)
+        QToolTip::showText(QCursor::pos(), text, m_view);
+    else
+        QToolTip::hideText();
 }
 
 void ReportChart::rebuild()
@@ -120,29 +151,25 @@ void ReportChart::rebuild()
         low = qMin(low, qMin(bucket.fee, bucket.owed));
         high = qMax(high, qMax(bucket.fee, bucket.owed));
     }
-    connect(fees, &QBarSet::hovered, this, [this](bool status, int index) {
-        if (status)
-            QToolTip::showText(QCursor::pos(), barText(0, index), m_view);
-        else
-            QToolTip::hideText();
-    });
-    connect(owed, &QBarSet::hovered, this, [this](bool status, int index) {
-        if (status)
-            QToolTip::showText(QCursor::pos(), barText(1, index), m_view);
-        else
-            QToolTip::hideText();
-    });
+    connect(fees, &QBarSet::hovered, this, [this](bool status, int index) { showHovered(status, 0, index); });
+    connect(owed, &QBarSet::hovered, this, [this](bool status, int index) { showHovered(status, 1, index); });
 
     auto* series = new QBarSeries;
+    series->setBarWidth(0.8);
     series->append(fees);
     series->append(owed);
     m_chart->addSeries(series);
 
-    auto* xAxis = new QBarCategoryAxis;
-    xAxis->append(categories());
+    // Bars stand at 0, 1, 2...; a long range names only every few of them, so the names stay legible.
+    auto* xAxis = new QCategoryAxis;
+    xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    xAxis->setRange(-0.5, qMax<qsizetype>(1, m_buckets.size()) - 0.5);
+    xAxis->setStartValue(-0.5);
+    const qsizetype every = m_buckets.size() <= DatedLabels ? 1 : (m_buckets.size() + 9) / 10;
+    for (qsizetype i = 0; i < m_buckets.size(); i += every)
+        xAxis->append(periodText(int(i)), double(i));
     xAxis->setTitleText(m_step == ChartSeries::Step::Day ? QStringLiteral("Gün") : QStringLiteral("Ay"));
-    if (m_buckets.size() > 16)
-        xAxis->setLabelsAngle(-90);
+    xAxis->setGridLineVisible(false);
     auto* yAxis = new QValueAxis;
     yAxis->setTitleText(QStringLiteral("Tutar (TL)"));
     yAxis->setLabelFormat(QStringLiteral("%.0f"));

@@ -24,12 +24,14 @@ public:
     const QList<ChartSeries::Bucket>& buckets() const { return m_buckets; }
     ChartSeries::Step step() const { return m_step; }
     QChart* chart() const { return m_chart; }
-    QStringList categories() const;
+    QStringList categories() const; // every bar's period, in order
+    QStringList axisLabels() const; // the periods the axis names
 
     // What hovering over a bar shows: the set is 0 for the fees, 1 for the amounts owed.
     QString barText(int set, int index) const;
     // The period of a bucket as the axis names it: "01.03" or "Mart 2027".
     QString periodText(int index) const;
+    QString hoverText() const; // what the window shows for the bar under the mouse
 
 public slots:
     void printClicked();
@@ -37,6 +39,7 @@ public slots:
 
 private:
     void rebuild();
+    void showHovered(bool status, int set, int index);
 
     Database& m_db;
     QDate m_from;
@@ -45,4 +48,5 @@ private:
     QList<ChartSeries::Bucket> m_buckets;
     QChart* m_chart = nullptr;
     QChartView* m_view = nullptr;
+    QLabel* m_hoverText = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "dbwidgets/FileDialog.h"
 #include "paper/ReportPrintout.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
@@ -73,6 +74,8 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPrintout> printout, QWidget* 
     m_view->setObjectName(QStringLiteral("PageView"));
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
+    // The page is drawn to the width of the area it is shown in, once that area has its size.
+    m_scroll->viewport()->installEventFilter(this);
     refresh();
 }
 
@@ -120,16 +123,23 @@ void ReportPreview::refresh()
         const QSignalBlocker block(m_pageBox);
         m_pageBox->setValue(m_page + 1);
     }
-    const int width = qMax(200, m_scroll->viewport()->width() - 24);
+    const int width = pageWidth();
+    m_shownWidth = width;
     m_view->setPixmap(QPixmap::fromImage(renderPage(m_page, width)));
     m_view->adjustSize();
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event)
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    refresh();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && pageWidth() != m_shownWidth)
+        refresh();
+    return QDialog::eventFilter(watched, event);
+}
+
+int ReportPreview::pageWidth() const
+{
+    return qMax(200, m_scroll->viewport()->width() - 24);
 }
 
 bool ReportPreview::printTo(QPrinter& printer)

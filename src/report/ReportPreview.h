@@ -34,11 +34,12 @@ public slots:
     void savePdfClicked(); // asks for a file name, then writes the PDF
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* addButton(const QString& name, const QString& text);
     void refresh();
+    int pageWidth() const;
 
     std::unique_ptr<ReportPrintout> m_printout;
     int m_page = 0;
@@ -47,4 +48,5 @@ private:
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageCount = nullptr;
     QWidget* m_bar = nullptr;
+    int m_shownWidth = 0;
 };

@@ -250,11 +250,24 @@ void TestRaporExports::chartFollowsThePickers()
     QCOMPARE(chart->barText(0, 3), QStringLiteral("01.03.2027 – Ücret: 1.234.569 TL"));
     QCOMPARE(chart->barText(1, 1), QStringLiteral("27.02.2027 – Kalan: 1.000 TL"));
     QCOMPARE(chart->barText(1, 0), QStringLiteral("26.02.2027 – Kalan: 0 TL"));
+    emit series->barSets().at(0)->hovered(true, 3);
+    QCOMPARE(chart->hoverText(), chart->barText(0, 3));
+    emit series->barSets().at(0)->hovered(false, 3);
+    emit series->barSets().at(1)->hovered(true, 1);
+    QCOMPARE(chart->hoverText(), chart->barText(1, 1));
 
     // A picker change redraws it.
     m_rapor->DateTimePicker1->setDate(QDate(2027, 3, 1));
     QCOMPARE(chart->categories(), QStringList({"01.03", "02.03"}));
+    QCOMPARE(chart->axisLabels(), chart->categories());
     QCOMPARE(qobject_cast<QBarSeries*>(chart->chart()->series().value(0))->barSets().at(0)->count(), 2);
+
+    // Forty days: a bar for each, the axis naming every fourth.
+    setRange(QDate(2027, 2, 1), QDate(2027, 3, 12));
+    QCOMPARE(qobject_cast<QBarSeries*>(chart->chart()->series().value(0))->barSets().at(0)->count(), 40);
+    QCOMPARE(chart->axisLabels().size(), 10);
+    QCOMPARE(chart->axisLabels().first(), QStringLiteral("01.02"));
+    QCOMPARE(chart->axisLabels().at(7), QStringLiteral("01.03"));
 }
 
 void TestRaporExports::chartGoesByMonthForALongRange()
