@@ -68,7 +68,8 @@ void BM_CsvSqliteShell(benchmark::State& state)
     const QString path = outFolder().filePath(QStringLiteral("shell.csv"));
     const QByteArray script =
         ".mode csv\n.headers on\n.output " + path.toUtf8() +
-        "\nSELECT Tarih, Kullanici, Bilgisayar, Secim, Basla, Bitir, Ucret, Alinan, Kalan, Yonetici FROM Rapor"
+        "\nSELECT Tarih, Kullanici, Bilgisayar, Secim, Basla, Bitir, Ucret, Alinan, Kalan, Yonetici FROM "
+        "Rapor"
         " WHERE Tarih >= '2022-01-01' AND Tarih < '2023-01-01' ORDER BY Tarih, rowid;\n";
     for (auto _ : state) {
         QProcess shell;
@@ -106,7 +107,8 @@ void BM_PdfPages(benchmark::State& state)
         peak = qMax(peak, peakMegabytes());
     }
     state.counters["pages"] = pages;
-    state.counters["pages_per_s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages_per_s"] =
+        benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MiB"] = peak;
 }
 
@@ -125,7 +127,8 @@ void BM_ChartSeries(benchmark::State& state)
 void BM_ChartSqlite(benchmark::State& state)
 {
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2(fixturePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    check(sqlite3_open_v2(fixturePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+          "open");
     const QByteArray sql = ChartSeries::sql(ChartSeries::stepFor(FirstDay, LastDay)).toUtf8();
     const std::string from = FirstDay.toString(Qt::ISODate).toStdString();
     const std::string next = LastDay.addDays(1).toString(Qt::ISODate).toStdString();
@@ -153,7 +156,13 @@ void BM_ChartSqlite(benchmark::State& state)
 
 BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvSqliteShell)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PdfPages)->Arg(1)->Arg(10)->Arg(100)->Arg(365)->ArgNames({"days"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfPages)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(365)
+    ->ArgNames({"days"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartSeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartSqlite)->Unit(benchmark::kMillisecond);
 

@@ -4,9 +4,9 @@
 #include "dbwidgets/FileDialog.h"
 #include "store/KorvelantError.h"
 
-#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>

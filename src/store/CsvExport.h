@@ -31,4 +31,9 @@ QString textField(const QString& text);
 // Ten-thousandths as a plain number: 125000 -> "12,5", -30000 -> "-3", empty -> "".
 QString moneyField(std::optional<qint64> units);
 
+namespace detail {
+// The same file through Qt SQL, as a connection that is no SQLite file is written; for tests.
+bool writeThroughQtSql(Database& db, const QDate& from, const QDate& to, QIODevice& out);
+} // namespace detail
+
 } // namespace CsvExport

@@ -27,6 +27,14 @@ const QStringList& ReportRecords::columns()
     return names;
 }
 
+QString ReportRecords::sql()
+{
+    return QStringLiteral(
+        "SELECT \"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\", \"Basla\", \"Bitir\", \"Ucret\","
+        " \"Alinan\", \"Kalan\", \"Yonetici\" FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ?"
+        " ORDER BY \"Tarih\", rowid LIMIT ? OFFSET ?");
+}
+
 ReportRecords::ReportRecords(Database& db, const QDate& from, const QDate& to, qint64 offset, qint64 limit)
     : m_db(db), m_query(db.connection())
 {
@@ -35,12 +43,7 @@ ReportRecords::ReportRecords(Database& db, const QDate& from, const QDate& to, q
         m_empty = true;
         return;
     }
-    const QString sql =
-        QStringLiteral("SELECT \"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\", \"Basla\","
-                       " \"Bitir\", \"Ucret\", \"Alinan\", \"Kalan\", \"Yonetici\" FROM \"Rapor\""
-                       " WHERE \"Tarih\" >= ? AND \"Tarih\" < ? ORDER BY \"Tarih\", rowid"
-                       " LIMIT ? OFFSET ?");
-    if (!m_query.prepare(sql))
+    if (!m_query.prepare(sql()))
         throw KorvelantError(QStringLiteral("Rapor kayıtları hazırlanamadı (%1): %2")
                                  .arg(m_db.path(), m_query.lastError().text()));
     m_query.addBindValue(from.toString(Qt::ISODate));

@@ -39,6 +39,10 @@ public:
     // The next record; false at the end. Raises KorvelantError when the database fails.
     bool next(ReportRecord* record);
 
+    // The statement: the ten columns of the range in the grid's order, bound to the first day, the
+    // day after the last, a limit and an offset.
+    static QString sql();
+
     // A stored date as dd.MM.yyyy, a time of day kept after it; text that is no date stays as it is.
     static QString dateText(const QString& stored);
 

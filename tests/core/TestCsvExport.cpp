@@ -8,6 +8,7 @@
 #include "store/CsvExport.h"
 #include "store/ReportTotals.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -147,6 +148,14 @@ void TestCsvExport::readBackGivesTheRecordsAndSumsOfSql()
     QCOMPARE(row, names.size() + 2);
     QCOMPARE(rows.size(), row);
 
+    // A connection that is no SQLite file goes through Qt SQL and writes the same bytes.
+    QBuffer generic;
+    generic.open(QIODevice::WriteOnly);
+    QVERIFY(CsvExport::detail::writeThroughQtSql(db, from, to, generic));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(generic.data(), written.readAll());
+
     QVERIFY(query.exec(QStringLiteral("SELECT sum(Ucret), sum(Alinan), sum(Kalan) FROM Rapor"
                                       " WHERE Tarih BETWEEN '2027-03-01' AND '2027-03-11'")));
     QVERIFY(query.next());
@@ -237,8 +246,12 @@ void TestCsvExport::moneyFields()
 void TestCsvExport::cancelledExportLeavesNoFile()
 {
     const QDate day(2027, 3, 1);
-    for (int i = 0; i < 3000; ++i)
-        SettledAccounts::insert(m_fixture->db(), day, 10000, 10000, 0);
+    {
+        Transaction transaction(m_fixture->db());
+        for (int i = 0; i < 3000; ++i)
+            SettledAccounts::insert(m_fixture->db(), day, 10000, 10000, 0);
+        transaction.commit();
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("iptal.csv"));
     qint64 calls = 0;
