@@ -35,6 +35,17 @@ void writeWhole(Dataset& hesap, const QString& column, qint64 whole)
     field.setInteger(whole);
 }
 
+// The amount owed on a fee, both whole numbers; negative is change.
+qint64 remainingOf(qint64 fee, qint64 received)
+{
+    qint64 remaining = 0;
+    if (__builtin_sub_overflow(fee, received, &remaining) || !Money::checkedFromWhole(remaining))
+        throw KorvelantError(
+            QStringLiteral("Kalan hesaplanamadı: Ücret ile Alınan arasındaki fark tutar olarak "
+                           "tutulamayacak kadar büyük."));
+    return remaining;
+}
+
 // Kalan follows a new fee when an amount was received before (a saved account closed again).
 void matchRemaining(Dataset& hesap)
 {
@@ -237,14 +248,8 @@ bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime&
 
 void recomputeRemaining(Dataset& hesap)
 {
-    const qint64 fee = hesap.field(Hesap::Ucret).asInteger();
-    const qint64 received = hesap.field(Hesap::Alinan).asInteger();
-    qint64 remaining = 0;
-    if (__builtin_sub_overflow(fee, received, &remaining) || !Money::checkedFromWhole(remaining))
-        throw KorvelantError(
-            QStringLiteral("Kalan hesaplanamadı: Ücret ile Alınan arasındaki fark tutar olarak "
-                           "tutulamayacak kadar büyük."));
-    writeWhole(hesap, Hesap::Kalan, remaining);
+    writeWhole(hesap, Hesap::Kalan,
+               remainingOf(hesap.field(Hesap::Ucret).asInteger(), hesap.field(Hesap::Alinan).asInteger()));
 }
 
 void takeFeeAsReceived(Dataset& hesap)
@@ -297,7 +302,9 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
         copy(Rapor::Bitir);
         rapor.field(Rapor::Ucret).setInteger(closingFee);
         rapor.field(Rapor::Alinan).setMoney(hesap.field(Hesap::Alinan).asMoney());
-        rapor.field(Rapor::Kalan).setMoney(hesap.field(Hesap::Kalan).asMoney());
+        // The report's amount owed is its own fee less the amount received, also when the fee was
+        // changed in the dialog: the totals then agree with each other.
+        rapor.field(Rapor::Kalan).setInteger(remainingOf(closingFee, hesap.field(Hesap::Alinan).asInteger()));
         copy(Rapor::Yonetici);
         rapor.post();
         hesap.remove(Dataset::Deletion::Moved);

@@ -19,7 +19,7 @@ private slots:
     }
 
     void settleWritesTheReportRecord();
-    void settleWithoutReceivedAmountWritesZeros();
+    void settleWithoutReceivedAmountOwesTheFee();
     void settleKeepsTheComputedFee();
     void settleOfAStoredAccountNeedsNoEdit();
     void settleMovesToTheFollowingAccount();
@@ -90,7 +90,7 @@ void TestSettle::settleWritesTheReportRecord()
     QVERIFY(!f.db.inTransaction());
 }
 
-void TestSettle::settleWithoutReceivedAmountWritesZeros()
+void TestSettle::settleWithoutReceivedAmountOwesTheFee()
 {
     AccountFixture f;
     const qint64 kod = f.open(QStringLiteral("Ali"));
@@ -101,8 +101,9 @@ void TestSettle::settleWithoutReceivedAmountWritesZeros()
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
     QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), qint64(0));
     QVERIFY(!f.scalar("select Alinan from Rapor").isNull());
-    QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(), qint64(0));
-    QVERIFY(!f.scalar("select Kalan from Rapor").isNull());
+    // nothing received: the whole fee stays owed
+    QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(),
+             f.scalar("select Ucret from Rapor").toLongLong());
 }
 
 void TestSettle::settleKeepsTheComputedFee()
@@ -114,7 +115,7 @@ void TestSettle::settleKeepsTheComputedFee()
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
     QCOMPARE(f.scalar("select Ucret from Rapor").toLongLong(), Money::fromWhole(2125000));
     QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), Money::fromWhole(100));
-    QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(), qint64(0));
+    QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(), Money::fromWhole(2125000 - 100));
 }
 
 void TestSettle::settleOfAStoredAccountNeedsNoEdit()

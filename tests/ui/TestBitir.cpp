@@ -241,7 +241,8 @@ void TestBitir::changedFeeBecomesTheReceivedAmount()
         const QVariantMap report = m_program->rows("Rapor").value(0);
         QCOMPARE(money(report, "Ucret"), Money::fromWhole(AliFee)); // the fee the command computed
         QCOMPARE(money(report, "Alinan"), Money::fromWhole(2000000));
-        QCOMPARE(money(report, "Kalan"), qint64(0));
+        // what was received short of that fee stays owed in the report
+        QCOMPARE(money(report, "Kalan"), Money::fromWhole(AliFee - 2000000));
     } else {
         const QVariantMap ali = account(m_program->rows("Hesap"), "Ali");
         QCOMPARE(money(ali, "Ucret"), Money::fromWhole(2000000));
