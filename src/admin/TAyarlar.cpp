@@ -1,10 +1,10 @@
 #include "TAyarlar.h"
 
-#include "OuterBounds.h"
 #include "app/TForm1.h"
 #include "dbwidgets/DBCheckBox.h"
 #include "dbwidgets/DBEdit.h"
 #include "store/Dataset.h"
+#include "windows/OuterBounds.h"
 #include "windows/WindowActivation.h"
 
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "TTanimlar1.h"
 
-#include "OuterBounds.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/DBNavigator.h"
 #include "store/Dataset.h"
+#include "windows/OuterBounds.h"
 
 #include <QFont>
 #include <QStatusBar>

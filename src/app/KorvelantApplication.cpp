@@ -19,6 +19,11 @@ KorvelantApplication::KorvelantApplication(int& argc, char** argv) : QApplicatio
     Fonts::registerApplicationFonts();
 }
 
+QString KorvelantApplication::title()
+{
+    return MessageBox::title();
+}
+
 bool KorvelantApplication::notify(QObject* receiver, QEvent* event)
 {
     try {

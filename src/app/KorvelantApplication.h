@@ -11,7 +11,7 @@ class KorvelantApplication : public QApplication
 public:
     KorvelantApplication(int& argc, char** argv);
 
-    static QString title() { return QStringLiteral("Korvelant Win32 Edition"); }
+    static QString title(); // the application title, the one that the message boxes carry
 
     bool notify(QObject* receiver, QEvent* event) override;
 

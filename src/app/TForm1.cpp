@@ -18,6 +18,7 @@
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
 #include "store/StoredSetting.h"
+#include "windows/OuterBounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,14 +29,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
-#include <QWindowStateChangeEvent>
 #include <optional>
 
 TForm1* Form1 = nullptr;
@@ -54,6 +52,11 @@ QFont boardFont()
     font.setPixelSize(11);
     font.setBold(true);
     return font;
+}
+
+QRect outerBounds(const MainSettings& settings)
+{
+    return QRect(settings.left, settings.top, settings.width, settings.height);
 }
 
 Dataset* settingsDataset()
@@ -92,8 +95,7 @@ TForm1::TForm1(Database& db, QWidget* parent) : QMainWindow(parent), m_db(db)
     layout->addWidget(ToolBar1);
     layout->addWidget(StringGrid1, 1);
 
-    resize(m_settings.width, m_settings.height);
-    move(m_settings.left, m_settings.top);
+    m_bounds = new OuterBounds(this, outerBounds(m_settings));
 
     TrayIcon1 = new TrayLamp(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
@@ -330,14 +332,6 @@ void TForm1::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             FormActivate();
-    } else if (event->type() == QEvent::WindowStateChange) {
-        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        if ((windowState() & Qt::WindowMinimized) && !(change->oldState() & Qt::WindowMinimized)) {
-            m_stateBeforeMinimize = change->oldState();
-            // Where there is a notification area, the program leaves the taskbar and sits there.
-            if (TrayIcon1 && TrayIcon1->available())
-                QMetaObject::invokeMethod(this, &TForm1::hideToTray, Qt::QueuedConnection);
-        }
     }
 }
 
@@ -349,21 +343,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (!m_exitRequested)
         KapatButonClick();
     event->accept();
-}
-
-bool TForm1::event(QEvent* event)
-{
-    const bool result = QMainWindow::event(event);
-    // The settings hold the outer bounds; once the window manager has put its frame around the
-    // window, the loaded bounds are applied again so the frame is counted in them. A window that
-    // opened maximized or minimized gets them when the operator first restores it.
-    const QEvent::Type type = event->type();
-    if (m_fixFrame && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) &&
-        windowHandle() && windowState() == Qt::WindowNoState && !windowHandle()->frameMargins().isNull()) {
-        m_fixFrame = false;
-        applyBounds();
-    }
-    return result;
 }
 
 void TForm1::FormShow()
@@ -393,48 +372,12 @@ void TForm1::FormResize()
     StaticText1->update();
 }
 
-void TForm1::hideToTray()
-{
-    if (!(windowState() & Qt::WindowMinimized) || !isVisible())
-        return;
-    m_hiddenWithMain.clear();
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        if (window == this || !window->isVisible() || window->isModal() || window->windowType() == Qt::Popup)
-            continue;
-        m_hiddenWithMain.append(window);
-        window->hide();
-    }
-    hide();
-}
-
 void TForm1::TrayIcon1DblClick()
 {
-    if (!isVisible() || isMinimized()) {
-        setWindowState((m_stateBeforeMinimize & ~Qt::WindowMinimized) | Qt::WindowActive);
-        show();
-        for (const QPointer<QWidget>& window : std::as_const(m_hiddenWithMain)) {
-            if (window)
-                window->show();
-        }
-        m_hiddenWithMain.clear();
-    }
-    raise();
-    activateWindow();
+    TrayIcon1->restore();
 }
 
 // --- Settings file -----------------------------------------------------------------------------
-
-void TForm1::applyBounds()
-{
-    QMargins frame;
-    if (windowHandle())
-        frame = windowHandle()->frameMargins();
-    setGeometry(m_settings.left + frame.left(), m_settings.top + frame.top(),
-                m_settings.width - frame.left() - frame.right(),
-                m_settings.height - frame.top() - frame.bottom());
-    m_fixFrame = frame.isNull();
-}
 
 void TForm1::LoadSettings()
 {
@@ -442,7 +385,7 @@ void TForm1::LoadSettings()
     setWindowTitle(m_settings.caption);
     // Qt keeps the normal bounds of a maximized window as the bounds it restores to, so they are
     // set before the state.
-    applyBounds();
+    m_bounds->setOuter(outerBounds(m_settings));
     switch (m_settings.stateCode) {
     case 0:
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
@@ -461,7 +404,7 @@ void TForm1::LoadSettings()
 void TForm1::SaveSettings()
 {
     WindowSnapshot window;
-    const QRect bounds = frameGeometry();
+    const QRect bounds = m_bounds->current();
     window.left = bounds.left();
     window.top = bounds.top();
     window.width = bounds.width();

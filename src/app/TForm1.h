@@ -5,8 +5,6 @@
 #include "store/MainSettings.h"
 
 #include <QMainWindow>
-#include <QPointer>
-#include <QWidgetList>
 #include <memory>
 
 class Database;
@@ -20,6 +18,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class OuterBounds;
 class TrayLamp;
 
 // The main window: banner, command bar, the station board, status bar, tray icon, Timer1.
@@ -108,7 +107,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -122,8 +120,6 @@ private:
     void prepareBoard();
     QString adetText() const;
     BoardRowCount readAdetForBoard();
-    void applyBounds();
-    void hideToTray();
     void showAdetWarning();
 
     Database& m_db;
@@ -135,10 +131,8 @@ private:
     bool m_shown = false;              // FormShow has run
     bool m_exiting = false;            // the exit command has begun
     bool m_exitRequested = false;      // the event loop was asked to end
-    bool m_fixFrame = false;           // the loaded outer bounds still wait for the frame's size
     bool m_adetWarningPending = false; // the board took its fallback rows; the box waits for the screen
-    Qt::WindowStates m_stateBeforeMinimize = Qt::WindowNoState;
-    QList<QPointer<QWidget>> m_hiddenWithMain;
+    OuterBounds* m_bounds = nullptr;
 };
 
 extern TForm1* Form1;

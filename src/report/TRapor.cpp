@@ -18,6 +18,7 @@
 #include "store/DeletionJournal.h"
 #include "store/ReportTotals.h"
 #include "store/ReportTotalsQuery.h"
+#include "windows/OuterBounds.h"
 #include "windows/WindowActivation.h"
 
 #include <QApplication>
@@ -73,8 +74,8 @@ TRapor::TRapor(Database& db, QWidget* parent)
     setWindowTitle(QStringLiteral("Rapor"));
     // The window's own font, which the toolbar, the pickers and the status bar take.
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    move(233, 268);
-    resize(670, 444);
+    setWindowFlag(Qt::Window, true);
+    new OuterBounds(this, QRect(233, 268, 670, 444));
 
     Table1 = new Dataset(db, QStringLiteral("Rapor"), this);
     Table1->setObjectName(QStringLiteral("Table1"));

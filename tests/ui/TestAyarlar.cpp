@@ -6,13 +6,13 @@
 #include "ProgramFixture.h"
 
 #include "TempDatabase.h"
-#include "admin/OuterBounds.h"
 #include "admin/TAyarlar.h"
 #include "app/TForm1.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBCheckBox.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/MessageBox.h"
+#include "windows/OuterBounds.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -102,6 +102,7 @@ void TestAyarlar::window()
     auto* status = child<QStatusBar>("StatusBar1");
     QCOMPARE(status->geometry(), QRect(0, Ayarlar->height() - 19, Ayarlar->width(), 19));
     showAndActivate();
+    QCOMPARE(Ayarlar->frameGeometry(), QRect(351, 225, 370, 291)); // outer bounds, frame included
     Ayarlar->resize(500, 400); // sizeable; the status bar stays along the bottom
     QCOMPARE(status->geometry(), QRect(0, 381, 500, 19));
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QTest>
@@ -110,6 +111,8 @@ private slots:
     void adetWarningWaitsForTheWindowOnScreen_data();
     void adetWarningWaitsForTheWindowOnScreen();
     void trayLampAlternates();
+    void restoringAMinimizedStartGivesTheSavedBounds();
+    void boundsOffEveryScreenComeOntoTheScreen();
 
 private:
     void activate();
@@ -711,6 +714,43 @@ void TestMainWindow::trayLampAlternates()
     QCOMPARE(lamp->imageIndex(), 1);
     lamp->advance();
     QCOMPARE(lamp->imageIndex(), 0);
+}
+
+void TestMainWindow::restoringAMinimizedStartGivesTheSavedBounds()
+{
+    writeFile(m_fixture->settingsPath(), "[Ayarlar]\r\nLeft=40\r\nTop=30\r\nWidth=700\r\nHeight=500\r\n"
+                                         "MaxDurum=2\r\n");
+    m_fixture->start();
+    m_fixture->show();
+    QVERIFY(Form1->isMinimized());
+    QCoreApplication::processEvents();
+
+    // From the notification area: the window comes back normal, its frame counted in the saved bounds.
+    Form1->TrayIcon1DblClick();
+    QCoreApplication::processEvents();
+    QVERIFY(!Form1->isMinimized());
+    QCOMPARE(Form1->frameGeometry(), QRect(40, 30, 700, 500));
+    Form1->SaveSettings();
+    const IniFile ini(m_fixture->settingsPath());
+    QCOMPARE(ini.readInteger("Ayarlar", "Left", 0), 40);
+    QCOMPARE(ini.readInteger("Ayarlar", "Top", 0), 30);
+    QCOMPARE(ini.readInteger("Ayarlar", "Width", 0), 700);
+    QCOMPARE(ini.readInteger("Ayarlar", "Height", 0), 500);
+}
+
+// A settings file from a larger desktop: the window opens where the operator can grab it, with its
+// size.
+void TestMainWindow::boundsOffEveryScreenComeOntoTheScreen()
+{
+    writeFile(m_fixture->settingsPath(),
+              "[Ayarlar]\r\nLeft=5000\r\nTop=-3000\r\nWidth=400\r\nHeight=300\r\n");
+    m_fixture->start();
+    m_fixture->show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect bounds = Form1->frameGeometry();
+    QCOMPARE(bounds.size(), QSize(400, 300));
+    QVERIFY2(screen.contains(bounds), qPrintable(QStringLiteral("%1,%2").arg(bounds.x()).arg(bounds.y())));
+    QCOMPARE(bounds.topRight(), QPoint(screen.right(), screen.top()));
 }
 
 KORVELANT_GUI_TEST_MAIN(TestMainWindow)

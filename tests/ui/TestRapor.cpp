@@ -146,8 +146,10 @@ void TestRapor::look()
 {
     TRapor& rapor = *m_rapor;
     QCOMPARE(rapor.windowTitle(), QStringLiteral("Rapor"));
-    QCOMPARE(rapor.size(), QSize(670, 444));
-    QCOMPARE(rapor.pos(), QPoint(233, 268));
+    // The figures are the outer bounds, frame included.
+    rapor.show();
+    QCOMPARE(rapor.frameGeometry(), QRect(233, 268, 670, 444));
+    QVERIFY(rapor.size().width() < 670);
     QCOMPARE(rapor.ToolBar1->height(), 33);
     QCOMPARE(rapor.ToolButton1->text(), QStringLiteral("   &Yazdır   "));
     QCOMPARE(rapor.ToolButton1->size(), QSize(60, 21));

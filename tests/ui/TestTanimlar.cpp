@@ -115,6 +115,7 @@ void TestTanimlar::window()
 
     Form1->SpeedButton6Click();
     QVERIFY(Tanimlar1->isVisible());
+    QCOMPARE(Tanimlar1->frameGeometry(), QRect(361, 237, 365, 383)); // outer bounds, frame included
     QStatusBar* status = Tanimlar1->findChild<QStatusBar*>("StatusBar1");
     QVERIFY(status);
     QCOMPARE(status->geometry().bottom(), Tanimlar1->height() - 1);
