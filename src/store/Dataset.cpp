@@ -155,7 +155,6 @@ void Dataset::settlePending()
     emit aboutToPost();
     if (!isEditing())
         return;
-    m_db.checkWritable();
     if (m_modified)
         post();
     else

@@ -396,6 +396,11 @@ void TestDatabase::refusedWritesStayRefused()
         QCOMPARE(error.message(), QStringLiteral("hasarlı"));
     }
     QCOMPARE(temp.count(QStringLiteral("Rapor")), 0);
+    // Abandoning a record nobody changed writes nothing, so it is no refused write.
+    rapor.cancel();
+    rapor.edit();
+    rapor.first();
+    QCOMPARE(rapor.state(), Dataset::State::Browse);
 }
 
 void TestDatabase::builderRefusesAnExistingFile()
