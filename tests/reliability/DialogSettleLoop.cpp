@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -40,20 +39,6 @@ void noMessage(const char* step)
 {
     if (!MessageBox::shown().isEmpty())
         fail(QStringLiteral("%1: %2").arg(QLatin1String(step), MessageBox::shown().join(QLatin1Char('\n'))));
-}
-
-// The clock goes on from the latest start in the file, so no account begins after it.
-QDateTime startOfRun(Database& db)
-{
-    QDateTime start(QDate(2024, 3, 15), QTime(9, 0, 0));
-    QSqlQuery query(db.connection());
-    if (query.exec(QStringLiteral("select max(Tarih || ' ' || Basla) from Hesap")) && query.next()) {
-        const QDateTime latest =
-            QDateTime::fromString(query.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (latest.isValid() && latest >= start)
-            start = latest.addSecs(1);
-    }
-    return start;
 }
 
 const QStringList Tariffs = {QStringLiteral("Normal"), QStringLiteral("Oyun"), QStringLiteral("Gece")};
@@ -101,16 +86,10 @@ void typeInto(QLineEdit* edit, const QString& text)
 int main(int argc, char** argv)
 {
     KorvelantApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: DialogSettleLoop DATABASE SEED FIRST-NUMBER\n");
-        return 2;
-    }
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    std::mt19937_64 random(std::strtoull(argv[2], nullptr, 10));
-    qint64 next = std::strtoll(argv[3], nullptr, 10);
-
-    FaultVfs::install();
+    LoopReport::Arguments arguments = LoopReport::start(argc, argv, "DialogSettleLoop");
+    const QString path = arguments.path;
+    std::mt19937_64& random = arguments.random;
+    qint64 next = arguments.next;
     MessageBox::setAutoAnswer(true);
     ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)));
     Clock::setInstance(&clock);
@@ -122,12 +101,12 @@ int main(int argc, char** argv)
     Program program(path, QFileInfo(path).absoluteDir().filePath(QStringLiteral("Korvelant.INI")));
     try {
         program.createWindows();
-        clock.set(startOfRun(Form1->database()));
         program.showMainWindow();
     } catch (const KorvelantError& error) {
         fail(error.message());
     }
     Form1->Timer1->stop();
+    clock.set(LoopReport::latestStart(*Form1->Table1));
     LoopReport::reportPostings(*Rapor->Table1);
     Dataset& hesap = *Form1->Table1;
 

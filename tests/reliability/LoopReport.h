@@ -3,11 +3,16 @@
 #include "store/Database.h"
 #include "store/Dataset.h"
 
+#include "FaultVfs.h"
+
+#include <QDateTime>
+#include <QLocale>
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <unistd.h>
 
 // What the settle loops write to standard output, one line per committed step, written before the
@@ -18,6 +23,28 @@
 //   refused NAME                        the settle failed at its commit, on a disk that refused
 // Amounts are in ten-thousandths. Accounts are named K1, K2, ... from the first number given.
 namespace LoopReport {
+
+// The command line of a loop, DATABASE SEED FIRST-NUMBER; a wrong one ends the program.
+struct Arguments
+{
+    QString path;
+    std::mt19937_64 random;
+    qint64 next = 1;
+};
+
+// Reads the command line and makes the settings every loop runs with: the Turkish locale, and the
+// file layer that can refuse writes.
+inline Arguments start(int argc, char** argv, const char* program)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s DATABASE SEED FIRST-NUMBER\n", program);
+        std::exit(2);
+    }
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    FaultVfs::install();
+    return {QString::fromLocal8Bit(argv[1]), std::mt19937_64(std::strtoull(argv[2], nullptr, 10)),
+            std::strtoll(argv[3], nullptr, 10)};
+}
 
 inline void say(const QString& line)
 {
@@ -40,6 +67,20 @@ inline void say(const QString& line)
 inline QString amounts(qint64 fee, qint64 received, qint64 remaining)
 {
     return QStringLiteral("%1 %2 %3").arg(fee).arg(received).arg(remaining);
+}
+
+// A restarted run goes on from the latest start time left open, as a real clock would.
+inline QDateTime latestStart(Dataset& hesap)
+{
+    QDateTime startAt(QDate(2024, 3, 15), QTime(9, 0, 0));
+    for (hesap.first(); !hesap.eof() && hesap.recNo() > 0; hesap.next()) {
+        const QDateTime opened(
+            hesap.field(QStringLiteral("Tarih")).asDate(),
+            QTime::fromString(hesap.field(QStringLiteral("Basla")).asString(), QStringLiteral("HH:mm:ss")));
+        if (opened.isValid() && opened > startAt)
+            startAt = opened;
+    }
+    return startAt;
 }
 
 // Says "posting" each time the report dataset is about to store a record: afterwards a dataset

@@ -26,16 +26,10 @@ using LoopReport::say;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: SettleLoop DATABASE SEED FIRST-NUMBER\n");
-        return 2;
-    }
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    std::mt19937_64 random(std::strtoull(argv[2], nullptr, 10));
-    qint64 next = std::strtoll(argv[3], nullptr, 10);
-
-    FaultVfs::install();
+    LoopReport::Arguments arguments = LoopReport::start(argc, argv, "SettleLoop");
+    const QString path = arguments.path;
+    std::mt19937_64& random = arguments.random;
+    qint64 next = arguments.next;
     try {
         Database db(path);
         Dataset hesap(db, QStringLiteral("Hesap"));
@@ -43,16 +37,7 @@ int main(int argc, char** argv)
         hesap.open();
         rapor.open();
         Board board;
-        // A restarted run goes on from the latest start time left open, as a real clock would.
-        QDateTime startAt(QDate(2024, 3, 15), QTime(9, 0, 0));
-        for (hesap.first(); !hesap.eof() && hesap.recNo() > 0; hesap.next()) {
-            const QDateTime opened(hesap.field(QStringLiteral("Tarih")).asDate(),
-                                   QTime::fromString(hesap.field(QStringLiteral("Basla")).asString(),
-                                                     QStringLiteral("HH:mm:ss")));
-            if (opened.isValid() && opened > startAt)
-                startAt = opened;
-        }
-        ManualClock clock(startAt);
+        ManualClock clock(LoopReport::latestStart(hesap));
         Clock::setInstance(&clock);
 
         LoopReport::reportPostings(rapor);
