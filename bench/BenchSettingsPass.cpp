@@ -44,26 +44,9 @@ QString settingsFile(const QTemporaryDir& dir, int megabytes)
     return path;
 }
 
-// One pass with one open account, so every tick ends a pass and saves. The clock stands still, as
-// it does for the passes within one second: nothing in the file changes.
-void BM_PassSettingsUnchanged(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    const QString path = settingsFile(dir, int(state.range(0)));
-    MeteringBench bench;
-    bench.board.OpenCount = 1;
-    MainSettingsFile file(path);
-    file.load();
-    SavingView view(file);
-    MeteringCycle cycle(bench.board, *bench.ayarlar, view);
-    for (auto _ : state)
-        cycle.Timer1Timer();
-    state.counters["reads"] = file.reads();
-}
-BENCHMARK(BM_PassSettingsUnchanged)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
-
-// The pass that comes once a second, when the stamped time has moved on and the file is written.
-void BM_PassSettingsWritten(benchmark::State& state)
+// Passes with one open account, so every tick ends a pass and saves, the clock moving on by step
+// milliseconds before each.
+void runPasses(benchmark::State& state, int step)
 {
     QTemporaryDir dir;
     const QString path = settingsFile(dir, int(state.range(0)));
@@ -74,10 +57,23 @@ void BM_PassSettingsWritten(benchmark::State& state)
     SavingView view(file);
     MeteringCycle cycle(bench.board, *bench.ayarlar, view);
     for (auto _ : state) {
-        bench.clock.advanceMs(1000);
+        bench.clock.advanceMs(step);
         cycle.Timer1Timer();
     }
     state.counters["reads"] = file.reads();
+}
+
+// The passes within one second: the clock stands still and nothing in the file changes.
+void BM_PassSettingsUnchanged(benchmark::State& state)
+{
+    runPasses(state, 0);
+}
+BENCHMARK(BM_PassSettingsUnchanged)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// The pass that comes once a second, when the stamped time has moved on and the file is written.
+void BM_PassSettingsWritten(benchmark::State& state)
+{
+    runPasses(state, 1000);
 }
 BENCHMARK(BM_PassSettingsWritten)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 

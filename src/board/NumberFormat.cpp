@@ -1,35 +1,11 @@
 #include "NumberFormat.h"
 
+#include "store/Money.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
-
-QString decimalDigits(unsigned __int128 value)
-{
-    QString out;
-    do {
-        out.prepend(QLatin1Char(char('0' + int(value % 10))));
-        value /= 10;
-    } while (value != 0);
-    return out;
-}
-
-// Digits of a non-negative whole number with the locale's group separator every three digits.
-QString groupedDigits(unsigned __int128 value, const QLocale& locale)
-{
-    const QString digits = decimalDigits(value);
-    const QString separator = locale.groupSeparator();
-    QString out;
-    out.reserve(digits.size() + (digits.size() / 3) * separator.size());
-    const int lead = digits.size() % 3;
-    for (int i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (i - lead) % 3 == 0)
-            out += separator;
-        out += digits.at(i);
-    }
-    return out;
-}
 
 quint64 magnitude(qint64 value)
 {
@@ -41,7 +17,7 @@ QString optionalGrouped(qint64 value, const QLocale& locale)
 {
     if (value == 0)
         return QString();
-    return (value < 0 ? QStringLiteral("-") : QString()) + groupedDigits(magnitude(value), locale);
+    return (value < 0 ? QStringLiteral("-") : QString()) + Money::groupedDigits(magnitude(value), locale);
 }
 
 // A real rounded to a whole number, halves away from zero, held in 128 bits so that no total of the
@@ -87,7 +63,7 @@ QString feeText(double fee, const QLocale& locale)
     if (!wholeOf(fee, &whole))
         return unknownAmountText();
     const QString sign = whole < 0 ? QStringLiteral("-") : QString();
-    return sign + groupedDigits(magnitude128(whole), locale) + QStringLiteral(" TL");
+    return sign + Money::groupedDigits(magnitude128(whole), locale) + QStringLiteral(" TL");
 }
 
 QString totalText(double total, const QLocale& locale)
@@ -99,7 +75,7 @@ QString totalText(double total, const QLocale& locale)
     const QString sign = cents < 0 ? QStringLiteral("-") : QString();
     const unsigned __int128 whole = abs / 100;
     const int fraction = int(abs % 100);
-    const QString wholeText = whole == 0 ? QString() : groupedDigits(whole, locale);
+    const QString wholeText = whole == 0 ? QString() : Money::groupedDigits(whole, locale);
     return sign + wholeText + locale.decimalPoint() +
            QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0')) + QStringLiteral(" YTL");
 }

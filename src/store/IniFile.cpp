@@ -126,6 +126,12 @@ IniFile::IniFile(const QString& path) : m_path(path)
     QStringList lines = text.split(QLatin1Char('\n'));
     if (m_endsWithLineEnd)
         lines.removeLast();
+    // Windows-1254 gives one character for every byte, so each line keeps its own bytes and a save
+    // encodes only the lines the program wrote.
+    QList<QByteArray> onDisk = m_onDisk.split('\n');
+    if (m_endsWithLineEnd)
+        onDisk.removeLast();
+    const bool keepBytes = onDisk.size() == lines.size();
     // Only the line end the file is written with is taken off, and only where a line has one: any
     // other carriage return stays part of its line, so a save gives back what it read.
     const bool crlf = m_lineEnd.size() == 2;
@@ -137,6 +143,10 @@ IniFile::IniFile(const QString& path) : m_path(path)
             raw.chop(1);
         Line line;
         line.text = raw;
+        if (keepBytes && onDisk[i].size() >= raw.size()) {
+            line.bytes = onDisk[i];
+            line.bytes.truncate(raw.size());
+        }
         const QString trimmed = raw.trimmed();
         if (trimmed.startsWith(QLatin1Char('['))) {
             const int close = trimmed.indexOf(QLatin1Char(']'));
@@ -319,14 +329,20 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 QByteArray IniFile::encoded() const
 {
-    QString text;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        text += m_lines[i].text;
-        if (i + 1 < m_lines.size() || m_endsWithLineEnd)
-            text += m_lineEnd;
-    }
     QStringEncoder encode(Codec);
-    return encode(text);
+    const QByteArray lineEnd = encode(m_lineEnd);
+    QByteArray bytes;
+    bytes.reserve(m_onDisk.size() + 4096);
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        if (line.bytes.size() == line.text.size() && !line.text.isEmpty())
+            bytes += line.bytes;
+        else
+            bytes += encode(line.text);
+        if (i + 1 < m_lines.size() || m_endsWithLineEnd)
+            bytes += lineEnd;
+    }
+    return bytes;
 }
 
 bool IniFile::save()

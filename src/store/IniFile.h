@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -68,9 +69,10 @@ public:
 private:
     struct Line
     {
-        QString text;    // the line as read, or as the program wrote it
-        QString section; // for section lines: the name
-        QString key;     // for entry lines: the key
+        QString text;     // the line as read, or as the program wrote it
+        QString section;  // for section lines: the name
+        QString key;      // for entry lines: the key
+        QByteArray bytes; // the line as it stands on disk, while the program has not written it
         bool isSection = false;
         bool isEntry = false;
     };

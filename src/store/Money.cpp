@@ -31,21 +31,6 @@ quint64 magnitude(qint64 value)
     return value < 0 ? quint64(0) - quint64(value) : quint64(value);
 }
 
-// Digits of a whole number with the locale's group separator every three digits.
-QString groupedDigits(quint64 value, const QLocale& locale)
-{
-    const QString plain = QString::number(value);
-    const QString separator = locale.groupSeparator();
-    QString out;
-    const qsizetype lead = plain.size() % 3;
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        if (i > 0 && (i - lead) % 3 == 0)
-            out += separator;
-        out += plain.at(i);
-    }
-    return out;
-}
-
 std::optional<qint64> inRange(qint64 units, bool overflowed)
 {
     if (overflowed || !fits(units))
@@ -54,6 +39,25 @@ std::optional<qint64> inRange(qint64 units, bool overflowed)
 }
 
 } // namespace
+
+QString groupedDigits(unsigned __int128 value, const QLocale& locale)
+{
+    QString digits;
+    do {
+        digits.prepend(QLatin1Char(char('0' + int(value % 10))));
+        value /= 10;
+    } while (value != 0);
+    const QString separator = locale.groupSeparator();
+    QString out;
+    out.reserve(digits.size() + (digits.size() / 3) * separator.size());
+    const qsizetype lead = digits.size() % 3;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (i - lead) % 3 == 0)
+            out += separator;
+        out += digits.at(i);
+    }
+    return out;
+}
 
 bool fits(qint64 units)
 {

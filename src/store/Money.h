@@ -51,6 +51,10 @@ QString plainText(qint64 units, const QLocale& locale = QLocale::system());
 // The system currency format, used to display a Currency column with the currency mark.
 QString currencyText(qint64 units, const QLocale& locale = QLocale::system());
 
+// Digits of a whole number with the locale's group separator every three digits: 2125000 ->
+// "2.125.000" on a Turkish system. Wide enough for any sum of amounts.
+QString groupedDigits(unsigned __int128 value, const QLocale& locale = QLocale::system());
+
 // Parses what an operator may type: an optional sign, digits, and at most one decimal separator of
 // the locale followed by at most four digits. Grouping separators are not accepted. Empty text, an
 // amount beyond MaxUnits either way, or anything else gives nullopt.
