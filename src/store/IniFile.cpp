@@ -171,6 +171,7 @@ void IniFile::buildIndex() const
 {
     m_sectionAt.clear();
     m_keyAt.clear();
+    m_asked.clear();
     int section = -1;
     for (int i = 0; i < m_lines.size(); ++i) {
         const Line& line = m_lines[i];
@@ -199,10 +200,17 @@ int IniFile::findKey(const QString& section, const QString& key) const
 {
     // The first section of that name is the one read and written, as the system does, and in it the
     // first entry of that key.
+    if (!m_indexed)
+        buildIndex();
+    // The program asks for the same few keys at every pass: they are answered from a small table
+    // of their own, whatever the size of the file.
+    const QString asked = section + QLatin1Char('\n') + key;
+    if (const auto found = m_asked.constFind(asked); found != m_asked.constEnd())
+        return *found;
     const int start = findSection(section);
-    if (start < 0)
-        return -1;
-    return m_keyAt.value(keyOf(start, key), -1);
+    const int line = start < 0 ? -1 : m_keyAt.value(keyOf(start, key), -1);
+    m_asked.insert(asked, line);
+    return line;
 }
 
 bool IniFile::contains(const QString& section, const QString& key) const

@@ -93,6 +93,7 @@ private:
     mutable bool m_indexed = false;
     mutable QHash<QString, int> m_sectionAt;
     mutable QHash<QString, int> m_keyAt;        // "<section line>\n<key>"
+    mutable QHash<QString, int> m_asked;        // section and key as asked; -1 for none
     QString m_lineEnd = QStringLiteral("\r\n"); // the file's own; CRLF for a new file
     bool m_endsWithLineEnd = true;
 };
