@@ -43,8 +43,9 @@ ExitSignals::ExitSignals(std::function<void()> exitSequence, QObject* parent)
 
 ExitSignals::~ExitSignals()
 {
-    // The handlers stay: a signal after this point changes nothing any more, and must not kill a
-    // program that is already ending.
+    // The program has ended its windows by now; what is left of the process is its return.
+    for (int number : Signals)
+        std::signal(number, SIG_DFL);
     delete m_notifier;
     m_notifier = nullptr;
 }

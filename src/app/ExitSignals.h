@@ -8,7 +8,7 @@ class QSocketNotifier;
 // SIGTERM, SIGHUP and SIGINT end the program as its exit command does. The signal handler only
 // writes a byte into a pipe; the event loop reads it and runs the exit sequence, so nothing of the
 // program runs inside the handler. A signal that comes while the sequence runs is noted and
-// dropped; the handlers stay in place until the process ends.
+// dropped; the handlers stay in place until the object goes, once the windows are gone.
 class ExitSignals : public QObject
 {
     Q_OBJECT

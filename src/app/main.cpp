@@ -7,8 +7,8 @@
 #include "store/KorvelantError.h"
 
 #include <QByteArray>
+#include <QDialog>
 #include <QSessionManager>
-#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -20,15 +20,17 @@ bool testAutoAnswer()
     return qgetenv("KORVELANT_TEST_AUTOANSWER") == "1";
 }
 
-// The exit command, from a signal or the end of the desktop session. Before the main window exists
-// (an error box at start-up) it only ends the box's event loop.
+bool g_mainLoopRunning = false;
+
+// The exit command, from a signal or the end of the desktop session. Before the program's event
+// loop runs (a box at start-up) nothing would end that loop, so the box itself is closed.
 void runExitSequence()
 {
-    if (Form1) {
-        if (!Form1->exitRequested())
-            Form1->KapatButonClick();
-    } else if (QThread::currentThread()->loopLevel() > 0) {
-        QCoreApplication::exit(0);
+    if (Form1 && !Form1->exitRequested())
+        Form1->KapatButonClick();
+    if (!g_mainLoopRunning) {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
     }
 }
 
@@ -87,8 +89,13 @@ int main(int argc, char** argv)
             } catch (const std::exception& error) {
                 KorvelantApplication::showError(QString::fromUtf8(error.what()));
             }
-            program.startDailyBackup();
-            app.exec();
+            // A signal during the first display has ended the program already.
+            if (!Form1 || !Form1->exitRequested()) {
+                program.startDailyBackup();
+                g_mainLoopRunning = true;
+                app.exec();
+                g_mainLoopRunning = false;
+            }
         }
         program.destroyWindows();
     }
