@@ -171,20 +171,5 @@ int main(int argc, char** argv)
     // The PDF is drawn with Qt's painter, without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        fixturePath();
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const KorvelantError& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
-        return 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runOnFixture(argc, argv);
 }

@@ -135,20 +135,5 @@ BENCHMARK(BM_ReportSqlite)->Arg(0)->Arg(1)->ArgNames({"year"})->Unit(benchmark::
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        fixturePath();
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const KorvelantError& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
-        return 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runOnFixture(argc, argv);
 }

@@ -3,11 +3,14 @@
 // The benchmarks' database: a million settled accounts over ten years, built once in the temporary
 // folder and kept for the next run.
 #include "store/DatabaseBuilder.h"
+#include "store/KorvelantError.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -108,6 +111,28 @@ const QString& fixturePath()
         return file;
     }();
     return path;
+}
+
+// Runs the benchmarks asked for on the command line, the fixture built first, with the Turkish
+// locale; the application object is the caller's.
+int runOnFixture(int argc, char** argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        fixturePath();
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const KorvelantError& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 #include "store/CsvExport.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
-#include "store/ReportHeader.h"
 #include "store/DeletionJournal.h"
+#include "store/ReportHeader.h"
 #include "store/ReportTotals.h"
 #include "store/ReportTotalsQuery.h"
 #include "windows/OuterBounds.h"
@@ -211,6 +211,11 @@ void TRapor::DateTimePicker2Change()
     ApplyRange();
 }
 
+ReportPreview* TRapor::preview() const
+{
+    return m_preview.data();
+}
+
 ReportHeader TRapor::currentHeader() const
 {
     // The settings record as everyone reads it: live, with what was typed and not yet saved.
@@ -235,10 +240,6 @@ void TRapor::ToolButton1Click()
                                                      currentHeader(), Clock::instance().now());
     m_preview = new ReportPreview(std::move(printout), this);
     m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_preview, &QObject::destroyed, this, [this](QObject* gone) {
-        if (gone == m_preview)
-            m_preview = nullptr;
-    });
     m_preview->open();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class Database;
@@ -37,8 +38,8 @@ public:
     PanelStatusBar* StatusBar1 = nullptr;
 
     QString panelText(int panel) const;
-    ReportPreview* preview() const { return m_preview; } // the open print preview, if any
-    ReportChart* chart() const { return m_chart; }       // once the chart has been opened
+    ReportPreview* preview() const;                // the open print preview, if any
+    ReportChart* chart() const { return m_chart; } // once the chart has been opened
 
 public slots:
     void FormActivate();          // the window became the active window
@@ -59,7 +60,7 @@ private:
 
     Database& m_db;
     std::unique_ptr<ReportTotalsQuery> m_totals;
-    ReportPreview* m_preview = nullptr;
+    QPointer<ReportPreview> m_preview; // goes when the preview is closed
     ReportChart* m_chart = nullptr;
 };
 

@@ -10,7 +10,7 @@
 class WindowActivation::OtherWindows : public QObject
 {
 public:
-    explicit OtherWindows(WindowActivation* owner) : m_owner(owner) {}
+    explicit OtherWindows(WindowActivation* owner) : QObject(owner), m_owner(owner) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -37,17 +37,6 @@ QString pdfText(const QString& path, int page = 0)
     return QString::fromUtf8(result.out);
 }
 
-int pdfPages(const QString& path)
-{
-    const ExternalTool::Result result = ExternalTool::run(QStringLiteral("pdfinfo"), {path});
-    if (!result.started)
-        qFatal("pdfinfo (poppler-utils) is missing");
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(QString::fromUtf8(result.out));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 // Words of one line of pdftotext's layout, spaces collapsed.
 QString squeezed(const QString& text)
 {
@@ -180,7 +169,7 @@ void TestReportPrintout::pageCount()
     ReportPrintout printout(db, From, To, header(), PrintedAt);
     QCOMPARE(printout.pageCount(), pages);
     const QString path = writePdf(printout, QStringLiteral("sayfalar.pdf"));
-    QCOMPARE(pdfPages(path), pages);
+    QCOMPARE(ExternalTool::pdfPages(path), pages);
 
     // Every page numbered and headed; every record on exactly one page, in the grid's order; the
     // totals on the last page only.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,19 @@ inline Result run(const QString& program, const QStringList& arguments, const QB
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+// The page count pdfinfo (poppler-utils) reads from a PDF; -1 when it reads none. A test that cannot
+// start pdfinfo stops with the reason.
+inline int pdfPages(const QString& path)
+{
+    const Result result = run(QStringLiteral("pdfinfo"), {path});
+    if (!result.started)
+        qFatal("pdfinfo (poppler-utils) is missing");
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(result.out));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 } // namespace ExternalTool

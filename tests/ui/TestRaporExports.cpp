@@ -33,16 +33,6 @@
 namespace {
 const QDate Today(2027, 3, 20);
 
-int pdfPages(const QString& path)
-{
-    const ExternalTool::Result result = ExternalTool::run(QStringLiteral("pdfinfo"), {path});
-    if (!result.started)
-        qFatal("pdfinfo (poppler-utils) is missing");
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(QString::fromUtf8(result.out));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
 } // namespace
 
 class TestRaporExports : public QObject
@@ -211,7 +201,7 @@ void TestRaporExports::previewSavesAndPrintsEveryPage()
     const QString saved = m_out->filePath(QStringLiteral("kayit.pdf"));
     FileDialog::setNextAnswer(saved);
     QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("PdfButton")), Qt::LeftButton);
-    QCOMPARE(pdfPages(saved), 3);
+    QCOMPARE(ExternalTool::pdfPages(saved), 3);
 
     // A printer the system knows; here the printer's own PDF output.
     const QString printed = m_out->filePath(QStringLiteral("yazici.pdf"));
@@ -219,7 +209,7 @@ void TestRaporExports::previewSavesAndPrintsEveryPage()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printed);
     QVERIFY(preview->printTo(printer));
-    QCOMPARE(pdfPages(printed), 3);
+    QCOMPARE(ExternalTool::pdfPages(printed), 3);
     QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
 }
