@@ -94,7 +94,12 @@ TRapor::TRapor(Database& db, QWidget* parent)
     connect(activation, &WindowActivation::activated, this, &TRapor::FormActivate);
 }
 
-TRapor::~TRapor() = default;
+TRapor::~TRapor()
+{
+    // The preview and the chart go with the window; their farewell must not reach it half destroyed.
+    for (QObject* child : children())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void TRapor::buildToolBar()
 {

@@ -27,7 +27,8 @@ private:
     WindowActivation* m_owner;
 };
 
-WindowActivation::WindowActivation(QWidget* window) : QObject(window), m_window(window)
+WindowActivation::WindowActivation(QWidget* window)
+    : QObject(window), m_window(window), m_otherWindows(std::make_unique<OtherWindows>(this))
 {
     window->installEventFilter(this);
 }
@@ -97,11 +98,8 @@ void WindowActivation::waitForAnotherWindow(bool on)
     if (on == m_waiting)
         return;
     m_waiting = on;
-    if (on) {
-        if (!m_otherWindows)
-            m_otherWindows = new OtherWindows(this);
-        qApp->installEventFilter(m_otherWindows);
-    } else if (m_otherWindows) {
-        qApp->removeEventFilter(m_otherWindows);
-    }
+    if (on)
+        qApp->installEventFilter(m_otherWindows.get());
+    else
+        qApp->removeEventFilter(m_otherWindows.get());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 class QWidget;
 
@@ -32,7 +33,8 @@ private:
     void waitForAnotherWindow(bool on);
 
     QWidget* m_window;
-    OtherWindows* m_otherWindows = nullptr;
+    std::unique_ptr<OtherWindows>
+        m_otherWindows;      // created with the watch: a window being destroyed still deactivates
     bool m_atOwnBox = false; // the activation went to one of the window's own boxes
     bool m_waiting = false;  // the activation went to no other window of the program yet
 };
