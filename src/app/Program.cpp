@@ -18,6 +18,7 @@
 #include "store/DeletionJournal.h"
 #include "store/KorvelantError.h"
 #include "store/MainSettings.h"
+#include "store/ServerAddress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,18 +56,34 @@ QString Program::inUseMessage(const QString& databasePath)
         .arg(QDir::toNativeSeparators(QFileInfo(databasePath).absoluteFilePath()));
 }
 
+QString Program::databaseLocation() const
+{
+    const QString address = databaseAddress(m_settingsPath);
+    if (address.isEmpty())
+        return m_databasePath;
+    if (!ServerAddress::isAddress(address))
+        throw KorvelantError(QStringLiteral("Ayarlar dosyasındaki veritabanı adresi ([Veritabanı] Adres) bir "
+                                            "PostgreSQL adresi değil: %1 (%2)")
+                                 .arg(ServerAddress::withoutPassword(address), m_settingsPath));
+    return address;
+}
+
 void Program::createWindows()
 {
+    const QString location = databaseLocation();
     // Before anything is made: the windows of the program that has the database are not ours.
-    m_lock = std::make_unique<DatabaseLock>(m_databasePath);
-    if (m_lock->inUse()) {
-        m_lock.reset();
-        throw KorvelantError(inUseMessage(m_databasePath));
+    // Counters sharing a server each run their own program.
+    if (!ServerAddress::isAddress(location)) {
+        m_lock = std::make_unique<DatabaseLock>(m_databasePath);
+        if (m_lock->inUse()) {
+            m_lock.reset();
+            throw KorvelantError(inUseMessage(m_databasePath));
+        }
     }
     m_ownsWindows = true;
     KeyboardOwner::instance().install();
     try {
-        m_db = std::make_unique<Database>(m_databasePath);
+        m_db = std::make_unique<Database>(location);
         // The journal records the person in charge as the settings window holds it now.
         m_db->setOperatorSource([]() -> std::optional<QString> {
             if (Ayarlar && Ayarlar->ADOTable1 && Ayarlar->ADOTable1->isOpen() &&
@@ -91,7 +108,8 @@ void Program::createWindows()
 
 void Program::showMainWindow()
 {
-    if (!m_check && m_db) {
+    // The server looks after its own storage; the check reads the file.
+    if (!m_check && m_db && !m_db->isServer()) {
         m_check = std::make_unique<IntegrityCheck>(m_db->path());
         QObject::connect(m_check.get(), &IntegrityCheck::finished, m_check.get(),
                          [this] { integrityChecked(); });
@@ -112,7 +130,8 @@ void Program::integrityChecked()
 
 void Program::startDailyBackup()
 {
-    if (!m_db)
+    // Copies of the file; a server's database is backed up on the server.
+    if (!m_db || m_db->isServer())
         return;
     if (!m_backup) {
         m_backup = std::make_unique<DailyBackupJob>();

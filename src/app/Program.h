@@ -49,6 +49,8 @@ public:
     static QString inUseMessage(const QString& databasePath);
 
 private:
+    // The settings file's server address when it has one, the database file otherwise.
+    QString databaseLocation() const;
     void integrityChecked();
 
     QString m_databasePath;

@@ -44,6 +44,8 @@ QList<Bucket> select(Database& db, const QDate& from, const QDate& to)
 
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
+    // A server's sums are wider than 64 bits; read them exactly.
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(sql(step)))
         throw KorvelantError(
             QStringLiteral("Grafik verisi hazırlanamadı (%1): %2").arg(db.path(), query.lastError().text()));

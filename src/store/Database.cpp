@@ -1,7 +1,9 @@
 #include "Database.h"
 
 #include "KorvelantError.h"
+#include "PostgresConnection.h"
 #include "Schema.h"
+#include "ServerAddress.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -97,9 +99,16 @@ QString Database::defaultPath()
     return QDir::current().absoluteFilePath(fileName());
 }
 
-Database::Database(const QString& path)
-    : m_path(QFileInfo(path).absoluteFilePath()), m_connectionName(uniqueConnectionName())
+Database::Database(const QString& path) : m_connectionName(uniqueConnectionName())
 {
+    if (ServerAddress::isAddress(path)) {
+        m_path = ServerAddress::withoutPassword(path);
+        m_engine = Schema::Engine::PostgreSQL;
+        m_address = path;
+        openServer(true);
+        return;
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(m_path);
     if (!info.exists())
         throw KorvelantError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(m_path));
@@ -140,14 +149,36 @@ Database::Database(const QString& path)
     }
 }
 
-Database::Database(const QString& path, NewFile)
-    : m_path(QFileInfo(path).absoluteFilePath()), m_connectionName(uniqueConnectionName())
+Database::Database(const QString& path, NewFile) : m_connectionName(uniqueConnectionName())
 {
+    if (ServerAddress::isAddress(path)) {
+        m_path = ServerAddress::withoutPassword(path);
+        m_engine = Schema::Engine::PostgreSQL;
+        m_address = path;
+        openServer(false);
+        return;
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
     try {
         openConnection();
         QSqlQuery query(connection());
         exec(query, QStringLiteral("PRAGMA journal_mode = WAL"), m_path);
         exec(query, QStringLiteral("PRAGMA synchronous = FULL"), m_path);
+    } catch (...) {
+        closeConnection();
+        throw;
+    }
+}
+
+void Database::openServer(bool checked)
+{
+    const ServerAddress address = ServerAddress::parse(m_address);
+    m_address.clear();
+    m_path = address.location();
+    try {
+        PostgresConnection::open(m_connectionName, address);
+        if (checked)
+            PostgresConnection::checkTables(connection(), m_path);
     } catch (...) {
         closeConnection();
         throw;
@@ -197,6 +228,8 @@ QSqlDatabase Database::connection() const
 
 bool Database::engineInTransaction() const
 {
+    if (isServer())
+        return PostgresConnection::state(connection()) != PostgresConnection::State::Idle;
     sqlite3* handle = handleOf(connection());
     return handle == nullptr || sqlite3_get_autocommit(handle) == 0;
 }
@@ -226,6 +259,8 @@ void Database::refuseWrites(const QString& reason)
 
 QString Database::writeFailure(const QString& what, const QSqlError& error) const
 {
+    if (isServer())
+        return PostgresConnection::failure(what, m_path, error);
     switch (error.nativeErrorCode().toInt() & 0xFF) {
     case SQLITE_FULL:
         return QStringLiteral("%1: disk dolu. %2 dosyasının bulunduğu diskte yer kalmadı; değişiklik "
@@ -255,7 +290,7 @@ void Database::begin()
         throw KorvelantError(QStringLiteral("Bir işlem zaten sürüyor: %1").arg(m_path));
     checkWritable();
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!query.exec(isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         throw KorvelantError(writeFailure(QStringLiteral("İşlem başlatılamadı"), query.lastError()));
     m_inTransaction = true;
 }
@@ -266,6 +301,13 @@ void Database::commit()
         throw KorvelantError(QStringLiteral("Onaylanacak bir işlem yok: %1").arg(m_path));
     try {
         checkWritable();
+        // A server ends a transaction in which a statement failed with a rollback, even when told
+        // to commit; that must not pass for a commit.
+        if (isServer() && PostgresConnection::state(connection()) == PostgresConnection::State::Failed)
+            throw KorvelantError(
+                QStringLiteral("İşlem kaydedilemedi (%1): işlemdeki bir komut başarısız oldu; "
+                               "değişiklik kaydedilmedi.")
+                    .arg(m_path));
     } catch (...) {
         rollback();
         throw;
@@ -291,6 +333,37 @@ void Database::rollback()
     QSqlQuery query(connection());
     if (!query.exec(QStringLiteral("ROLLBACK")) && engineInTransaction())
         throw KorvelantError(writeFailure(QStringLiteral("İşlem geri alınamadı"), query.lastError()));
+}
+
+int Database::schemaVersion() const
+{
+    QSqlQuery query(connection());
+    const QString sql =
+        isServer() ? QStringLiteral("select max(%1) from %1").arg(Schema::quotedName(Schema::VersionTable))
+                   : QStringLiteral("PRAGMA user_version");
+    if (!query.exec(sql) || !query.next())
+        throw KorvelantError(writeFailure(QStringLiteral("Şema sürümü okunamadı"), query.lastError()));
+    return query.value(0).toInt();
+}
+
+void Database::setSchemaVersion(int version)
+{
+    QSqlQuery query(connection());
+    bool ok = false;
+    if (isServer()) {
+        ok = query.exec(QStringLiteral("delete from %1").arg(Schema::quotedName(Schema::VersionTable)));
+        if (ok) {
+            ok = query.prepare(QStringLiteral("insert into %1 (%1) values (?)")
+                                   .arg(Schema::quotedName(Schema::VersionTable)));
+            query.addBindValue(version);
+            ok = ok && query.exec();
+        }
+    } else {
+        // A pragma takes no bound value; the number is ours, never outside input.
+        ok = query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }
+    if (!ok)
+        throw KorvelantError(writeFailure(QStringLiteral("Şema sürümü yazılamadı"), query.lastError()));
 }
 
 Transaction::Transaction(Database& db) : m_db(db)

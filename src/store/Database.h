@@ -1,13 +1,17 @@
 #pragma once
 
+#include "Schema.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <functional>
 #include <optional>
 
-// The single connection to "Korvelant.mdb". Opening never creates the file: each failure raises a
-// KorvelantError that names the full path and what is wrong, and leaves the file as it was.
+// The single connection to "Korvelant.mdb", or to a PostgreSQL server when given a connection URI
+// (ServerAddress). Opening never creates the file, a table or the settings record: each failure
+// raises a KorvelantError that names the full path (the server and database) and what is wrong,
+// and writes nothing.
 class Database
 {
 public:
@@ -15,8 +19,10 @@ public:
     // "Korvelant.mdb" in the working directory, as an absolute path.
     static QString defaultPath();
 
+    // A file path, or a connection URI for a server.
     explicit Database(const QString& path = defaultPath());
-    // A file the database tool has just made, empty: opened for building, without the checks.
+    // A file the database tool has just made, empty, or a server's database it is about to fill:
+    // opened for building, without the checks.
     struct NewFile
     {
     };
@@ -25,8 +31,17 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The file's absolute path; for a server the server and database ("sunucu:5432/korvelant"),
+    // never a password. What every message names.
     QString path() const { return m_path; }
+    Schema::Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == Schema::Engine::PostgreSQL; }
+    // The one connection; its driver() gives the server's notifications.
     QSqlDatabase connection() const;
+
+    // The schema version: PRAGMA user_version in the file, the one row of its own table on a server.
+    int schemaVersion() const;
+    void setSchemaVersion(int version);
 
     // Multi-step writes run inside one transaction. Nested begins are an error. When COMMIT fails
     // on a full disk or an input/output error, SQLite has already rolled the transaction back:
@@ -59,10 +74,13 @@ public:
 private:
     bool engineInTransaction() const;
     void openConnection();
+    void openServer(bool checked);
     void closeConnection();
 
     QString m_path;
+    Schema::Engine m_engine = Schema::Engine::SQLite;
     QString m_connectionName;
+    QString m_address; // the server's URI while opening; not kept
     bool m_inTransaction = false;
     QString m_refusal;
     std::function<std::optional<QString>()> m_operatorSource;

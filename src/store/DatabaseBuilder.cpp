@@ -5,6 +5,7 @@
 #include "KorvelantError.h"
 #include "Money.h"
 #include "Schema.h"
+#include "ServerAddress.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
+#include <optional>
 
 namespace {
 
@@ -95,25 +97,13 @@ void removeWithCompanions(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-void build(const QString& path, bool sample)
+void insertDefaults(Database& database, bool sample)
 {
-    using namespace Schema;
     namespace A = Schema::Ayarlar;
     namespace B = Schema::Bilgisayar;
     namespace U = Schema::Ucretler;
-    Database database(path, Database::NewFile{});
     const QSqlDatabase db = database.connection();
-    QSqlQuery query(db);
-    Transaction transaction(database);
-    for (const TableDef& table : tables())
-        run(query, createTableSql(table), path);
-    run(query,
-        QStringLiteral("CREATE INDEX \"RaporTarih\" ON %1 (%2)")
-            .arg(quotedName(Rapor::Table), quotedName(Rapor::Tarih)),
-        path);
-    for (const QString& statement : DeletionJournal::createStatements())
-        run(query, statement, path);
-    run(query, QStringLiteral("PRAGMA user_version = %1").arg(Version), path);
+    const QString path = database.path();
     insertRow(db, A::Table,
               {{A::Unvan, QStringLiteral("Internet Kafe")},
                {A::Yetkili, QStringLiteral("Yönetici")},
@@ -139,15 +129,152 @@ void build(const QString& path, bool sample)
         insertRow(db, U::Table,
                   {{U::Secim, QStringLiteral("Öğrenci")}, {U::Ucret, Money::fromWhole(1000000)}}, path);
     }
+}
+
+void build(Database& database, bool sample)
+{
+    Transaction transaction(database);
+    DatabaseBuilder::createTables(database);
+    insertDefaults(database, sample);
     transaction.commit();
+}
+
+QString pgType(const QString& dataType)
+{
+    return dataType.toUpper();
+}
+
+QStringList checkServer(const QString& address)
+{
+    std::optional<Database> opened;
+    try {
+        opened.emplace(address, Database::NewFile{});
+    } catch (const KorvelantError& error) {
+        return {error.message()};
+    }
+    Database& database = *opened;
+    QStringList problems;
+    QSqlQuery query(database.connection());
+    query.setForwardOnly(true);
+    for (const TableDef& table : Schema::tables()) {
+        query.prepare(
+            QStringLiteral("select column_name, data_type, is_identity from information_schema.columns"
+                           " where table_schema = current_schema() and table_name = ?"));
+        query.addBindValue(table.name);
+        if (!query.exec()) {
+            problems << QStringLiteral("Tablo okunamadı: %1 (%2)").arg(table.name, query.lastError().text());
+            continue;
+        }
+        QHash<QString, QPair<QString, bool>> present;
+        while (query.next())
+            present.insert(query.value(0).toString(), {pgType(query.value(1).toString()),
+                                                       query.value(2).toString() == QLatin1String("YES")});
+        if (present.isEmpty()) {
+            problems << QStringLiteral("Tablo yok: %1").arg(table.name);
+            continue;
+        }
+        for (const ColumnDef& column : table.columns) {
+            const auto it = present.constFind(column.name);
+            if (it == present.constEnd()) {
+                problems << QStringLiteral("Sütun yok: %1.%2").arg(table.name, column.name);
+                continue;
+            }
+            const QString wanted = Schema::sqlType(column.type, Schema::Engine::PostgreSQL);
+            if (it->first != wanted)
+                problems << QStringLiteral("Sütunun türü yanlış: %1.%2 %3 (olması gereken %4)")
+                                .arg(table.name, column.name, it->first, wanted);
+            else if (column.type == ColumnType::AutoNumber && !it->second)
+                problems << QStringLiteral("Sütun otomatik numara değil: %1.%2").arg(table.name, column.name);
+        }
+    }
+    if (query.exec(
+            QStringLiteral("select count(*) from %1").arg(Schema::quotedName(Schema::Ayarlar::Table))) &&
+        query.next()) {
+        const qint64 n = query.value(0).toLongLong();
+        if (n == 0)
+            problems << QStringLiteral("Ayarlar tablosunda kayıt yok");
+        else if (n > 1)
+            problems << QStringLiteral("Ayarlar tablosunda %1 kayıt var; bir tane olmalı").arg(n);
+    }
+    query.prepare(QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema()"
+                                 " and tablename = ? and indexdef like ?"));
+    query.addBindValue(Schema::Rapor::Table);
+    query.addBindValue(QStringLiteral("%(\"Tarih\")%"));
+    if (query.exec() && query.next() && query.value(0).toLongLong() == 0)
+        problems << QStringLiteral("Rapor(Tarih) dizini yok");
+    int version = -1;
+    try {
+        version = database.schemaVersion();
+    } catch (const KorvelantError&) {
+        problems << QStringLiteral("Şema sürümü tablosu yok: %1").arg(Schema::VersionTable);
+    }
+    if (version >= 0 && version != Schema::Version)
+        problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
+    return problems;
 }
 
 } // namespace
 
 namespace DatabaseBuilder {
 
+void createTables(Database& database)
+{
+    using namespace Schema;
+    const Engine engine = database.engine();
+    QSqlQuery query(database.connection());
+    const QString path = database.path();
+    for (const TableDef& table : tables())
+        run(query, createTableSql(table, engine), path);
+    run(query,
+        QStringLiteral("CREATE INDEX \"RaporTarih\" ON %1 (%2)")
+            .arg(quotedName(Rapor::Table), quotedName(Rapor::Tarih)),
+        path);
+    if (engine == Engine::PostgreSQL)
+        run(query, QStringLiteral("CREATE TABLE %1 (%1 INTEGER NOT NULL)").arg(quotedName(VersionTable)),
+            path);
+    database.setSchemaVersion(Version);
+}
+
+QStringList presentTables(Database& database)
+{
+    QStringList names;
+    for (const TableDef& table : Schema::tables())
+        names << table.name;
+    names << Schema::journalTable().name << Schema::VersionTable;
+    QStringList present;
+    QSqlQuery query(database.connection());
+    query.setForwardOnly(true);
+    for (const QString& name : std::as_const(names)) {
+        const QString sql =
+            database.isServer()
+                ? QStringLiteral("select count(*) from information_schema.tables"
+                                 " where table_schema = current_schema() and table_name = ?")
+                : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?");
+        if (!query.prepare(sql))
+            throw KorvelantError(
+                database.writeFailure(QStringLiteral("Veritabanı okunamadı"), query.lastError()));
+        query.addBindValue(name);
+        if (!query.exec() || !query.next())
+            throw KorvelantError(
+                database.writeFailure(QStringLiteral("Veritabanı okunamadı"), query.lastError()));
+        if (query.value(0).toLongLong() > 0)
+            present << name;
+        query.finish();
+    }
+    return present;
+}
+
 void create(const QString& path, bool sample)
 {
+    if (ServerAddress::isAddress(path)) {
+        Database database(path, Database::NewFile{});
+        const QStringList present = presentTables(database);
+        if (!present.isEmpty())
+            throw KorvelantError(QStringLiteral("%1 içinde tablolar zaten var (%2); üzerine yazılmaz.")
+                                     .arg(database.path(), present.join(QStringLiteral(", "))));
+        build(database, sample);
+        return;
+    }
     const QString full = QFileInfo(path).absoluteFilePath();
     QFile file(full);
     // NewOnly creates the file exclusively, so an existing database is never touched.
@@ -159,7 +286,8 @@ void create(const QString& path, bool sample)
     }
     file.close();
     try {
-        build(full, sample);
+        Database database(full, Database::NewFile{});
+        build(database, sample);
     } catch (...) {
         removeWithCompanions(full);
         throw;
@@ -168,6 +296,8 @@ void create(const QString& path, bool sample)
 
 QStringList check(const QString& path, QStringList* notes)
 {
+    if (ServerAddress::isAddress(path))
+        return checkServer(path);
     const QString full = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(full);
     if (!info.exists())

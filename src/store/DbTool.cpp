@@ -4,10 +4,13 @@
 #include "DatabaseBuilder.h"
 #include "DatabaseLock.h"
 #include "DbToolCommands.h"
+#include "DatabaseCopy.h"
 #include "KorvelantError.h"
+#include "ServerAddress.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace DbTool {
 
@@ -17,6 +20,7 @@ QString usage()
         "Kullanım:\n"
         "  korvelant-db init [--sample] [DOSYA]   yeni bir veritabanı oluşturur\n"
         "  korvelant-db check [DOSYA]             veritabanını denetler\n"
+        "  korvelant-db copy KAYNAK HEDEF         bütün veritabanını boş bir hedefe kopyalar\n"
         "  korvelant-db report [DOSYA] --from YYYY-AA-GG --to YYYY-AA-GG\n"
         "               (--pdf ÇIKTI | --csv ÇIKTI) [--force]\n"
         "                                         aralığın raporunu PDF ya da CSV olarak yazar\n"
@@ -24,7 +28,9 @@ QString usage()
         "                                         silinen kayıtların günlüğünü listeler\n"
         "  korvelant-db backup [DOSYA] HEDEF      veritabanının yedeğini alır\n"
         "  korvelant-db restore YEDEK [DOSYA]     veritabanını yedekten geri yükler\n"
-        "DOSYA verilmezse çalışma klasöründeki Korvelant.mdb kullanılır.\n"
+        "DOSYA verilmezse çalışma klasöründeki Korvelant.mdb kullanılır. DOSYA, KAYNAK ve HEDEF\n"
+        "yerine bir PostgreSQL adresi de verilebilir (postgresql://kullanici@sunucu/veritabani);\n"
+        "parola adrese yazılmaz, PostgreSQL'in parola dosyasından (~/.pgpass) okunur.\n"
         "--sample örnek bilgisayarlar ve ücretler de ekler. Var olan bir dosyanın üzerine "
         "yazılmaz.\n"
         "report var olan bir ÇIKTI dosyasının üzerine yalnızca --force ile yazar.\n");
@@ -36,6 +42,45 @@ int badArguments(QTextStream& err, const QString& why)
     err.flush();
     return 2;
 }
+
+namespace {
+
+// A file as its absolute path; a server's address as it is.
+QString located(const QString& argument)
+{
+    return ServerAddress::isAddress(argument) ? argument : QFileInfo(argument).absoluteFilePath();
+}
+
+QString shown(const QString& location)
+{
+    return ServerAddress::isAddress(location) ? ServerAddress::withoutPassword(location)
+                                              : QDir::toNativeSeparators(location);
+}
+
+int copy(const QString& sourceArgument, const QString& destArgument, QTextStream& out, QTextStream& err)
+{
+    const QString source = located(sourceArgument);
+    const QString dest = located(destArgument);
+    QList<DatabaseCopy::TableFigures> figures;
+    try {
+        figures = DatabaseCopy::copy(source, dest);
+    } catch (const KorvelantError& e) {
+        err << "korvelant-db: " << e.message() << "\n";
+        err.flush();
+        return 1;
+    }
+    for (const DatabaseCopy::TableFigures& table : std::as_const(figures)) {
+        out << table.table << ": " << table.count << " kayıt";
+        if (!table.moneySums.isEmpty())
+            out << ", para toplamları " << table.moneySums.join(QStringLiteral(" / "));
+        out << "\n";
+    }
+    out << "Kopyalandı ve denetlendi: " << shown(source) << " -> " << shown(dest) << "\n";
+    out.flush();
+    return 0;
+}
+
+} // namespace
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
@@ -54,7 +99,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return backupCommand(arguments.mid(1), out, err);
     if (command == QLatin1String("restore"))
         return restoreCommand(arguments.mid(1), out, err);
-    if (command != QLatin1String("init") && command != QLatin1String("check"))
+    if (command != QLatin1String("init") && command != QLatin1String("check") &&
+        command != QLatin1String("copy"))
         return badArguments(err, QStringLiteral("bilinmeyen komut: %1").arg(command));
 
     bool sample = false;
@@ -72,17 +118,26 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             files << argument;
         }
     }
+    if (command == QLatin1String("copy")) {
+        if (files.size() != 2)
+            return badArguments(err, QStringLiteral("copy bir kaynak ve bir hedef ister"));
+        if (files[0].isEmpty() || files[1].isEmpty())
+            return badArguments(err, QStringLiteral("dosya adı boş"));
+        return copy(files[0], files[1], out, err);
+    }
     if (files.size() > 1)
         return badArguments(err, QStringLiteral("en çok bir dosya verilebilir"));
     if (!files.isEmpty() && files.first().isEmpty())
         return badArguments(err, QStringLiteral("dosya adı boş"));
-    const QString path =
-        QFileInfo(files.isEmpty() ? Database::defaultPath() : files.first()).absoluteFilePath();
+    const QString path = located(files.isEmpty() ? Database::defaultPath() : files.first());
 
     if (command == QLatin1String("init")) {
         try {
-            const DatabaseLock lock(path);
-            if (lock.inUse())
+            // A server's database has no folder of ours to lock.
+            std::optional<DatabaseLock> lock;
+            if (!ServerAddress::isAddress(path))
+                lock.emplace(path);
+            if (lock && lock->inUse())
                 throw KorvelantError(
                     QStringLiteral(
                         "Veritabanı kullanımda; Korvelant açıkken yeni veritabanı oluşturulmaz: %1")
@@ -93,7 +148,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             err.flush();
             return 1;
         }
-        out << "Oluşturuldu: " << QDir::toNativeSeparators(path) << "\n";
+        out << "Oluşturuldu: " << shown(path) << "\n";
         out.flush();
         return 0;
     }
@@ -103,7 +158,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     for (const QString& note : notes)
         out << note << "\n";
     if (problems.isEmpty()) {
-        out << "Sorun yok: " << QDir::toNativeSeparators(path) << "\n";
+        out << "Sorun yok: " << shown(path) << "\n";
         out.flush();
         return 0;
     }

@@ -7,6 +7,8 @@
 //   init [--sample] [FILE]   makes a new database (refuses an existing file)
 //   check [FILE]             lists what is missing or wrong
 //   journal, backup, restore  the journal of deletions and whole copies (DbToolCommands.h)
+//   copy SOURCE DEST         copies a whole database into an empty destination
+// A FILE may also be a PostgreSQL connection URI.
 // FILE defaults to "Korvelant.mdb" in the working directory. Returns the exit code: 0 on success,
 // 1 when the command failed or found problems, 2 for bad arguments (after the usage text).
 namespace DbTool {

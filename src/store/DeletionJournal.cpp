@@ -4,6 +4,7 @@
 #include "KorvelantError.h"
 #include "Money.h"
 #include "Schema.h"
+#include "TableSql.h"
 #include "board/Clock.h"
 
 #include <QJsonArray>
@@ -59,8 +60,9 @@ QString currentOperator(Database& db)
     }
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
-    if (query.exec(QStringLiteral("select %1 from %2 order by rowid limit 1")
-                       .arg(q(Schema::Ayarlar::Yetkili), q(Schema::Ayarlar::Table))) &&
+    if (query.exec(QStringLiteral("select %1 from %2 order by %3 limit 1")
+                       .arg(q(Schema::Ayarlar::Yetkili), q(Schema::Ayarlar::Table),
+                            TableSql::keyColumn(db, Schema::table(Schema::Ayarlar::Table)))) &&
         query.next())
         return query.value(0).toString();
     return QString();
@@ -74,11 +76,7 @@ QString currentOperator(Database& db)
 
 int userVersion(Database& db)
 {
-    QSqlQuery query(db.connection());
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        throw KorvelantError(
-            QStringLiteral("Şema sürümü okunamadı: %1 (%2)").arg(db.path(), query.lastError().text()));
-    return query.value(0).toInt();
+    return db.schemaVersion();
 }
 
 } // namespace
@@ -88,9 +86,25 @@ QString tableName()
     return Schema::journalTable().name;
 }
 
-QStringList createStatements()
+QStringList createStatements(Schema::Engine engine)
 {
     const QString table = q(tableName());
+    if (engine == Schema::Engine::PostgreSQL) {
+        QStringList statements{Schema::createTableSql(Schema::journalTable(), engine)};
+        const QList<QPair<QString, QString>> refusals{
+            {QStringLiteral("GunlukDegismez"), QStringLiteral("UPDATE")},
+            {QStringLiteral("GunlukSilinmez"), QStringLiteral("DELETE")}};
+        for (const auto& [name, event] : refusals) {
+            const QString message = event == QLatin1String("UPDATE") ? QStringLiteral("Günlük kayıtları değiştirilemez")
+                                                                     : QStringLiteral("Günlük kayıtları silinemez");
+            statements << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS"
+                                         " $$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                              .arg(q(name), message)
+                       << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                              .arg(q(name), event, table);
+        }
+        return statements;
+    }
     return {
         Schema::createTableSql(Schema::journalTable()),
         QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
@@ -104,7 +118,10 @@ QStringList createStatements()
 bool exists(const QSqlDatabase& connection)
 {
     QSqlQuery query(connection);
-    query.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
+    query.prepare(connection.driverName() == QLatin1String("QPSQL")
+                      ? QStringLiteral("select count(*) from information_schema.tables"
+                                       " where table_schema = current_schema() and table_name = ?")
+                      : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
     query.addBindValue(tableName());
     return query.exec() && query.next() && query.value(0).toLongLong() > 0;
 }
@@ -120,13 +137,13 @@ bool migrate(Database& db)
     QSqlQuery query(db.connection());
     QStringList statements;
     if (!exists(db.connection()))
-        statements = createStatements();
-    statements << QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version);
+        statements = createStatements(db.engine());
     for (const QString& sql : statements) {
         if (!query.exec(sql))
             throw KorvelantError(QStringLiteral("Silme günlüğü veritabanına eklenemedi: %1 (%2)")
                                      .arg(db.path(), query.lastError().text()));
     }
+    db.setSchemaVersion(Schema::Version);
     transaction.commit();
     return true;
 }
@@ -135,9 +152,10 @@ bool record(Database& db, const TableDef& table, qint64 rowId)
 {
     QSqlQuery read(db.connection());
     read.setForwardOnly(true);
-    if (!read.prepare(QStringLiteral("select * from %1 where rowid = ?").arg(q(table.name))))
+    if (!read.prepare(QStringLiteral("select * from %1 where %2")
+                          .arg(q(table.name), TableSql::keyCondition(db, table))))
         refuse(db, read.lastError().text());
-    read.addBindValue(rowId);
+    read.addBindValue(TableSql::keyValue(db, table, rowId));
     if (!read.exec())
         refuse(db, read.lastError().text());
     if (!read.next())

@@ -6,9 +6,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "Schema.h"
+
 class Database;
 class QSqlDatabase;
-struct TableDef;
 
 // The journal of deletions, table "Gunluk": every record deleted from a table, other than an
 // account moved from Hesap to Rapor by settling it, leaves one journal record written in the same
@@ -19,7 +20,7 @@ QString tableName(); // "Gunluk"
 
 // The statements that make the journal: its table, and triggers that refuse any change to or
 // deletion of its records.
-QStringList createStatements();
+QStringList createStatements(Schema::Engine engine = Schema::Engine::SQLite);
 
 bool exists(const QSqlDatabase& connection);
 

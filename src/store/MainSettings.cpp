@@ -95,6 +95,13 @@ bool sameObject(const IniFile::Signature& a, const IniFile::Signature& b)
 
 } // namespace
 
+QString databaseAddress(const QString& path)
+{
+    return IniFile(path)
+        .readString(QStringLiteral("Veritabanı"), QStringLiteral("Adres"), QString())
+        .trimmed();
+}
+
 MainSettings loadMainSettings(const QString& path)
 {
     return readMainSettings(IniFile(path));

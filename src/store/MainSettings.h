@@ -44,6 +44,10 @@ QString settingsFilePath();
 // Reads the file at path, with every key's default.
 MainSettings loadMainSettings(const QString& path);
 
+// [Veritabanı] Adres of the file at path: the connection URI of a PostgreSQL server, or empty for
+// "Korvelant.mdb" in the working directory. The settings save leaves the section as it stands.
+QString databaseAddress(const QString& path);
+
 // The 39 writes in their order, then one atomic save. Raises KorvelantError
 // "Unable to write to <full path>" when the file cannot be written; the old file stays whole.
 // Returns false when the content did not change and the disk was not touched.

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "KorvelantError.h"
+#include "TableSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,7 +13,8 @@ ReportHeader ReportHeader::read(Database& db)
     query.setForwardOnly(true);
     if (!query.exec(
             QStringLiteral("SELECT \"Unvan\", \"Adres1\", \"Adres2\", \"Sehir\", \"Telefon\", \"Yetkili\""
-                           " FROM \"Ayarlar\" ORDER BY rowid LIMIT 1")))
+                           " FROM \"Ayarlar\" ORDER BY %1 LIMIT 1")
+                .arg(TableSql::keyColumn(db, Schema::table(Schema::Ayarlar::Table)))))
         throw KorvelantError(
             QStringLiteral("Ayarlar okunamadı (%1): %2").arg(db.path(), query.lastError().text()));
     ReportHeader header;

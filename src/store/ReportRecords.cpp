@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "KorvelantError.h"
+#include "TableSql.h"
 
 #include <QSqlError>
 
@@ -43,12 +44,17 @@ ReportRecords::ReportRecords(Database& db, const QDate& from, const QDate& to, q
         m_empty = true;
         return;
     }
-    if (!m_query.prepare(sql()))
+    // The file orders by row id; a server by the AutoNumber.
+    const QString statement =
+        m_db.isServer() ? sql().replace(QStringLiteral("rowid"), TableSql::keyColumn(db, Schema::table(Schema::Rapor::Table)))
+                        : sql();
+    if (!m_query.prepare(statement))
         throw KorvelantError(QStringLiteral("Rapor kayıtları hazırlanamadı (%1): %2")
                                  .arg(m_db.path(), m_query.lastError().text()));
     m_query.addBindValue(from.toString(Qt::ISODate));
     m_query.addBindValue(to.addDays(1).toString(Qt::ISODate));
-    m_query.addBindValue(limit < 0 ? qint64(-1) : limit);
+    // No limit: -1 in the file, none (NULL) on a server.
+    m_query.addBindValue(limit >= 0 ? QVariant(limit) : db.isServer() ? QVariant() : QVariant(qint64(-1)));
     m_query.addBindValue(qMax<qint64>(offset, 0));
     if (!m_query.exec())
         throw KorvelantError(QStringLiteral("Rapor kayıtları okunamadı (%1): %2")

@@ -20,13 +20,16 @@ QString ReportTotalsQuery::wholeNumber(const QString& column)
         .arg(column);
 }
 
-QString ReportTotalsQuery::sql()
+QString ReportTotalsQuery::sql(Schema::Engine engine)
 {
-    // sum() raises an error past the 64-bit range instead of wrapping.
-    return QStringLiteral("SELECT count(*), coalesce(sum(%1), 0), coalesce(sum(%2), 0), coalesce(sum(%3), 0)"
-                          " FROM %4 WHERE %5 >= ? AND %5 < ?")
-        .arg(wholeNumber(quotedName(Rapor::Ucret)), wholeNumber(quotedName(Rapor::Alinan)),
-             wholeNumber(quotedName(Rapor::Kalan)), quotedName(Rapor::Table), quotedName(Rapor::Tarih));
+    // sum() raises an error past the 64-bit range instead of wrapping; a server sums into a wider
+    // number, so the cast back raises there.
+    const QString sum = engine == Engine::PostgreSQL ? QStringLiteral("coalesce(sum(%1), 0)::bigint")
+                                                     : QStringLiteral("coalesce(sum(%1), 0)");
+    return QStringLiteral("SELECT count(*), %1, %2, %3 FROM %4 WHERE %5 >= ? AND %5 < ?")
+        .arg(sum.arg(wholeNumber(quotedName(Rapor::Ucret))), sum.arg(wholeNumber(quotedName(Rapor::Alinan))),
+             sum.arg(wholeNumber(quotedName(Rapor::Kalan))), quotedName(Rapor::Table),
+             quotedName(Rapor::Tarih));
 }
 
 ReportTotalsQuery::ReportTotalsQuery(Database& db) : m_db(db), m_query(db.connection())
@@ -40,7 +43,7 @@ ReportTotals ReportTotalsQuery::select(const QDate& from, const QDate& to)
     if (!from.isValid() || !to.isValid() || from > to)
         return totals;
     if (!m_prepared) {
-        if (!m_query.prepare(sql()))
+        if (!m_query.prepare(sql(m_db.engine())))
             throw KorvelantError(QStringLiteral("Rapor toplamları hazırlanamadı (%1): %2")
                                      .arg(m_db.path(), m_query.lastError().text()));
         m_prepared = true;

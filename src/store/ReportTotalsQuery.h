@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportTotals.h"
+#include "Schema.h"
 
 #include <QSqlQuery>
 
@@ -17,7 +18,7 @@ public:
     ReportTotals select(const QDate& from, const QDate& to);
 
     // The statement's text, for the benchmark's direct run through the sqlite3 library.
-    static QString sql();
+    static QString sql(Schema::Engine engine = Schema::Engine::SQLite);
 
     // SQL for a Currency column taken as a whole number (nearest, halves to even), as the totals take it.
     static QString wholeNumber(const QString& column);

@@ -177,8 +177,22 @@ const TableDef& table(const QString& name)
     throw KorvelantError(QStringLiteral("'%1' adında bir tablo yok").arg(name));
 }
 
-QString sqlType(ColumnType type)
+QString sqlType(ColumnType type, Engine engine)
 {
+    if (engine == Engine::PostgreSQL) {
+        switch (type) {
+        case ColumnType::AutoNumber:
+        case ColumnType::Currency:
+        case ColumnType::Integer:
+            return QStringLiteral("BIGINT");
+        case ColumnType::Boolean:
+            return QStringLiteral("SMALLINT");
+        case ColumnType::Text:
+        case ColumnType::DateTime:
+            return QStringLiteral("TEXT");
+        }
+        return QStringLiteral("TEXT");
+    }
     switch (type) {
     case ColumnType::AutoNumber:
     case ColumnType::Currency:
@@ -192,13 +206,14 @@ QString sqlType(ColumnType type)
     return QStringLiteral("TEXT");
 }
 
-QString createTableSql(const TableDef& table)
+QString createTableSql(const TableDef& table, Engine engine)
 {
     QStringList columns;
     for (const ColumnDef& c : table.columns) {
-        QString line = quoted(c.name) + QLatin1Char(' ') + sqlType(c.type);
+        QString line = quoted(c.name) + QLatin1Char(' ') + sqlType(c.type, engine);
         if (c.type == ColumnType::AutoNumber)
-            line += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+            line += engine == Engine::PostgreSQL ? QStringLiteral(" GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
+                                                 : QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
         columns << line;
     }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));

@@ -36,6 +36,13 @@ struct TableDef
 
 namespace Schema {
 
+// The engines a database can live in: the file, or a PostgreSQL server.
+enum class Engine
+{
+    SQLite,
+    PostgreSQL
+};
+
 // The names of the tables and their columns, so that a misspelt name fails to compile.
 namespace Account {
 inline const QString Kod = QStringLiteral("Kod");
@@ -114,8 +121,10 @@ inline const QString Ucret = QStringLiteral("Ucret");
 inline const QString Kayit = QStringLiteral("Kayit");
 } // namespace Gunluk
 
-// PRAGMA user_version. Version 1 files lack the journal; the program adds it on first open.
+// PRAGMA user_version, on a server the one row of VersionTable. Version 1 files lack the journal;
+// the program adds it on first open.
 constexpr int Version = 2;
+inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 
 // The five tables of the business data.
@@ -126,10 +135,10 @@ const TableDef& journalTable();
 const TableDef& table(const QString& name); // throws KorvelantError when absent
 
 // The CREATE TABLE statement of the table, by the storage contract.
-QString createTableSql(const TableDef& table);
+QString createTableSql(const TableDef& table, Engine engine = Engine::SQLite);
 
-// SQLite's declared type of a column: INTEGER or TEXT.
-QString sqlType(ColumnType type);
+// The declared type of a column: INTEGER or TEXT in the file; BIGINT, SMALLINT or TEXT on a server.
+QString sqlType(ColumnType type, Engine engine = Engine::SQLite);
 
 // A table or column name of the schema in double quotes, for statements. Never used for data.
 QString quotedName(const QString& name);

@@ -7,14 +7,66 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-namespace {
+TableSql::TableSql(Database& db, const TableDef& table)
+    : m_db(db), m_table(table), m_key(keyColumn(db, table)), m_placeKey(m_key == QLatin1String("ctid"))
+{
+}
 
-// The key of a record: SQLite's row id, which every table has, with or without an AutoNumber.
-const QString Key = QStringLiteral("rowid");
+QString TableSql::keyColumn(const Database& db, const TableDef& table)
+{
+    // SQLite's row id, which every table has, with or without an AutoNumber.
+    if (!db.isServer())
+        return QStringLiteral("rowid");
+    for (const ColumnDef& column : table.columns) {
+        if (column.type == ColumnType::AutoNumber)
+            return Schema::quotedName(column.name);
+    }
+    return QStringLiteral("ctid");
+}
 
-} // namespace
+QString TableSql::keyCondition(const Database& db, const TableDef& table)
+{
+    const QString key = keyColumn(db, table);
+    return key + (key == QLatin1String("ctid") ? QStringLiteral(" = ?::tid") : QStringLiteral(" = ?"));
+}
 
-TableSql::TableSql(Database& db, const TableDef& table) : m_db(db), m_table(table) {}
+QVariant TableSql::keyValue(const Database& db, const TableDef& table, qint64 key)
+{
+    if (keyColumn(db, table) == QLatin1String("ctid"))
+        return QStringLiteral("(%1,%2)").arg(key >> 16).arg(key & 0xFFFF);
+    return key;
+}
+
+QString TableSql::keySelect() const
+{
+    return m_placeKey ? QStringLiteral("ctid::text") : m_key;
+}
+
+QString TableSql::keyCondition(const QString& alias) const
+{
+    const QString column = (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + m_key;
+    return column + (m_placeKey ? QStringLiteral(" = ?::tid") : QStringLiteral(" = ?"));
+}
+
+void TableSql::bindKey(QSqlQuery& query, qint64 key) const
+{
+    if (m_placeKey)
+        query.addBindValue(QStringLiteral("(%1,%2)").arg(key >> 16).arg(key & 0xFFFF));
+    else
+        query.addBindValue(key);
+}
+
+qint64 TableSql::readKey(const QVariant& value) const
+{
+    if (!m_placeKey)
+        return value.toLongLong();
+    // "(block,item)"
+    const QString text = value.toString();
+    const int comma = text.indexOf(QLatin1Char(','));
+    const qint64 block = text.mid(1, comma - 1).toLongLong();
+    const qint64 item = text.mid(comma + 1, text.size() - comma - 2).toLongLong();
+    return (block << 16) | item;
+}
 
 TableSql::~TableSql() = default;
 
@@ -44,14 +96,14 @@ QList<StoredRecord> TableSql::selectAll()
 {
     QSqlQuery query(m_db.connection());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("select %1, %2 from %3 order by %1")
-                           .arg(Key, columnList(), Schema::quotedName(m_table.name))))
+    if (!query.prepare(QStringLiteral("select %1, %2 from %3 order by %4")
+                           .arg(keySelect(), columnList(), Schema::quotedName(m_table.name), m_key)))
         fail(query);
     if (!query.exec())
         fail(query);
     QList<StoredRecord> records;
     while (query.next())
-        records.append(StoredRecord{query.value(0).toLongLong(), readValues(query, 1)});
+        records.append(StoredRecord{readKey(query.value(0)), readValues(query, 1)});
     return records;
 }
 
@@ -59,10 +111,10 @@ std::optional<QList<QVariant>> TableSql::select(qint64 key)
 {
     QSqlQuery query(m_db.connection());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("select %1 from %2 where %3 = ?")
-                           .arg(columnList(), Schema::quotedName(m_table.name), Key)))
+    if (!query.prepare(QStringLiteral("select %1 from %2 where %3")
+                           .arg(columnList(), Schema::quotedName(m_table.name), keyCondition())))
         fail(query);
-    query.addBindValue(key);
+    bindKey(query, key);
     if (!query.exec())
         fail(query);
     if (!query.next())
@@ -83,18 +135,25 @@ qint64 TableSql::insert(const QList<QVariant>& values)
         bound << values[i];
     }
     QSqlQuery query(m_db.connection());
-    if (!query.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(Schema::quotedName(m_table.name), names.join(QStringLiteral(", ")),
-                                marks.join(QStringLiteral(", ")))))
+    QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(Schema::quotedName(m_table.name), names.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", ")));
+    if (m_db.isServer())
+        sql += QStringLiteral(" returning ") + keySelect();
+    if (!query.prepare(sql))
         fail(query);
     for (const QVariant& v : std::as_const(bound))
         query.addBindValue(v);
     if (!query.exec())
         fail(query);
-    return query.lastInsertId().toLongLong();
+    if (!m_db.isServer())
+        return query.lastInsertId().toLongLong();
+    if (!query.next())
+        fail(query);
+    return readKey(query.value(0));
 }
 
-int TableSql::update(qint64 key, const QList<QVariant>& values)
+int TableSql::update(qint64& key, const QList<QVariant>& values)
 {
     QStringList sets;
     QList<QVariant> bound;
@@ -105,24 +164,34 @@ int TableSql::update(qint64 key, const QList<QVariant>& values)
         bound << values[i];
     }
     QSqlQuery query(m_db.connection());
-    if (!query.prepare(QStringLiteral("update %1 set %2 where %3 = ?")
-                           .arg(Schema::quotedName(m_table.name), sets.join(QStringLiteral(", ")), Key)))
+    QString sql = QStringLiteral("update %1 set %2 where %3")
+                      .arg(Schema::quotedName(m_table.name), sets.join(QStringLiteral(", ")), keyCondition());
+    if (m_placeKey)
+        sql += QStringLiteral(" returning ") + keySelect();
+    if (!query.prepare(sql))
         fail(query);
     for (const QVariant& v : std::as_const(bound))
         query.addBindValue(v);
-    query.addBindValue(key);
+    bindKey(query, key);
     if (!query.exec())
         fail(query);
-    return query.numRowsAffected();
+    if (!m_placeKey)
+        return query.numRowsAffected();
+    int changed = 0;
+    while (query.next()) {
+        key = readKey(query.value(0));
+        ++changed;
+    }
+    return changed;
 }
 
 int TableSql::remove(qint64 key)
 {
     QSqlQuery query(m_db.connection());
     if (!query.prepare(
-            QStringLiteral("delete from %1 where %2 = ?").arg(Schema::quotedName(m_table.name), Key)))
+            QStringLiteral("delete from %1 where %2").arg(Schema::quotedName(m_table.name), keyCondition())))
         fail(query);
-    query.addBindValue(key);
+    bindKey(query, key);
     if (!query.exec())
         fail(query);
     return query.numRowsAffected();
@@ -179,9 +248,9 @@ qint64 TableSql::countInRange()
 QList<StoredRecord> TableSql::selectInRange(int offset, int limit)
 {
     QSqlQuery& query = prepared(
-        m_pageQuery, QStringLiteral("select %1, %2 from %3 where %4 order by %5, %1 limit ? offset ?")
-                         .arg(Key, columnList(), Schema::quotedName(m_table.name), rangeCondition(),
-                              Schema::quotedName(m_table.columns[m_rangeColumn].name)));
+        m_pageQuery, QStringLiteral("select %1, %2 from %3 where %4 order by %5, %6 limit ? offset ?")
+                         .arg(keySelect(), columnList(), Schema::quotedName(m_table.name), rangeCondition(),
+                              Schema::quotedName(m_table.columns[m_rangeColumn].name), m_key));
     bindRange(query);
     query.addBindValue(limit);
     query.addBindValue(offset);
@@ -189,7 +258,7 @@ QList<StoredRecord> TableSql::selectInRange(int offset, int limit)
         fail(query);
     QList<StoredRecord> records;
     while (query.next())
-        records.append(StoredRecord{query.value(0).toLongLong(), readValues(query, 1)});
+        records.append(StoredRecord{readKey(query.value(0)), readValues(query, 1)});
     query.finish();
     return records;
 }
@@ -201,12 +270,13 @@ int TableSql::positionInRange(qint64 key)
     query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("select (select count(*) from %1 o where %2"
                                       " and (o.%3 < r.%3 or (o.%3 = r.%3 and o.%4 < r.%4)))"
-                                      " from %1 r where r.%4 = ? and %5")
+                                      " from %1 r where %5 and %6")
                            .arg(Schema::quotedName(m_table.name), rangeCondition(QStringLiteral("o")), column,
-                                Key, rangeCondition(QStringLiteral("r")))))
+                                m_key, keyCondition(QStringLiteral("r")),
+                                rangeCondition(QStringLiteral("r")))))
         fail(query);
     bindRange(query);
-    query.addBindValue(key);
+    bindKey(query, key);
     bindRange(query);
     if (!query.exec())
         fail(query);

@@ -35,8 +35,9 @@ public:
     std::optional<QList<QVariant>> select(qint64 key);
     // Writes every column the program may set; returns the new record's key.
     qint64 insert(const QList<QVariant>& values);
-    // Returns the number of records changed: 0 when the record is no longer there.
-    int update(qint64 key, const QList<QVariant>& values);
+    // Returns the number of records changed: 0 when the record is no longer there. The key may
+    // change with the write (a server's table without an AutoNumber); key then holds the new one.
+    int update(qint64& key, const QList<QVariant>& values);
     int remove(qint64 key);
 
     // The range the range statements below select; its statements are prepared once.
@@ -48,7 +49,19 @@ public:
 
     [[noreturn]] void fail(const QSqlQuery& query) const;
 
+    // What finds and orders the table's records in a statement: the file's row id, or on a server
+    // the AutoNumber column (a table without one: its row's place, which moves when it is written).
+    static QString keyColumn(const Database& db, const TableDef& table);
+    // "key = ?" for a statement, and the value to bind for a record's key.
+    static QString keyCondition(const Database& db, const TableDef& table);
+    static QVariant keyValue(const Database& db, const TableDef& table, qint64 key);
+
 private:
+    QString keySelect() const;
+    QString keyCondition(const QString& alias = QString()) const;
+    void bindKey(QSqlQuery& query, qint64 key) const;
+    qint64 readKey(const QVariant& value) const;
+
     QString columnList() const;
     QString rangeCondition(const QString& alias = QString()) const;
     void bindRange(QSqlQuery& query) const;
@@ -57,6 +70,8 @@ private:
 
     Database& m_db;
     const TableDef& m_table;
+    QString m_key;
+    bool m_placeKey = false; // m_key is a server's row place, carried as block * 65536 + item
     int m_rangeColumn = -1;
     RangeBounds m_bounds;
     std::unique_ptr<QSqlQuery> m_countQuery;

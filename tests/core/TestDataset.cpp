@@ -10,6 +10,8 @@ class TestDataset : public QObject
     Q_OBJECT
 
 private slots:
+    // Every case runs on a file and on the test server.
+    void initTestCase_data() { TestServer::addEngineRows(); }
     void init();
     void cleanup();
 
@@ -229,13 +231,13 @@ void TestDataset::failedPostStaysInEditWithThePendingValues()
     hesap.open();
     hesap.edit();
     hesap.field(QStringLiteral("Kullanici")).setString(QStringLiteral("Z"));
-    m_db->exec(QStringLiteral("PRAGMA query_only = 1"));
+    m_db->setReadOnly(true);
     QVERIFY_THROWS_EXCEPTION(KorvelantError, hesap.post());
     QCOMPARE(hesap.state(), Dataset::State::Edit);
     QCOMPARE(hesap.field(QStringLiteral("Kullanici")).asString(), QStringLiteral("Z"));
     QCOMPARE(usersInFile(), QStringList{"A"});
 
-    m_db->exec(QStringLiteral("PRAGMA query_only = 0"));
+    m_db->setReadOnly(false);
     hesap.post();
     QCOMPARE(usersInFile(), QStringList{"Z"});
 }
@@ -364,7 +366,7 @@ void TestDataset::refreshKeepsTheCurrentRecord()
     Dataset hesap(m_db->db(), QStringLiteral("Hesap"));
     hesap.open();
     hesap.setRecNo(2);
-    m_db->exec(QStringLiteral("delete from Hesap where Kullanici = ?"), {QStringLiteral("A")});
+    m_db->exec(QStringLiteral("delete from \"Hesap\" where \"Kullanici\" = ?"), {QStringLiteral("A")});
     hesap.refresh();
     QCOMPARE(hesap.recordCount(), 2);
     QCOMPARE(hesap.field(QStringLiteral("Kullanici")).asString(), QStringLiteral("B"));

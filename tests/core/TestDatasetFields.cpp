@@ -10,6 +10,8 @@ class TestDatasetFields : public QObject
     Q_OBJECT
 
 private slots:
+    // Every case runs on a file and on the test server.
+    void initTestCase_data() { TestServer::addEngineRows(); }
     void initTestCase();
     void init();
     void cleanup();

@@ -20,6 +20,8 @@ class TestReportDataset : public QObject
     Q_OBJECT
 
 private slots:
+    // Every case runs on a file and on the test server.
+    void initTestCase_data() { TestServer::addEngineRows(); }
     void init();
     void cleanup();
 
@@ -65,8 +67,8 @@ void TestReportDataset::seed(int count)
 QStringList TestReportDataset::expectedUsers(const QDate& from, const QDate& to)
 {
     QSqlQuery query(m_fixture->db().connection());
-    query.prepare(
-        QStringLiteral("SELECT Kullanici FROM Rapor WHERE Tarih >= ? AND Tarih < ? ORDER BY Tarih, Kod"));
+    query.prepare(QStringLiteral("SELECT \"Kullanici\" FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ? "
+                                 "ORDER BY \"Tarih\", \"Kod\""));
     query.addBindValue(from.toString(Qt::ISODate));
     query.addBindValue(to.addDays(1).toString(Qt::ISODate));
     if (!query.exec())
@@ -253,7 +255,7 @@ void TestReportDataset::refreshPicksUpOutsideWrites()
     rapor.setRecNo(100);
     const QString current = rapor.field(Kullanici).asString();
     SettledAccounts::insert(m_fixture->db(), Day, qint64(0), qint64(0), qint64(0), QStringLiteral("outside"));
-    m_fixture->exec(QStringLiteral("DELETE FROM Rapor WHERE Kullanici = ?"), {QStringLiteral("u3")});
+    m_fixture->exec(QStringLiteral("DELETE FROM \"Rapor\" WHERE \"Kullanici\" = ?"), {QStringLiteral("u3")});
     rapor.refresh();
     QCOMPARE(rapor.field(Kullanici).asString(), current);
     QCOMPARE(usersOf(rapor), expectedUsers(Day, Day.addDays(9)));

@@ -12,6 +12,8 @@ class TestSettle : public QObject
     Q_OBJECT
 
 private slots:
+    // Every case runs on a file and on the test server.
+    void initTestCase_data() { TestServer::addEngineRows(); }
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -58,17 +60,18 @@ AccountFlow::Closing TestSettle::closeOne(AccountFixture& f)
 void TestSettle::settleWritesTheReportRecord()
 {
     AccountFixture f;
-    f.sql("insert into Rapor (Tarih, Kullanici, Ucret) values ('2024-03-14', 'Eski', 10000)");
+    f.sql("insert into \"Rapor\" (\"Tarih\", \"Kullanici\", \"Ucret\") values ('2024-03-14', 'Eski', 10000)");
     f.rapor->refresh();
     const AccountFlow::Closing closing = closeOne(f);
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
 
     QCOMPARE(f.count("Hesap"), 0);
     QCOMPARE(f.count("Rapor"), 2);
-    QSqlQuery row =
-        f.sql("select Kod, Tarih, Bilgisayar, Kullanici, Secim, SecimUcret, Ucret, Alinan, Kalan, "
-              "Ucret2, Basla, Bitir, UcretLim, DakLim, SaatLim, Yonetici from Rapor "
-              "where Kullanici <> 'Eski'");
+    QSqlQuery row = f.sql("select \"Kod\", \"Tarih\", \"Bilgisayar\", \"Kullanici\", \"Secim\", "
+                          "\"SecimUcret\", \"Ucret\", \"Alinan\", \"Kalan\", "
+                          "\"Ucret2\", \"Basla\", \"Bitir\", \"UcretLim\", \"DakLim\", \"SaatLim\", "
+                          "\"Yonetici\" from \"Rapor\" "
+                          "where \"Kullanici\" <> 'Eski'");
     QVERIFY(row.next());
     QVERIFY(row.value("Kod").toLongLong() > 1);
     QCOMPARE(row.value("Tarih").toString(), QStringLiteral("2024-03-15"));
@@ -99,11 +102,11 @@ void TestSettle::settleWithoutReceivedAmountOwesTheFee()
     const AccountFlow::Closing closing = AccountFlow::beginClose(f.board, *f.hesap, 1, f.clock);
     QCOMPARE(closing.kod, kod);
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
-    QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), qint64(0));
-    QVERIFY(!f.scalar("select Alinan from Rapor").isNull());
+    QCOMPARE(f.scalar("select \"Alinan\" from \"Rapor\"").toLongLong(), qint64(0));
+    QVERIFY(!f.scalar("select \"Alinan\" from \"Rapor\"").isNull());
     // nothing received: the whole fee stays owed
-    QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(),
-             f.scalar("select Ucret from Rapor").toLongLong());
+    QCOMPARE(f.scalar("select \"Kalan\" from \"Rapor\"").toLongLong(),
+             f.scalar("select \"Ucret\" from \"Rapor\"").toLongLong());
 }
 
 void TestSettle::settleKeepsTheComputedFee()
@@ -113,9 +116,9 @@ void TestSettle::settleKeepsTheComputedFee()
     f.hesap->field("Ucret").setInteger(100);
     AccountFlow::takeFeeAsReceived(*f.hesap);
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
-    QCOMPARE(f.scalar("select Ucret from Rapor").toLongLong(), Money::fromWhole(2125000));
-    QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), Money::fromWhole(100));
-    QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(), Money::fromWhole(2125000 - 100));
+    QCOMPARE(f.scalar("select \"Ucret\" from \"Rapor\"").toLongLong(), Money::fromWhole(2125000));
+    QCOMPARE(f.scalar("select \"Alinan\" from \"Rapor\"").toLongLong(), Money::fromWhole(100));
+    QCOMPARE(f.scalar("select \"Kalan\" from \"Rapor\"").toLongLong(), Money::fromWhole(2125000 - 100));
 }
 
 void TestSettle::settleOfAStoredAccountNeedsNoEdit()
@@ -127,7 +130,7 @@ void TestSettle::settleOfAStoredAccountNeedsNoEdit()
     QCOMPARE(f.hesap->state(), Dataset::State::Browse);
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
     QCOMPARE(f.count("Hesap"), 0);
-    QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), qint64(25000));
+    QCOMPARE(f.scalar("select \"Alinan\" from \"Rapor\"").toLongLong(), qint64(25000));
 }
 
 void TestSettle::settleMovesToTheFollowingAccount()
@@ -139,8 +142,8 @@ void TestSettle::settleMovesToTheFollowingAccount()
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, second, 5);
     QCOMPARE(f.hesap->recordCount(), 2);
     QCOMPARE(f.hesap->field("Kullanici").asString(), QStringLiteral("Üç"));
-    QCOMPARE(f.scalar("select Kullanici from Rapor").toString(), QStringLiteral("İki"));
-    QCOMPARE(f.scalar("select count(*) from Hesap where Kod = ?", {second}).toLongLong(), 0);
+    QCOMPARE(f.scalar("select \"Kullanici\" from \"Rapor\"").toString(), QStringLiteral("İki"));
+    QCOMPARE(f.scalar("select count(*) from \"Hesap\" where \"Kod\" = ?", {second}).toLongLong(), 0);
 }
 
 void TestSettle::settleOpensAClosedReportDataset()
@@ -157,12 +160,9 @@ void TestSettle::failedSettleChangesNothing_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("read-only database") << QStringLiteral("query_only");
-    QTest::newRow("storing the account") << QStringLiteral("create trigger fault before update on Hesap "
-                                                           "begin select raise(abort, 'refused'); end");
-    QTest::newRow("appending the report") << QStringLiteral("create trigger fault before insert on Rapor "
-                                                            "begin select raise(abort, 'refused'); end");
-    QTest::newRow("deleting the account") << QStringLiteral("create trigger fault before delete on Hesap "
-                                                            "begin select raise(abort, 'refused'); end");
+    QTest::newRow("storing the account") << QStringLiteral("update \"Hesap\"");
+    QTest::newRow("appending the report") << QStringLiteral("insert \"Rapor\"");
+    QTest::newRow("deleting the account") << QStringLiteral("delete \"Hesap\"");
     // Every statement goes into the page cache; the disk is first written at the commit.
     QTest::newRow("full disk at the commit") << QStringLiteral("disk full");
     QTest::newRow("failing sync at the commit") << QStringLiteral("sync error");
@@ -178,13 +178,16 @@ void TestSettle::failedSettleChangesNothing()
 
     const bool queryOnly = fault == QStringLiteral("query_only");
     const bool disk = fault == QStringLiteral("disk full") || fault == QStringLiteral("sync error");
+    const QStringList trigger = fault.split(QLatin1Char(' '));
+    if (disk && f.temp.isServer())
+        QSKIP("a fault of the file's own disk; the server keeps its storage to itself");
     if (queryOnly)
-        QSqlQuery(f.db.connection()).exec(QStringLiteral("pragma query_only = 1"));
+        f.temp.setReadOnly(true);
     else if (disk)
         FaultVfs::arm(fault == QStringLiteral("disk full") ? FaultVfs::Fault::DiskFull
                                                            : FaultVfs::Fault::SyncError);
     else
-        f.sql(fault);
+        f.temp.plantFault(trigger[0], trigger[1]);
 
     FaultVfs::resetFailures();
     QString message;
@@ -207,7 +210,7 @@ void TestSettle::failedSettleChangesNothing()
     QVERIFY(!f.db.inTransaction());
     QCOMPARE(f.count("Hesap"), hesapBefore);
     QCOMPARE(f.count("Rapor"), 0);
-    QVERIFY(f.scalar("select Ucret from Hesap where Kod = ?", {second.kod}).isNull());
+    QVERIFY(f.scalar("select \"Ucret\" from \"Hesap\" where \"Kod\" = ?", {second.kod}).isNull());
     QCOMPARE(f.hesap->recordCount(), 2);
     QCOMPARE(f.rapor->recordCount(), 0);
     // The account is current again with what the operator had entered, still pending.
@@ -219,13 +222,13 @@ void TestSettle::failedSettleChangesNothing()
 
     // Once the file takes writes again, the same settle goes through.
     if (queryOnly)
-        QSqlQuery(f.db.connection()).exec(QStringLiteral("pragma query_only = 0"));
+        f.temp.setReadOnly(false);
     else if (!disk)
-        f.sql(QStringLiteral("drop trigger fault"));
+        f.temp.removeFault(trigger[1]);
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, second.kod, second.closingFee);
     QCOMPARE(f.count("Hesap"), hesapBefore - 1);
     QCOMPARE(f.count("Rapor"), 1);
-    QCOMPARE(f.scalar("select Alinan from Rapor").toLongLong(), qint64(25000));
+    QCOMPARE(f.scalar("select \"Alinan\" from \"Rapor\"").toLongLong(), qint64(25000));
     QCOMPARE(f.rapor->recordCount(), 1);
 }
 
@@ -233,7 +236,7 @@ void TestSettle::settleOfAMissingAccountIsRefused()
 {
     AccountFixture f;
     const qint64 kod = f.open(QStringLiteral("Ali"));
-    f.sql("delete from Hesap");
+    f.sql("delete from \"Hesap\"");
     f.hesap->refresh();
     QVERIFY_THROWS_EXCEPTION(KorvelantError, AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, kod, 1));
     QCOMPARE(f.count("Rapor"), 0);
@@ -251,10 +254,10 @@ void TestSettle::openAndSettleWithPlainValues()
     f.hesap->field("Alinan").setInteger(50);
     AccountFlow::recomputeRemaining(*f.hesap);
     AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, first, 42);
-    QCOMPARE(f.scalar("select Ucret from Rapor").toLongLong(), Money::fromWhole(42));
-    QCOMPARE(f.scalar("select Kalan from Rapor").toLongLong(), Money::fromWhole(-8));
-    QCOMPARE(f.scalar("select Bitir from Rapor").toString(), QStringLiteral("12:30:15"));
-    QCOMPARE(f.scalar("select Kod from Hesap").toLongLong(), second);
+    QCOMPARE(f.scalar("select \"Ucret\" from \"Rapor\"").toLongLong(), Money::fromWhole(42));
+    QCOMPARE(f.scalar("select \"Kalan\" from \"Rapor\"").toLongLong(), Money::fromWhole(-8));
+    QCOMPARE(f.scalar("select \"Bitir\" from \"Rapor\"").toString(), QStringLiteral("12:30:15"));
+    QCOMPARE(f.scalar("select \"Kod\" from \"Hesap\"").toLongLong(), second);
 }
 
 QTEST_GUILESS_MAIN(TestSettle)

@@ -37,6 +37,11 @@ struct AccountFixture
     QSqlQuery sql(const QString& statement, const QVariantList& values = {}) const
     {
         QSqlQuery query(db.connection());
+        if (values.isEmpty()) {
+            if (!query.exec(statement))
+                throw KorvelantError(query.lastError().text());
+            return query;
+        }
         query.prepare(statement);
         for (const QVariant& value : values)
             query.addBindValue(value);

@@ -17,9 +17,12 @@ inline qint64 insert(Database& db, const QString& tarih, const QVariant& ucret, 
                      const QVariant& kalan, const QString& kullanici = QStringLiteral("Ayşe"))
 {
     QSqlQuery query(db.connection());
-    query.prepare(
-        QStringLiteral("INSERT INTO Rapor (Tarih, Kullanici, Bilgisayar, Secim, Basla, Bitir, Ucret,"
-                       " Alinan, Kalan, Yonetici) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QString sql = QStringLiteral("INSERT INTO \"Rapor\" (\"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\","
+                                 " \"Basla\", \"Bitir\", \"Ucret\", \"Alinan\", \"Kalan\", \"Yonetici\")"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (db.isServer())
+        sql += QStringLiteral(" RETURNING \"Kod\"");
+    query.prepare(sql);
     query.addBindValue(tarih);
     query.addBindValue(kullanici);
     query.addBindValue(QStringLiteral("PC1"));
@@ -32,6 +35,8 @@ inline qint64 insert(Database& db, const QString& tarih, const QVariant& ucret, 
     query.addBindValue(QStringLiteral("Mehmet"));
     if (!query.exec())
         throw KorvelantError(query.lastError().text());
+    if (db.isServer())
+        return query.next() ? query.value(0).toLongLong() : 0;
     return query.lastInsertId().toLongLong();
 }
 
@@ -44,7 +49,7 @@ inline qint64 insert(Database& db, const QDate& tarih, const QVariant& ucret, co
 inline int count(Database& db)
 {
     QSqlQuery query(db.connection());
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM Rapor")) || !query.next())
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM \"Rapor\"")) || !query.next())
         throw KorvelantError(query.lastError().text());
     return query.value(0).toInt();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "TestServer.h"
 #include "store/Database.h"
 #include "store/DatabaseBuilder.h"
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
 #include "store/Money.h"
 #include "store/Schema.h"
+#include "store/TableSql.h"
 
 #include <QDir>
 #include <QList>
@@ -18,21 +20,30 @@
 #include <QVariantMap>
 #include <memory>
 
-// A new "Korvelant.mdb" in a temporary folder, made as the database tool makes it, and opened in the
-// store. The folder and everything in it go when the fixture goes.
+// A new "Korvelant.mdb" in a temporary folder, or a new database on the test server when the test
+// runs on that engine, made as the database tool makes it, and opened in the store. The folder,
+// the server's database and everything in them go when the fixture goes.
 class TempDatabase
 {
 public:
-    explicit TempDatabase(bool sample = false)
+    explicit TempDatabase(bool sample = false, Schema::Engine engine = TestServer::currentEngine())
     {
         if (!m_dir.isValid())
             throw KorvelantError(QStringLiteral("no temporary folder"));
+        if (engine == Schema::Engine::PostgreSQL)
+            m_server = std::make_unique<TestServer::ScratchDatabase>();
         DatabaseBuilder::create(path(), sample);
         m_db = std::make_unique<Database>(path());
     }
+    ~TempDatabase() { m_db.reset(); }
 
+    bool isServer() const { return m_server != nullptr; }
     QString folder() const { return m_dir.path(); }
-    QString path() const { return QDir(m_dir.path()).filePath(Database::fileName()); }
+    // The file's path, or the server database's address: what Database opens.
+    QString path() const
+    {
+        return m_server ? m_server->address() : QDir(m_dir.path()).filePath(Database::fileName());
+    }
     Database& db() { return *m_db; }
 
     // Closes the connection (for tests that open the file themselves) and opens it again.
@@ -58,7 +69,9 @@ public:
     {
         QSqlQuery query(m_db->connection());
         query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("select * from %1 order by rowid").arg(Schema::quotedName(table))))
+        if (!query.exec(
+                QStringLiteral("select * from %1 order by %2")
+                    .arg(Schema::quotedName(table), TableSql::keyColumn(*m_db, Schema::table(table)))))
             throw KorvelantError(query.lastError().text());
         QList<QVariantMap> result;
         while (query.next()) {
@@ -77,6 +90,12 @@ public:
     void exec(const QString& sql, const QVariantList& values = {})
     {
         QSqlQuery query(m_db->connection());
+        // A server prepares no statement such as SET; one without values runs as it is.
+        if (values.isEmpty()) {
+            if (!query.exec(sql))
+                throw KorvelantError(query.lastError().text());
+            return;
+        }
         if (!query.prepare(sql))
             throw KorvelantError(query.lastError().text());
         for (const QVariant& v : values)
@@ -85,14 +104,50 @@ public:
             throw KorvelantError(query.lastError().text());
     }
 
+    // Every later write refused by the engine itself, or taken again.
+    void setReadOnly(bool readOnly)
+    {
+        if (isServer())
+            exec(readOnly ? QStringLiteral("SET default_transaction_read_only = on")
+                          : QStringLiteral("SET default_transaction_read_only = off"));
+        else
+            exec(readOnly ? QStringLiteral("PRAGMA query_only = 1")
+                          : QStringLiteral("PRAGMA query_only = 0"));
+    }
+
+    // A trigger named fault that refuses every write of one kind ("insert", "update", "delete") on
+    // the table, and its removal.
+    void plantFault(const QString& event, const QString& table)
+    {
+        if (isServer()) {
+            exec(QStringLiteral("create or replace function fault() returns trigger language plpgsql as"
+                                " $$ begin raise exception 'refused'; end $$"));
+            exec(QStringLiteral("create trigger fault before %1 on %2 for each row execute function fault()")
+                     .arg(event, Schema::quotedName(table)));
+        } else {
+            exec(QStringLiteral(
+                     "create trigger fault before %1 on %2 begin select raise(abort, 'refused'); end")
+                     .arg(event, Schema::quotedName(table)));
+        }
+    }
+    void removeFault(const QString& table)
+    {
+        exec(isServer() ? QStringLiteral("drop trigger fault on %1").arg(Schema::quotedName(table))
+                        : QStringLiteral("drop trigger fault"));
+    }
+
 private:
     qint64 lastRowId(const QString& table) const
     {
         QSqlQuery query(m_db->connection());
-        query.exec(QStringLiteral("select max(rowid) from %1").arg(Schema::quotedName(table)));
+        const QString key = TableSql::keyColumn(*m_db, Schema::table(table));
+        if (key == QLatin1String("ctid"))
+            return 0;
+        query.exec(QStringLiteral("select max(%1) from %2").arg(key, Schema::quotedName(table)));
         return query.next() ? query.value(0).toLongLong() : 0;
     }
 
     QTemporaryDir m_dir;
+    std::unique_ptr<TestServer::ScratchDatabase> m_server;
     std::unique_ptr<Database> m_db;
 };

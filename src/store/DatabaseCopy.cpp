@@ -1,0 +1,248 @@
+#include "DatabaseCopy.h"
+
+#include "ColumnCodec.h"
+#include "Database.h"
+#include "DatabaseBuilder.h"
+#include "DeletionJournal.h"
+#include "KorvelantError.h"
+#include "Schema.h"
+#include "ServerAddress.h"
+#include "TableSql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <optional>
+
+namespace DatabaseCopy {
+
+namespace {
+
+constexpr int BatchSize = 200; // records in one insert statement
+
+[[noreturn]] void failed(const Database& db, const QString& what, const QSqlQuery& query)
+{
+    throw KorvelantError(db.writeFailure(what, query.lastError()));
+}
+
+QString columnList(const TableDef& table)
+{
+    QStringList names;
+    for (const ColumnDef& c : table.columns)
+        names << Schema::quotedName(c.name);
+    return names.join(QStringLiteral(", "));
+}
+
+const ColumnDef* autoNumberOf(const TableDef& table)
+{
+    for (const ColumnDef& c : table.columns) {
+        if (c.type == ColumnType::AutoNumber)
+            return &c;
+    }
+    return nullptr;
+}
+
+QString insertSql(const Database& to, const TableDef& table, int records)
+{
+    QStringList marks;
+    for (int i = 0; i < table.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList rows;
+    for (int i = 0; i < records; ++i)
+        rows << row;
+    // The keys go along, so settled accounts keep their Kod.
+    const QString overriding =
+        to.isServer() && autoNumberOf(table) ? QStringLiteral(" OVERRIDING SYSTEM VALUE") : QString();
+    return QStringLiteral("insert into %1 (%2)%3 values %4")
+        .arg(Schema::quotedName(table.name), columnList(table), overriding, rows.join(QStringLiteral(", ")));
+}
+
+void copyTable(Database& from, Database& to, const TableDef& table)
+{
+    QSqlQuery read(from.connection());
+    read.setForwardOnly(true);
+    if (!read.exec(
+            QStringLiteral("select %1 from %2 order by %3")
+                .arg(columnList(table), Schema::quotedName(table.name), TableSql::keyColumn(from, table))))
+        failed(from, QStringLiteral("%1 okunamadı").arg(table.name), read);
+
+    QSqlQuery full(to.connection());
+    if (!full.prepare(insertSql(to, table, BatchSize)))
+        failed(to, QStringLiteral("%1 yazılamadı").arg(table.name), full);
+    QList<QVariant> pending;
+    auto write = [&](QSqlQuery& query) {
+        for (const QVariant& v : std::as_const(pending))
+            query.addBindValue(v);
+        if (!query.exec())
+            failed(to, QStringLiteral("%1 yazılamadı").arg(table.name), query);
+        pending.clear();
+    };
+    const int width = table.columns.size();
+    while (read.next()) {
+        for (int i = 0; i < width; ++i)
+            pending << ColumnCodec::of(table.columns[i]).fromDriver(read.value(i));
+        if (pending.size() == BatchSize * width)
+            write(full);
+    }
+    if (read.lastError().isValid())
+        failed(from, QStringLiteral("%1 okunamadı").arg(table.name), read);
+    if (!pending.isEmpty()) {
+        QSqlQuery rest(to.connection());
+        if (!rest.prepare(insertSql(to, table, pending.size() / width)))
+            failed(to, QStringLiteral("%1 yazılamadı").arg(table.name), rest);
+        write(rest);
+    }
+}
+
+// The highest key the table's AutoNumber has given, used or not; 0 when none.
+qint64 lastKey(Database& db, const TableDef& table, const ColumnDef& key)
+{
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    qint64 last = 0;
+    if (db.isServer()) {
+        query.prepare(QStringLiteral(
+            "select coalesce(pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass), 0)"));
+        query.addBindValue(Schema::quotedName(table.name));
+        query.addBindValue(key.name);
+    } else {
+        query.prepare(QStringLiteral("select coalesce(max(seq), 0) from sqlite_sequence where name = ?"));
+        query.addBindValue(table.name);
+    }
+    if (!query.exec() || !query.next())
+        failed(db, QStringLiteral("%1 sayacı okunamadı").arg(table.name), query);
+    last = query.value(0).toLongLong();
+    query.finish();
+    if (!query.exec(QStringLiteral("select coalesce(max(%1), 0) from %2")
+                        .arg(Schema::quotedName(key.name), Schema::quotedName(table.name))) ||
+        !query.next())
+        failed(db, QStringLiteral("%1 sayacı okunamadı").arg(table.name), query);
+    return qMax(last, query.value(0).toLongLong());
+}
+
+void setLastKey(Database& db, const TableDef& table, const ColumnDef& key, qint64 last)
+{
+    if (last <= 0)
+        return;
+    QSqlQuery query(db.connection());
+    if (db.isServer()) {
+        query.prepare(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), ?, true)"));
+        query.addBindValue(Schema::quotedName(table.name));
+        query.addBindValue(key.name);
+        query.addBindValue(last);
+        if (!query.exec())
+            failed(db, QStringLiteral("%1 sayacı yazılamadı").arg(table.name), query);
+        return;
+    }
+    query.prepare(QStringLiteral("update sqlite_sequence set seq = ? where name = ?"));
+    query.addBindValue(last);
+    query.addBindValue(table.name);
+    if (!query.exec())
+        failed(db, QStringLiteral("%1 sayacı yazılamadı").arg(table.name), query);
+    if (query.numRowsAffected() > 0)
+        return;
+    query.prepare(QStringLiteral("insert into sqlite_sequence (name, seq) values (?, ?)"));
+    query.addBindValue(table.name);
+    query.addBindValue(last);
+    if (!query.exec())
+        failed(db, QStringLiteral("%1 sayacı yazılamadı").arg(table.name), query);
+}
+
+TableFigures figuresOf(Database& db, const TableDef& table)
+{
+    QStringList parts{QStringLiteral("count(*)")};
+    for (const ColumnDef& c : table.columns) {
+        if (c.type != ColumnType::Currency)
+            continue;
+        const QString sum = QStringLiteral("coalesce(sum(%1), 0)").arg(Schema::quotedName(c.name));
+        parts << (db.isServer() ? sum + QStringLiteral("::text")
+                                : QStringLiteral("cast(%1 as text)").arg(sum));
+    }
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select %1 from %2")
+                        .arg(parts.join(QStringLiteral(", ")), Schema::quotedName(table.name))) ||
+        !query.next())
+        failed(db, QStringLiteral("%1 sayılamadı").arg(table.name), query);
+    TableFigures figures{table.name, query.value(0).toLongLong(), {}};
+    for (int i = 1; i < parts.size(); ++i)
+        figures.moneySums << query.value(i).toString();
+    return figures;
+}
+
+QList<TableFigures> copyInto(Database& from, Database& to)
+{
+    Transaction reading(from);
+    if (from.isServer()) {
+        // Every table read in one snapshot.
+        QSqlQuery query(from.connection());
+        if (!query.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")))
+            failed(from, QStringLiteral("Kaynak okunamadı"), query);
+    }
+    Transaction writing(to);
+    DatabaseBuilder::createTables(to);
+    QList<TableFigures> figures;
+    QList<TableDef> tables = Schema::tables();
+    // The journal goes along where the source has it; an older file gets an empty one.
+    if (DeletionJournal::exists(from.connection()))
+        tables << Schema::journalTable();
+    for (const TableDef& table : std::as_const(tables)) {
+        copyTable(from, to, table);
+        if (const ColumnDef* key = autoNumberOf(table))
+            setLastKey(to, table, *key, lastKey(from, table, *key));
+        const TableFigures source = figuresOf(from, table);
+        const TableFigures copied = figuresOf(to, table);
+        if (!(source == copied))
+            throw KorvelantError(
+                QStringLiteral("Kopya tutmuyor: %1 tablosunda kaynakta %2 kayıt (%3), hedefte %4 kayıt (%5); "
+                               "hiçbir şey yazılmadı.")
+                    .arg(table.name)
+                    .arg(source.count)
+                    .arg(source.moneySums.join(QStringLiteral(", ")))
+                    .arg(copied.count)
+                    .arg(copied.moneySums.join(QStringLiteral(", "))));
+        figures << source;
+    }
+    writing.commit();
+    return figures;
+}
+
+} // namespace
+
+QList<TableFigures> copy(const QString& source, const QString& dest)
+{
+    Database from(source);
+    if (ServerAddress::isAddress(dest)) {
+        Database to(dest, Database::NewFile{});
+        const QStringList present = DatabaseBuilder::presentTables(to);
+        if (!present.isEmpty())
+            throw KorvelantError(
+                QStringLiteral("Hedef boş değil: %1 içinde tablolar var (%2); üzerine yazılmaz.")
+                    .arg(to.path(), present.join(QStringLiteral(", "))));
+        return copyInto(from, to);
+    }
+    const QString full = QFileInfo(dest).absoluteFilePath();
+    if (!from.isServer() && QFileInfo(from.path()) == QFileInfo(full))
+        throw KorvelantError(QStringLiteral("Kaynak ile hedef aynı dosya: %1").arg(full));
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(full))
+            throw KorvelantError(QStringLiteral("Dosya zaten var, üzerine yazılmaz: %1").arg(full));
+        throw KorvelantError(
+            QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)").arg(full, file.errorString()));
+    }
+    file.close();
+    try {
+        Database to(full, Database::NewFile{});
+        return copyInto(from, to);
+    } catch (...) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(full + QLatin1String(suffix));
+        throw;
+    }
+}
+
+} // namespace DatabaseCopy

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+class ServerAddress;
+
+// What the database needs of a PostgreSQL server through Qt's QPSQL driver: the connection from an
+// address, the start-up checks, the transaction state and the failure messages. Every message
+// names the server and the database, never a password.
+namespace PostgresConnection {
+
+// Adds and opens the connection. A server that cannot be reached and a database that does not
+// exist each raise their own message.
+void open(const QString& connectionName, const ServerAddress& address);
+
+// The tables and columns the program needs, and the settings record, as the file's checks have
+// them. Reads only.
+void checkTables(const QSqlDatabase& connection, const QString& location);
+
+enum class State
+{
+    Idle,
+    InTransaction,
+    Failed, // a statement failed: the transaction can only be rolled back
+    Unknown
+};
+State state(const QSqlDatabase& connection);
+
+// The message for a failed statement, in plain words where the cause is known.
+QString failure(const QString& what, const QString& location, const QSqlError& error);
+
+} // namespace PostgresConnection
