@@ -229,6 +229,8 @@ void createTables(Database& database)
         QStringLiteral("CREATE INDEX \"RaporTarih\" ON %1 (%2)")
             .arg(quotedName(Rapor::Table), quotedName(Rapor::Tarih)),
         path);
+    for (const QString& statement : DeletionJournal::createStatements(engine))
+        run(query, statement, path);
     if (engine == Engine::PostgreSQL)
         run(query, QStringLiteral("CREATE TABLE %1 (%1 INTEGER NOT NULL)").arg(quotedName(VersionTable)),
             path);

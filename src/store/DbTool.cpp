@@ -2,9 +2,9 @@
 
 #include "Database.h"
 #include "DatabaseBuilder.h"
+#include "DatabaseCopy.h"
 #include "DatabaseLock.h"
 #include "DbToolCommands.h"
-#include "DatabaseCopy.h"
 #include "KorvelantError.h"
 #include "ServerAddress.h"
 

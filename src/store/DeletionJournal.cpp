@@ -95,12 +95,14 @@ QStringList createStatements(Schema::Engine engine)
             {QStringLiteral("GunlukDegismez"), QStringLiteral("UPDATE")},
             {QStringLiteral("GunlukSilinmez"), QStringLiteral("DELETE")}};
         for (const auto& [name, event] : refusals) {
-            const QString message = event == QLatin1String("UPDATE") ? QStringLiteral("Günlük kayıtları değiştirilemez")
-                                                                     : QStringLiteral("Günlük kayıtları silinemez");
+            const QString message = event == QLatin1String("UPDATE")
+                                        ? QStringLiteral("Günlük kayıtları değiştirilemez")
+                                        : QStringLiteral("Günlük kayıtları silinemez");
             statements << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS"
                                          " $$ BEGIN RAISE EXCEPTION '%2'; END $$")
                               .arg(q(name), message)
-                       << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                       << QStringLiteral(
+                              "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                               .arg(q(name), event, table);
         }
         return statements;
@@ -118,10 +120,11 @@ QStringList createStatements(Schema::Engine engine)
 bool exists(const QSqlDatabase& connection)
 {
     QSqlQuery query(connection);
-    query.prepare(connection.driverName() == QLatin1String("QPSQL")
-                      ? QStringLiteral("select count(*) from information_schema.tables"
-                                       " where table_schema = current_schema() and table_name = ?")
-                      : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
+    query.prepare(
+        connection.driverName() == QLatin1String("QPSQL")
+            ? QStringLiteral("select count(*) from information_schema.tables"
+                             " where table_schema = current_schema() and table_name = ?")
+            : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
     query.addBindValue(tableName());
     return query.exec() && query.next() && query.value(0).toLongLong() > 0;
 }

@@ -46,7 +46,8 @@ ReportRecords::ReportRecords(Database& db, const QDate& from, const QDate& to, q
     }
     // The file orders by row id; a server by the AutoNumber.
     const QString statement =
-        m_db.isServer() ? sql().replace(QStringLiteral("rowid"), TableSql::keyColumn(db, Schema::table(Schema::Rapor::Table)))
+        m_db.isServer() ? sql().replace(QStringLiteral("rowid"),
+                                        TableSql::keyColumn(db, Schema::table(Schema::Rapor::Table)))
                         : sql();
     if (!m_query.prepare(statement))
         throw KorvelantError(QStringLiteral("Rapor kayıtları hazırlanamadı (%1): %2")

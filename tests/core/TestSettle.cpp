@@ -160,9 +160,9 @@ void TestSettle::failedSettleChangesNothing_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("read-only database") << QStringLiteral("query_only");
-    QTest::newRow("storing the account") << QStringLiteral("update \"Hesap\"");
-    QTest::newRow("appending the report") << QStringLiteral("insert \"Rapor\"");
-    QTest::newRow("deleting the account") << QStringLiteral("delete \"Hesap\"");
+    QTest::newRow("storing the account") << QStringLiteral("update Hesap");
+    QTest::newRow("appending the report") << QStringLiteral("insert Rapor");
+    QTest::newRow("deleting the account") << QStringLiteral("delete Hesap");
     // Every statement goes into the page cache; the disk is first written at the commit.
     QTest::newRow("full disk at the commit") << QStringLiteral("disk full");
     QTest::newRow("failing sync at the commit") << QStringLiteral("sync error");

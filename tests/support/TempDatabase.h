@@ -7,6 +7,7 @@
 #include "store/KorvelantError.h"
 #include "store/Money.h"
 #include "store/Schema.h"
+#include "store/ServerAddress.h"
 #include "store/TableSql.h"
 
 #include <QDir>
@@ -69,9 +70,8 @@ public:
     {
         QSqlQuery query(m_db->connection());
         query.setForwardOnly(true);
-        if (!query.exec(
-                QStringLiteral("select * from %1 order by %2")
-                    .arg(Schema::quotedName(table), TableSql::keyColumn(*m_db, Schema::table(table)))))
+        if (!query.exec(QStringLiteral("select * from %1 order by %2")
+                            .arg(Schema::quotedName(table), TableSql::keyColumn(*m_db, definition(table)))))
             throw KorvelantError(query.lastError().text());
         QList<QVariantMap> result;
         while (query.next()) {
@@ -137,10 +137,17 @@ public:
     }
 
 private:
+    static const TableDef& definition(const QString& table)
+    {
+        if (table.compare(Schema::journalTable().name, Qt::CaseInsensitive) == 0)
+            return Schema::journalTable();
+        return Schema::table(table);
+    }
+
     qint64 lastRowId(const QString& table) const
     {
         QSqlQuery query(m_db->connection());
-        const QString key = TableSql::keyColumn(*m_db, Schema::table(table));
+        const QString key = TableSql::keyColumn(*m_db, definition(table));
         if (key == QLatin1String("ctid"))
             return 0;
         query.exec(QStringLiteral("select max(%1) from %2").arg(key, Schema::quotedName(table)));
