@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
@@ -222,33 +221,51 @@ void copy(const QString& source, const QString& dest)
     syncFolder(QFileInfo(to).absolutePath());
 }
 
+namespace {
+
+QMap<QDate, QString> copiesIn(const QString& folder)
+{
+    QMap<QDate, QString> daily;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = dailyPattern().match(name);
+        const QDate day = QDate::fromString(match.captured(1), Qt::ISODate);
+        if (match.hasMatch() && match.captured(2).isEmpty() && day.isValid())
+            daily.insert(day, QDir(folder).filePath(name));
+    }
+    return daily;
+}
+
+} // namespace
+
+QMap<QDate, QString> dailyCopies(const QString& databasePath)
+{
+    return copiesIn(dailyFolder(databasePath));
+}
+
+QString newestDaily(const QString& databasePath)
+{
+    const QMap<QDate, QString> daily = dailyCopies(databasePath);
+    return daily.isEmpty() ? QString() : daily.last();
+}
+
 QStringList prune(const QString& folder, int keep)
 {
-    QMap<QString, QString> daily; // by day, oldest first
     QStringList removed;
+    // What is left of a copy that was interrupted.
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    QString newestDay;
     for (const QString& name : names) {
         const QRegularExpressionMatch match = dailyPattern().match(name);
-        if (!match.hasMatch() || !QDate::fromString(match.captured(1), Qt::ISODate).isValid())
-            continue;
-        if (match.captured(2).isEmpty())
-            daily.insert(match.captured(1), name);
-    }
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = dailyPattern().match(name);
-        // A temporary copy left by an interrupted backup.
         if (match.hasMatch() && !match.captured(2).isEmpty()) {
             const QString path = QDir(folder).filePath(name);
             removeWithCompanions(path);
             removed << path;
         }
     }
-    const QStringList days = daily.keys();
-    for (int i = 0; i < days.size() - keep; ++i) {
-        const QString path = QDir(folder).filePath(daily.value(days[i]));
-        if (QFile::remove(path))
-            removed << path;
+    const QStringList paths = copiesIn(folder).values();
+    for (int i = 0; i < paths.size() - keep; ++i) {
+        if (QFile::remove(paths[i]))
+            removed << paths[i];
     }
     return removed;
 }

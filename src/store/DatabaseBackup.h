@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,10 @@ QString dailyFolder(const QString& databasePath);
 QString dailyFileName(const QDate& day);
 // Whether today's copy is still to be made.
 bool isDailyDue(const QString& databasePath, const QDate& today);
+// The daily copies in the database's backup folder, by day, oldest first.
+QMap<QDate, QString> dailyCopies(const QString& databasePath);
+// The newest daily copy; empty when there is none.
+QString newestDaily(const QString& databasePath);
 
 // Copies the database source into dest: written under a temporary name beside dest, checked with
 // PRAGMA quick_check and only then given its name. Refuses an existing dest. Raises

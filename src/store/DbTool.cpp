@@ -82,6 +82,16 @@ int copy(const QString& sourceArgument, const QString& destArgument, QTextStream
 
 } // namespace
 
+std::optional<int> databaseArgument(const QStringList& files, QString* path, QTextStream& err)
+{
+    if (files.size() > 1)
+        return badArguments(err, QStringLiteral("en çok bir dosya verilebilir"));
+    if (!files.isEmpty() && files.first().isEmpty())
+        return badArguments(err, QStringLiteral("dosya adı boş"));
+    *path = located(files.isEmpty() ? Database::defaultPath() : files.first());
+    return std::nullopt;
+}
+
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     if (arguments.isEmpty())
@@ -125,11 +135,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return badArguments(err, QStringLiteral("dosya adı boş"));
         return copy(files[0], files[1], out, err);
     }
-    if (files.size() > 1)
-        return badArguments(err, QStringLiteral("en çok bir dosya verilebilir"));
-    if (!files.isEmpty() && files.first().isEmpty())
-        return badArguments(err, QStringLiteral("dosya adı boş"));
-    const QString path = located(files.isEmpty() ? Database::defaultPath() : files.first());
+    QString path;
+    if (const std::optional<int> code = databaseArgument(files, &path, err))
+        return *code;
 
     if (command == QLatin1String("init")) {
         try {

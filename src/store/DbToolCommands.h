@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <optional>
 
 // The database tool's commands for the journal of deletions, backups and restores; each takes the
 // arguments after its name and returns the exit code as DbTool::run does.
@@ -9,6 +10,10 @@ namespace DbTool {
 
 // Writes why and the usage text to err; returns 2.
 int badArguments(QTextStream& err, const QString& why);
+
+// The one database file among files, absolute, "Korvelant.mdb" in the working folder when none is
+// given; a bad-arguments exit code when there are more or the name is empty.
+std::optional<int> databaseArgument(const QStringList& files, QString* path, QTextStream& err);
 
 //   journal [FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
 int journalCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -89,14 +89,11 @@ int journalCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
             files << argument;
         }
     }
-    if (files.size() > 1)
-        return badArguments(err, QStringLiteral("en çok bir dosya verilebilir"));
-    if (!files.isEmpty() && files.first().isEmpty())
-        return badArguments(err, QStringLiteral("dosya adı boş"));
     if (from.isValid() && to.isValid() && from > to)
         return badArguments(err, QStringLiteral("başlangıç tarihi bitişten sonra"));
-    const QString path =
-        QFileInfo(files.isEmpty() ? Database::defaultPath() : files.first()).absoluteFilePath();
+    QString path;
+    if (const std::optional<int> code = databaseArgument(files, &path, err))
+        return *code;
     return listJournal(path, from, to, out, err);
 }
 

@@ -1,11 +1,12 @@
 #include "IntegrityCheck.h"
 
+#include "DatabaseBackup.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace {
@@ -18,7 +19,7 @@ bool isDamage(int code)
 
 QString backupFolder(const QString& databasePath)
 {
-    return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("Yedek"));
+    return DatabaseBackup::dailyFolder(databasePath);
 }
 
 } // namespace
@@ -118,22 +119,7 @@ void IntegrityCheck::deliver()
 
 QString IntegrityCheck::newestBackup(const QString& databasePath)
 {
-    static const QRegularExpression name(QStringLiteral("^Korvelant-(\\d{4}-\\d{2}-\\d{2})\\.mdb$"));
-    const QDir folder(backupFolder(databasePath));
-    QDate newest;
-    QString found;
-    const QStringList entries = folder.entryList({QStringLiteral("Korvelant-*.mdb")}, QDir::Files);
-    for (const QString& entry : entries) {
-        const QRegularExpressionMatch match = name.match(entry);
-        if (!match.hasMatch())
-            continue;
-        const QDate date = QDate::fromString(match.captured(1), Qt::ISODate);
-        if (date.isValid() && (!newest.isValid() || date > newest)) {
-            newest = date;
-            found = folder.absoluteFilePath(entry);
-        }
-    }
-    return found;
+    return DatabaseBackup::newestDaily(databasePath);
 }
 
 QString IntegrityCheck::damageMessage(const QString& databasePath, const QString& problem)

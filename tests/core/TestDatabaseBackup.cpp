@@ -1,12 +1,12 @@
 // Whole copies of the database: the day's backup and the thirty kept, a copy made while accounts are
 // settled beside it, restoring one, and the lock that keeps one program per database.
 #include "AccountFixture.h"
+#include "DbToolRun.h"
 #include "FileFault.h"
 
 #include "store/DailyBackupJob.h"
 #include "store/DatabaseBackup.h"
 #include "store/DatabaseLock.h"
-#include "store/DbTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,24 +45,9 @@ private:
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     }
-    static int tool(const QStringList& arguments, QString* out = nullptr, QString* err = nullptr);
     // Every row of a table of a file, read on a connection of its own.
     static QList<QVariantMap> rowsOf(const QString& path, const QString& table);
 };
-
-int TestDatabaseBackup::tool(const QStringList& arguments, QString* out, QString* err)
-{
-    QString o;
-    QString e;
-    QTextStream outStream(&o);
-    QTextStream errStream(&e);
-    const int code = DbTool::run(arguments, outStream, errStream);
-    if (out)
-        *out = o;
-    if (err)
-        *err = e;
-    return code;
-}
 
 QList<QVariantMap> TestDatabaseBackup::rowsOf(const QString& path, const QString& table)
 {
@@ -96,7 +81,7 @@ void TestDatabaseBackup::copyIsASoundWholeCopy()
 
     QCOMPARE(DatabaseBackup::quickCheck(dest), QString());
     QCOMPARE(DatabaseBuilder::check(dest), QStringList());
-    for (const QString& table : {"Rapor", "Bilgisayar", "Ucretler", "Ayarlar", "Gunluk"})
+    for (const char* table : {"Rapor", "Bilgisayar", "Ucretler", "Ayarlar", "Gunluk"})
         QCOMPARE(rowsOf(dest, table), temp.rows(table));
     // One file of its own, nothing left under the temporary name.
     QVERIFY(!QFile::exists(dest + ".tmp"));
@@ -341,15 +326,15 @@ void TestDatabaseBackup::restoreAndInitRefuseADatabaseInUse()
     QVERIFY(DatabaseLock(temp.path()).inUse());
 
     QString err;
-    QCOMPARE(tool({"restore", backup, temp.path()}, nullptr, &err), 1);
+    QCOMPARE(runDbTool({"restore", backup, temp.path()}, nullptr, &err), 1);
     QVERIFY2(err.contains("kullanımda"), qPrintable(err));
     const QString fresh = QDir(temp.folder()).filePath("Yeni.mdb");
-    QCOMPARE(tool({"init", fresh}, nullptr, &err), 1);
+    QCOMPARE(runDbTool({"init", fresh}, nullptr, &err), 1);
     QVERIFY2(err.contains("kullanımda"), qPrintable(err));
     QCOMPARE(entries(temp.folder()),
              (QStringList{"Korvelant.mdb", "Korvelant.mdb-shm", "Korvelant.mdb-wal", "Yedek"}));
     // A copy may be taken while the program runs.
-    QCOMPARE(tool({"backup", temp.path(), QDir(temp.folder()).filePath("elle.mdb")}), 0);
+    QCOMPARE(runDbTool({"backup", temp.path(), QDir(temp.folder()).filePath("elle.mdb")}), 0);
 }
 
 void TestDatabaseBackup::lockOfAKilledProgramIsNoObstacle()
@@ -390,19 +375,19 @@ void TestDatabaseBackup::backupAndRestoreCommands()
     QString out;
     QString err;
     const QString copy = QDir(dest.path()).filePath("elle.mdb");
-    QCOMPARE(tool({"backup", temp.path(), copy}, &out), 0);
+    QCOMPARE(runDbTool({"backup", temp.path(), copy}, &out), 0);
     QCOMPARE(out, QStringLiteral("Yedek alındı: %1\n").arg(copy));
     QCOMPARE(rowsOf(copy, "Rapor").size(), 1);
-    QCOMPARE(tool({"backup", temp.path(), copy}, nullptr, &err), 1); // never over a file
+    QCOMPARE(runDbTool({"backup", temp.path(), copy}, nullptr, &err), 1); // never over a file
     QVERIFY(err.contains("üzerine yazılmaz"));
     // Into a folder, under the day's name.
     Clock::setInstance(nullptr);
     const QString daily = QDir(dest.path()).filePath(DatabaseBackup::dailyFileName(QDate::currentDate()));
-    QCOMPARE(tool({"backup", temp.path(), dest.path()}, &out), 0);
+    QCOMPARE(runDbTool({"backup", temp.path(), dest.path()}, &out), 0);
     QVERIFY(QFile::exists(daily));
 
     temp.closeConnection();
-    QCOMPARE(tool({"restore", copy, temp.path()}, &out, &err), 0);
+    QCOMPARE(runDbTool({"restore", copy, temp.path()}, &out, &err), 0);
     QVERIFY2(out.contains("Değiştirilen dosya saklandı: ") && out.contains("Geri yüklendi: "),
              qPrintable(out));
     QCOMPARE(rowsOf(temp.path(), "Rapor").size(), 1);
@@ -410,7 +395,7 @@ void TestDatabaseBackup::backupAndRestoreCommands()
     for (const QStringList& bad :
          {QStringList{"backup"}, QStringList{"backup", "a", "b", "c"}, QStringList{"restore"},
           QStringList{"restore", "--force", "a"}, QStringList{"backup", ""}})
-        QCOMPARE(tool(bad, nullptr, &err), 2);
+        QCOMPARE(runDbTool(bad, nullptr, &err), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseBackup)

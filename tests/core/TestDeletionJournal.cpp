@@ -1,8 +1,8 @@
 // The journal of deletions: what a deletion leaves in Gunluk, a deletion refused when its journal
 // record cannot be written, an older file getting the journal, and the database tool's listing.
 #include "AccountFixture.h"
+#include "DbToolRun.h"
 
-#include "store/DbTool.h"
 #include "store/DeletionJournal.h"
 
 #include <QJsonDocument>
@@ -29,24 +29,7 @@ private slots:
     void journalCommandListsOneLineARecord();
     void journalCommandArguments_data();
     void journalCommandArguments();
-
-private:
-    static int tool(const QStringList& arguments, QString* out, QString* err = nullptr);
 };
-
-int TestDeletionJournal::tool(const QStringList& arguments, QString* out, QString* err)
-{
-    QString o;
-    QString e;
-    QTextStream outStream(&o);
-    QTextStream errStream(&e);
-    const int code = DbTool::run(arguments, outStream, errStream);
-    if (out)
-        *out = o;
-    if (err)
-        *err = e;
-    return code;
-}
 
 namespace {
 
@@ -261,7 +244,7 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
 
     QString out;
     QString err;
-    QCOMPARE(tool({"check", temp.path()}, &out, &err), 0);
+    QCOMPARE(runDbTool({"check", temp.path()}, &out, &err), 0);
     QCOMPARE(err, QString());
     QVERIFY2(out.startsWith(QStringLiteral("Not: Gunluk tablosu yok")), qPrintable(out));
 
@@ -283,7 +266,7 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     QVERIFY_THROWS_EXCEPTION(KorvelantError, temp.exec("delete from Gunluk"));
     temp.closeConnection();
 
-    QCOMPARE(tool({"check", temp.path()}, &out, &err), 0);
+    QCOMPARE(runDbTool({"check", temp.path()}, &out, &err), 0);
     QCOMPARE(err, QString());
     QVERIFY2(out.startsWith(QStringLiteral("Sorun yok")), qPrintable(out));
 }
@@ -330,7 +313,7 @@ void TestDeletionJournal::journalCommandListsOneLineARecord()
     computers.remove();
 
     QString out;
-    QCOMPARE(tool({"journal", f.temp.path()}, &out), 0);
+    QCOMPARE(runDbTool({"journal", f.temp.path()}, &out), 0);
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines,
              (QStringList{"2024-03-15 09:00:00  Rapor tablosundan silindi: Kod 1, yetkili: Yönetici; "
@@ -338,11 +321,11 @@ void TestDeletionJournal::journalCommandListsOneLineARecord()
                           "2024-03-17 18:30:00  Bilgisayar tablosundan silindi: Kod 1, yetkili: Yönetici; "
                           "Bilgisayar: Köşe"}));
 
-    QCOMPARE(tool({"journal", "--from", "2024-03-16", f.temp.path()}, &out), 0);
+    QCOMPARE(runDbTool({"journal", "--from", "2024-03-16", f.temp.path()}, &out), 0);
     QCOMPARE(out.split('\n', Qt::SkipEmptyParts), QStringList{lines[1]});
-    QCOMPARE(tool({"journal", f.temp.path(), "--to", "2024-03-15"}, &out), 0);
+    QCOMPARE(runDbTool({"journal", f.temp.path(), "--to", "2024-03-15"}, &out), 0);
     QCOMPARE(out.split('\n', Qt::SkipEmptyParts), QStringList{lines[0]});
-    QCOMPARE(tool({"journal", f.temp.path(), "--from", "2024-03-18"}, &out), 0);
+    QCOMPARE(runDbTool({"journal", f.temp.path(), "--from", "2024-03-18"}, &out), 0);
     QCOMPARE(out, QStringLiteral("Günlükte bu aralıkta silinmiş kayıt yok.\n"));
 }
 
@@ -364,7 +347,7 @@ void TestDeletionJournal::journalCommandArguments()
     QFETCH(QStringList, arguments);
     QFETCH(int, code);
     QString err;
-    QCOMPARE(tool(arguments, nullptr, &err), code);
+    QCOMPARE(runDbTool(arguments, nullptr, &err), code);
     QVERIFY(!err.isEmpty());
 }
 
