@@ -64,10 +64,17 @@ case "$command" in
       --locale=C.UTF-8 >"$folder/initdb.log" 2>&1; then
       fail "initdb failed: $(tail -n 5 "$folder/initdb.log" | tr '\n' ' ')"
     fi
+    # Members of parolali sign in with a password, from the client library's password file; everyone
+    # else on the socket is trusted.
+    printf 'local all +parolali scram-sha-256\nlocal all all trust\n' >"$folder/data/pg_hba.conf"
     if ! as_server_user "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
       -o "-c listen_addresses='' -c unix_socket_directories='$folder' -c fsync=off -c max_connections=200" \
       start >"$folder/pg_ctl.log" 2>&1; then
       fail "pg_ctl start failed: $(tail -n 5 "$folder/server.log" 2>/dev/null | tr '\n' ' ')"
+    fi
+    if ! "$bin/psql" -X -q -h "$folder" -U postgres -d postgres -c "CREATE ROLE parolali NOLOGIN" \
+      >"$folder/role.log" 2>&1; then
+      fail "the role for password sign-ins could not be made: $(cat "$folder/role.log")"
     fi
     # root reaches the socket through the folder; nobody else can.
     echo "postgresql://postgres@/postgres?host=$folder" >"$state/address"
