@@ -8,8 +8,10 @@
 #include "board/NumberFormat.h"
 #include "board/Sounds.h"
 
+#include <QSqlDriver>
 #include <QTest>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 const QDate Today(2024, 3, 21);
@@ -49,6 +51,7 @@ private slots:
     void startAheadOfTheClockIsNotPriced();
     void moreAccountsThanBoardRows();
     void failingSaveIsShownOnce();
+    void passesSendNoStatement();
 
 private:
     void setSetting(const QString& column, const QVariant& stored);
@@ -594,6 +597,36 @@ void TestMeteringCycle::failingSaveIsShownOnce()
     QCOMPARE(view->saves, 1);
     view->failSaves = true;
     QVERIFY_THROWS_EXCEPTION(KorvelantError, tick());
+}
+
+// The metering runs from the board's mirror and the settings record in memory: a tick, and a whole
+// pass with the alarm, send nothing to the database.
+void TestMeteringCycle::passesSendNoStatement()
+{
+    addAccount(QStringLiteral("14:05:00"));
+    addAccount(QStringLiteral("15:00:00"), 600000, QStringLiteral("1"));
+    const QVariant handle = temp->db().connection().driver()->handle();
+    QCOMPARE(handle.typeName(), "sqlite3*");
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    int statements = 0;
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* counter, void*, void*) {
+            ++*static_cast<int*>(counter);
+            return 0;
+        },
+        &statements);
+    for (int i = 0; i < 10; ++i) {
+        tick();
+        clock->advanceMs(100);
+    }
+    QCOMPARE(statements, 0);
+    // The count does see the store's statements.
+    ayarlar->refresh();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    QVERIFY(statements > 0);
+    QVERIFY(view->saves >= 2);
+    QVERIFY(sounds->alarmFiles + sounds->beepPrograms > 0);
 }
 
 QTEST_GUILESS_MAIN(TestMeteringCycle)
