@@ -199,7 +199,8 @@ void TBaslat::SpeedButton1Click()
     if (!m_hesap)
         return;
     commitTypedText();
-    AccountFlow::storeNewAccount(*m_hesap, Clock::instance().now().date());
+    AccountFlow::storeNewAccount(*m_hesap, Clock::instance().now().date(),
+                                 Form1 ? Form1->boardRowCount() : AccountFlow::capacity());
     Sounds::instance().defaultBeep();
     accept();
     if (Form1) {

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 using namespace Schema;
 
@@ -22,6 +23,8 @@ namespace AccountFlow {
 namespace {
 
 constexpr int ManagerWidth = 10; // Yonetici of Hesap
+// The lock the counters of one server take while they count the open accounts and add one.
+constexpr qint64 OpeningLock = 0x4B4F5256;
 
 // The fee and the remaining amount are written only when they change, so a dialog that merely
 // shows an account does not put it into edit.
@@ -116,20 +119,25 @@ void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now,
 {
     if (!hesap.isOpen())
         hesap.open();
-    if (boardRows < capacity() && hesap.recordCount() >= boardRows)
+    refuseWhenFull(hesap.recordCount(), boardRows);
+    hesap.append();
+    hesap.field(Hesap::Tarih).setDate(now.date());
+    hesap.field(Hesap::Basla).setString(Clock::timeText(now));
+    hesap.field(Hesap::Yonetici).setString(yetkili.left(ManagerWidth));
+}
+
+void refuseWhenFull(qint64 openAccounts, int boardRows)
+{
+    if (boardRows < capacity() && openAccounts >= boardRows)
         throw KorvelantError(
             QStringLiteral("Tahtada %1 satır var ve hepsi açık hesaplarla dolu; yeni hesap tahtada görünmez, "
                            "kapatılamazdı. Önce bir hesabı kapatın ya da Ayarlar'daki \"Bilgisayar Sayısı\" "
                            "değerini artırıp programı yeniden başlatın.")
                 .arg(qMax(boardRows, 0)));
-    if (hesap.recordCount() >= capacity())
+    if (openAccounts >= capacity())
         throw KorvelantError(QStringLiteral("Aynı anda en fazla %1 hesap açık olabilir. Yeni hesap açmak "
                                             "için önce bir hesabı kapatın.")
                                  .arg(capacity()));
-    hesap.append();
-    hesap.field(Hesap::Tarih).setDate(now.date());
-    hesap.field(Hesap::Basla).setString(Clock::timeText(now));
-    hesap.field(Hesap::Yonetici).setString(yetkili.left(ManagerWidth));
 }
 
 void takeTariffRate(Dataset& hesap, Dataset& ucretler)
@@ -153,19 +161,24 @@ bool isValidStartTime(const QString& text)
     return text.size() == 8 && parseTimeText(text, &hours, &minutes, &seconds);
 }
 
-void storeAccount(Dataset& hesap)
+void checkStartTime(Dataset& hesap)
 {
-    if (!hesap.isEditing())
-        return;
     const QString start = hesap.field(Hesap::Basla).asString();
     if (!isValidStartTime(start))
         throw KorvelantError(QStringLiteral("Başla saati \"%1\" geçersiz. Saati SS:DD:SS biçiminde, 24 saat "
                                             "düzeninde girin (örneğin 14:05:00).")
                                  .arg(start));
+}
+
+void storeAccount(Dataset& hesap)
+{
+    if (!hesap.isEditing())
+        return;
+    checkStartTime(hesap);
     hesap.post();
 }
 
-void storeNewAccount(Dataset& hesap, const QDate& today)
+void storeNewAccount(Dataset& hesap, const QDate& today, int boardRows)
 {
     if (!hesap.isEditing())
         return;
@@ -174,7 +187,30 @@ void storeNewAccount(Dataset& hesap, const QDate& today)
         throw KorvelantError(QStringLiteral("Tarih \"%1\" bugünden ileride. Bugünün ya da geçmiş bir günün "
                                             "tarihini girin.")
                                  .arg(QLocale().toString(date, QLocale::ShortFormat)));
-    storeAccount(hesap);
+    if (hesap.state() != Dataset::State::Insert) {
+        storeAccount(hesap);
+        return;
+    }
+    checkStartTime(hesap);
+    Database& db = hesap.database();
+    if (!db.isServer()) {
+        // One program at a time writes a file: the table's own count is the whole truth.
+        refuseWhenFull(hesap.storedCount(), boardRows);
+        hesap.post();
+        return;
+    }
+    // Other counters open accounts on the same table: the count and the new record are one step.
+    Transaction transaction(db);
+    db.lockUntilCommit(OpeningLock);
+    refuseWhenFull(hesap.storedCount(), boardRows);
+    hesap.post();
+    try {
+        transaction.commit();
+    } catch (...) {
+        // The record is not stored after all; the dataset must not show it as stored.
+        hesap.refresh();
+        throw;
+    }
 }
 
 qint64 openAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, const AccountEntry& entry)
@@ -313,10 +349,22 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
         failure = std::current_exception();
     }
     if (failure) {
+        // A record another counter changed is read again as it now stands, not overwritten.
+        std::optional<RecordConflict::Kind> conflict;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RecordConflict& crossed) {
+            conflict = crossed.kind();
+            if (crossed.kind() == RecordConflict::Kind::Gone)
+                failure = std::make_exception_ptr(RecordConflict(
+                    crossed.kind(), QStringLiteral("Bu hesap başka bir kasada kapatılmış; burada ikinci kez "
+                                                   "kapatılmadı.")));
+        } catch (...) {
+        }
         // The file is rolled back (by us, or by the engine on a failed commit); memory follows it.
         try {
             transaction.rollback();
-            restoreAfterFailure(hesap, rapor, kod, wasEditing, entered);
+            restoreAfterFailure(hesap, rapor, kod, wasEditing && !conflict, entered);
         } catch (const KorvelantError& reread) {
             try {
                 std::rethrow_exception(failure);

@@ -38,6 +38,9 @@ struct AccountEntry
 // be selected and closed.
 void appendAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, int boardRows = capacity());
 
+// Raises the open command's refusal when openAccounts leave no room for one more.
+void refuseWhenFull(qint64 openAccounts, int boardRows = capacity());
+
 // The tariff pick: SecimUcret := the Ucret of the tariff on which ucretler stands, as a whole
 // number (nearest, halves to even). Nothing happens unless that tariff is the one the account's
 // Secim names: a key passing through the pick chooses nothing.
@@ -51,8 +54,9 @@ bool isValidStartTime(const QString& text);
 void storeAccount(Dataset& hesap);
 
 // The open dialog's save: as storeAccount, and a date after today is refused the same way, since
-// such an account could not be priced until that day.
-void storeNewAccount(Dataset& hesap, const QDate& today);
+// such an account could not be priced until that day. A new record is counted against the limits
+// again as it is stored, with the accounts other counters opened meanwhile, in one transaction.
+void storeNewAccount(Dataset& hesap, const QDate& today, int boardRows = capacity());
 
 // Appends, fills and stores a whole new account; returns its Kod.
 qint64 openAccount(Dataset& hesap, const QString& yetkili, const QDateTime& now, const AccountEntry& entry);

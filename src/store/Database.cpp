@@ -295,6 +295,20 @@ void Database::begin()
     m_inTransaction = true;
 }
 
+void Database::lockUntilCommit(qint64 key)
+{
+    if (!m_inTransaction)
+        throw KorvelantError(QStringLiteral("Kilit yalnızca bir işlemin içinde alınır: %1").arg(m_path));
+    // A file is written by one program at a time, and BEGIN IMMEDIATE already holds its write lock.
+    if (!isServer())
+        return;
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("select pg_advisory_xact_lock(?)"));
+    query.addBindValue(key);
+    if (!query.exec())
+        throw KorvelantError(writeFailure(QStringLiteral("Kilit alınamadı"), query.lastError()));
+}
+
 void Database::commit()
 {
     if (!m_inTransaction)

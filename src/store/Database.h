@@ -51,6 +51,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Inside a transaction: waits until no other counter is inside a transaction that took the
+    // same lock, and holds it until this one ends. A count read after it stays true until commit.
+    void lockUntilCommit(qint64 key);
 
     // Raises, before anything is written, when the file the program opened is no longer the file at
     // its path (moved, deleted or replaced), or when the file was found damaged.

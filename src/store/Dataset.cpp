@@ -309,10 +309,11 @@ void Dataset::post()
     qint64 rowId = 0;
     if (m_state == State::Edit) {
         rowId = row(m_current).rowId;
-        if (m_sql->update(rowId, m_pending) != 1)
-            throw KorvelantError(
-                QStringLiteral("%1: kayıt veritabanında artık yok; değişiklik yazılamadı (%2)")
-                    .arg(m_table.name, m_db.path()));
+        // Written only over the values it was read with, so a change made at another counter since
+        // is never overwritten blindly.
+        const QList<QVariant> read = row(m_current).values;
+        if (m_sql->update(rowId, m_pending, &read) != 1)
+            rereadAfterConflict(rowId);
     } else {
         rowId = m_sql->insert(m_pending);
     }
@@ -345,6 +346,40 @@ void Dataset::post()
             emit valueChanged(i);
     }
     emit posted();
+}
+
+void Dataset::rereadAfterConflict(qint64 rowId)
+{
+    const std::optional<QList<QVariant>> stored = m_sql->select(rowId);
+    m_pending.clear();
+    m_modified = false;
+    if (stored) {
+        m_rows[m_current].values = *stored;
+        setState(State::Browse);
+        emit currentChanged();
+        throw RecordConflict(
+            RecordConflict::Kind::Changed,
+            QStringLiteral("%1: bu kayıt siz okuduktan sonra başka bir kasada değiştirilmiş; "
+                           "değişiklikleriniz yazılmadı. Kayıt yeniden okundu, "
+                           "değişiklikleri yeniden girin.")
+                .arg(m_table.name));
+    }
+    m_rows.removeAt(m_current);
+    if (m_current >= m_rows.size())
+        m_current = m_rows.size() - 1;
+    m_bof = m_eof = m_rows.isEmpty();
+    setState(State::Browse);
+    emit recordsChanged();
+    emit currentChanged();
+    throw RecordConflict(RecordConflict::Kind::Gone,
+                         QStringLiteral("%1: bu kayıt başka bir kasada silinmiş; değişiklik yazılmadı (%2).")
+                             .arg(m_table.name, m_db.path()));
+}
+
+qint64 Dataset::storedCount() const
+{
+    checkOpen("count");
+    return m_sql->countAll();
 }
 
 void Dataset::cancel()
@@ -388,7 +423,11 @@ void Dataset::remove(Deletion deletion)
             transaction.emplace(m_db);
         if (deletion == Deletion::Journaled)
             DeletionJournal::record(m_db, m_table, rowId);
-        m_sql->remove(rowId);
+        if (m_sql->remove(rowId) != 1) {
+            if (transaction)
+                transaction->rollback();
+            rereadAfterConflict(rowId);
+        }
         if (transaction)
             transaction->commit();
     }

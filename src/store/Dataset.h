@@ -61,6 +61,8 @@ public:
     bool isEmpty() const { return recordCount() == 0; }
 
     int recordCount() const;
+    // The records the table holds now, counted in the database: also those written elsewhere.
+    qint64 storedCount() const;
     int recNo() const; // 1-based; 0 when there is no current record
     void setRecNo(int n);
 
@@ -140,6 +142,9 @@ private:
     void reloadFromFirst();
     void checkOpen(const char* operation) const;
     void settlePending(); // post if modified, abandon otherwise
+    // The current record was changed or deleted elsewhere after it was read: reads it again,
+    // drops the pending values and raises RecordConflict.
+    [[noreturn]] void rereadAfterConflict(qint64 rowId);
     void setState(State state);
     QList<QVariant> emptyValues() const;
 

@@ -17,3 +17,20 @@ public:
 private:
     QString m_message;
 };
+
+// A record another counter changed or deleted after this one read it: the write was refused and
+// the dataset has read the record again.
+class RecordConflict : public KorvelantError
+{
+public:
+    enum class Kind
+    {
+        Changed,
+        Gone
+    };
+    RecordConflict(Kind kind, const QString& message) : KorvelantError(message), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};

@@ -107,6 +107,17 @@ QList<StoredRecord> TableSql::selectAll()
     return records;
 }
 
+qint64 TableSql::countAll()
+{
+    QSqlQuery query(m_db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("select count(*) from %1").arg(Schema::quotedName(m_table.name))))
+        fail(query);
+    if (!query.exec() || !query.next())
+        fail(query);
+    return query.value(0).toLongLong();
+}
+
 std::optional<QList<QVariant>> TableSql::select(qint64 key)
 {
     QSqlQuery query(m_db.connection());
@@ -153,19 +164,30 @@ qint64 TableSql::insert(const QList<QVariant>& values)
     return readKey(query.value(0));
 }
 
-int TableSql::update(qint64& key, const QList<QVariant>& values)
+int TableSql::update(qint64& key, const QList<QVariant>& values, const QList<QVariant>* before)
 {
     QStringList sets;
+    QStringList unchanged;
     QList<QVariant> bound;
+    QList<QVariant> boundBefore;
+    // NULL-safe equality, so an empty column read as empty must still be empty.
+    const QString same =
+        m_db.isServer() ? QStringLiteral(" is not distinct from ?") : QStringLiteral(" is ?");
     for (int i = 0; i < m_table.columns.size(); ++i) {
         if (!ColumnCodec::of(m_table.columns[i]).isWritable())
             continue;
         sets << Schema::quotedName(m_table.columns[i].name) + QStringLiteral(" = ?");
         bound << values[i];
+        if (before) {
+            unchanged << Schema::quotedName(m_table.columns[i].name) + same;
+            boundBefore << before->at(i);
+        }
     }
     QSqlQuery query(m_db.connection());
     QString sql = QStringLiteral("update %1 set %2 where %3")
                       .arg(Schema::quotedName(m_table.name), sets.join(QStringLiteral(", ")), keyCondition());
+    if (before && !unchanged.isEmpty())
+        sql += QStringLiteral(" and ") + unchanged.join(QStringLiteral(" and "));
     if (m_placeKey)
         sql += QStringLiteral(" returning ") + keySelect();
     if (!query.prepare(sql))
@@ -173,6 +195,8 @@ int TableSql::update(qint64& key, const QList<QVariant>& values)
     for (const QVariant& v : std::as_const(bound))
         query.addBindValue(v);
     bindKey(query, key);
+    for (const QVariant& v : std::as_const(boundBefore))
+        query.addBindValue(v);
     if (!query.exec())
         fail(query);
     if (!m_placeKey)

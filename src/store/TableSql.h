@@ -32,12 +32,14 @@ public:
     TableSql& operator=(const TableSql&) = delete;
 
     QList<StoredRecord> selectAll();
+    qint64 countAll();
     std::optional<QList<QVariant>> select(qint64 key);
     // Writes every column the program may set; returns the new record's key.
     qint64 insert(const QList<QVariant>& values);
-    // Returns the number of records changed: 0 when the record is no longer there. The key may
-    // change with the write (a server's table without an AutoNumber); key then holds the new one.
-    int update(qint64& key, const QList<QVariant>& values);
+    // Returns the number of records changed: 0 when the record is no longer there, or, given the
+    // values it was read with, when another counter has changed it since. The key may change with
+    // the write (a server's table without an AutoNumber); key then holds the new one.
+    int update(qint64& key, const QList<QVariant>& values, const QList<QVariant>* before = nullptr);
     int remove(qint64 key);
 
     // The range the range statements below select; its statements are prepared once.
