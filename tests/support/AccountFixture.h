@@ -22,7 +22,7 @@ struct AccountFixture
     Board board;
     ManualClock clock{QDateTime(QDate(2024, 3, 15), QTime(14, 5, 0))};
 
-    AccountFixture()
+    explicit AccountFixture(Schema::Engine engine = TestServer::currentEngine()) : temp(false, engine)
     {
         hesap = std::make_unique<Dataset>(db, QStringLiteral("Hesap"));
         hesap->open();
