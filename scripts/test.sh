@@ -11,12 +11,18 @@ source scripts/packages.sh
 
 install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
+# The test programs run side by side, each on its own temporary files and display.
+jobs=$(nproc)
+if [ "$jobs" -gt 8 ]; then
+  jobs=8
+fi
+
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVELANT_BUILD_TESTS=ON
 cmake --build build-tests
 
 started=$SECONDS
 set +e
-(cd build-tests && ctest --output-on-failure)
+(cd build-tests && ctest -j "$jobs" --output-on-failure)
 status=$?
 set -e
 echo "Test pass: $((SECONDS - started)) s"
@@ -47,7 +53,7 @@ if [ "${KORVELANT_SANITIZER_PASS:-1}" != 0 ]; then
     ASAN_OPTIONS=fast_unwind_on_malloc=0:detect_stack_use_after_return=1:strict_string_checks=1 \
     LSAN_OPTIONS="suppressions=$root/tests/reliability/lsan-suppressions.txt" \
     UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest -L '^(unit|gui)$' --output-on-failure)
+    ctest -j "$jobs" -L '^(unit|gui)$' --output-on-failure)
   sanitized=$?
   set -e
   echo "Sanitizer pass: $((SECONDS - started)) s"

@@ -34,8 +34,8 @@ MESSAGE_TITLE = "Korvelant Win32 Edition"
 OPEN_DIALOG_TITLE = "Yeni Hesap"
 CLOSE_DIALOG_TITLE = "Hesap Kapat"
 
-WINDOW_TIMEOUT = 20.0  # seconds for a window to come or go
-EXIT_TIMEOUT = 20.0  # seconds for the program to end after it was asked to
+WINDOW_TIMEOUT = 60.0  # seconds for a window to come or go, on a loaded machine too
+EXIT_TIMEOUT = 60.0  # seconds for the program to end after it was asked to
 POLL_INTERVAL = 0.05
 
 # The X tools read typed text as UTF-8 whatever locale the program runs in.
