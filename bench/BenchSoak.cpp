@@ -1,6 +1,7 @@
 // A long day at the counter: a full board metered tick after tick with the clock moving 100 ms a
 // tick, through the main window and its real grid, saving the settings file at the end of every
 // pass as the program does. Prints how the resident memory grew and how many error boxes came up.
+#include "ManualClock.h"
 #include "ProgramBench.h"
 
 #include "app/KorvelantApplication.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ManualClock.h"
+#include "RecordingSounds.h"
 #include "TempDatabase.h"
 
 #include "board/Board.h"

@@ -2,6 +2,7 @@
 
 #include "ProgramFixture.h"
 
+#include "RecordingSounds.h"
 #include "app/BoardGrid.h"
 #include "app/TForm1.h"
 #include "board/Clock.h"

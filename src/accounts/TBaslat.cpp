@@ -24,8 +24,6 @@
 TBaslat* Baslat = nullptr;
 
 namespace {
-std::function<void(TBaslat&)> g_modalRunner;
-
 constexpr int LabelX = 8;
 constexpr int InputX = 92;
 constexpr int InputWidth = 129;
@@ -159,39 +157,24 @@ void TBaslat::bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler)
     DBEdit10->setDataField(hesap, QStringLiteral("Yonetici"));
 }
 
-void TBaslat::setModalRunner(std::function<void(TBaslat&)> runner)
-{
-    g_modalRunner = std::move(runner);
-}
-
 void TBaslat::runModal()
 {
     DBEdit2->setFocus();
-    if (!g_modalRunner) {
-        // Modal by the program's own means: keys typed ahead into the main window while the program
-        // was held up come on to this dialog instead of being dropped by the window system.
-        QEventLoop loop;
-        const QMetaObject::Connection done = connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-        setResult(0);
-        setWindowModality(Qt::NonModal);
-        show();
-        KeyboardOwner::instance().give(this, true);
-        if (isVisible())
-            loop.exec(QEventLoop::DialogExec);
-        disconnect(done);
-        KeyboardOwner::instance().takeBack(this);
-        // Back to the window it was opened over, as the window system does after a modal dialog.
-        if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
-            opener && opener->isVisible())
-            opener->activateWindow();
-        return;
-    }
-    setModal(true);
+    // Modal by the program's own means: keys typed ahead into the main window while the program
+    // was held up come on to this dialog instead of being dropped by the window system.
+    QEventLoop loop;
+    const QMetaObject::Connection done = connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    setResult(0);
+    setWindowModality(Qt::NonModal);
     show();
-    DBEdit2->setFocus();
     KeyboardOwner::instance().give(this, true);
-    g_modalRunner(*this);
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    disconnect(done);
     KeyboardOwner::instance().takeBack(this);
+    // Back to the window it was opened over, as the window system does after a modal dialog.
+    if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr; opener && opener->isVisible())
+        opener->activateWindow();
 }
 
 void TBaslat::SpeedButton1Click()

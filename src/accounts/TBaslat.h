@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <functional>
 
 class DBEdit;
 class DBLookupComboBox;
@@ -25,10 +24,8 @@ public:
     // Binds the controls to Hesap and the pick lists to the computers and tariffs.
     void bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler);
 
-    // Shows the dialog modally and returns when it closes. Tests install a runner that is called
-    // with the dialog shown, instead of a modal loop; it must leave the dialog closed.
+    // Shows the dialog modally and returns when it closes.
     void runModal();
-    static void setModalRunner(std::function<void(TBaslat&)> runner);
 
     DBEdit* DBEdit1 = nullptr;                     // Tarih
     DBEdit* DBEdit2 = nullptr;                     // Kullanici

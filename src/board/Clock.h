@@ -9,7 +9,7 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
 
-    static Clock& instance();          // the system clock unless another was installed
+    static Clock& instance();              // the system clock unless another was installed
     static void setInstance(Clock* clock); // nullptr restores the system clock
 
     // A time of day as text is always HH:mm:ss, 24-hour, two digits each.
@@ -20,17 +20,4 @@ class SystemClock : public Clock
 {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-// A clock that stands still until it is set or advanced.
-class ManualClock : public Clock
-{
-public:
-    explicit ManualClock(const QDateTime& start) : m_now(start) {}
-    QDateTime now() const override { return m_now; }
-    void set(const QDateTime& when) { m_now = when; }
-    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
-
-private:
-    QDateTime m_now;
 };

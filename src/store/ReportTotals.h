@@ -5,7 +5,6 @@
 #include <QtGlobal>
 
 class Database;
-class Dataset;
 
 // The count of settled accounts in a range of days and the sums of their Ucret, Alinan and Kalan, each
 // taken as a whole number (nearest, halves to even). The sums are 64-bit: a month of real revenue
@@ -20,10 +19,6 @@ struct ReportTotals
     // One statement over Rapor with the range bound as values, so the Tarih index does the
     // selection and no record is loaded (ReportTotalsQuery, prepared for this call alone).
     static ReportTotals select(Database& db, const QDate& from, const QDate& to);
-
-    // The same totals by walking the dataset's records from the first to the end, field by field; it
-    // leaves the last record current. The reference the statement is checked against.
-    static ReportTotals walk(Dataset& dataset);
 
     // Raised when a sum leaves the 64-bit range.
     static QString overflowMessage() { return QStringLiteral("Rapor toplamları çok büyük; hesaplanamadı."); }

@@ -3,6 +3,7 @@
 #include "AccountFixture.h"
 #include "DbToolRun.h"
 #include "FileFault.h"
+#include "TableRows.h"
 
 #include "store/DailyBackupJob.h"
 #include "store/DatabaseBackup.h"
@@ -57,15 +58,7 @@ QList<QVariantMap> TestDatabaseBackup::rowsOf(const QString& path, const QString
         db.setDatabaseName(path);
         if (!db.open())
             throw KorvelantError(db.lastError().text());
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("select * from %1 order by rowid").arg(Schema::quotedName(table))))
-            throw KorvelantError(query.lastError().text());
-        while (query.next()) {
-            QVariantMap row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row.insert(query.record().fieldName(i), query.isNull(i) ? QVariant() : query.value(i));
-            result << row;
-        }
+        result = TableRows::read(db, table);
     }
     QSqlDatabase::removeDatabase("rows-of");
     return result;

@@ -1,4 +1,6 @@
+#include "ManualClock.h"
 #include "RecordingMeteringView.h"
+#include "RecordingSounds.h"
 #include "TempDatabase.h"
 
 #include "board/Board.h"

@@ -14,7 +14,30 @@
 
 namespace {
 const QDate Day(2024, 3, 15);
+
+// The same totals by walking the dataset's records from the first to the end, field by field; it
+// leaves the last record current. The reference the statement is checked against.
+ReportTotals walkTotals(Dataset& dataset)
+{
+    ReportTotals totals;
+    Field ucret = dataset.field(Schema::Rapor::Ucret);
+    Field alinan = dataset.field(Schema::Rapor::Alinan);
+    Field kalan = dataset.field(Schema::Rapor::Kalan);
+    auto addTo = [](qint64& sum, qint64 whole) {
+        if (__builtin_add_overflow(sum, whole, &sum))
+            throw KorvelantError(ReportTotals::overflowMessage());
+    };
+    dataset.first();
+    while (!dataset.eof()) {
+        ++totals.count;
+        addTo(totals.fee, ucret.asInteger());
+        addTo(totals.received, alinan.asInteger());
+        addTo(totals.owed, kalan.asInteger());
+        dataset.next();
+    }
+    return totals;
 }
+} // namespace
 
 char* toString(const ReportTotals& totals)
 {
@@ -172,7 +195,7 @@ void TestReportTotals::overflowIsAnError()
             if (walk) {
                 Dataset rapor(*m_db, QStringLiteral("Rapor"));
                 rapor.open();
-                ReportTotals::walk(rapor);
+                walkTotals(rapor);
             } else {
                 ReportTotals::select(*m_db, Day, Day);
             }
@@ -235,7 +258,7 @@ void TestReportTotals::statementEqualsTheWalk()
     Dataset rapor(*m_db, QStringLiteral("Rapor"));
     rapor.setRange({Schema::Rapor::Tarih, from, to});
     rapor.open();
-    const ReportTotals walked = ReportTotals::walk(rapor);
+    const ReportTotals walked = walkTotals(rapor);
     QVERIFY(walked.count > 0);
     QCOMPARE(rapor.recNo(), rapor.recordCount());
     QCOMPARE(ReportTotals::select(*m_db, from, to), walked);

@@ -2,6 +2,8 @@
 // command and its dialog, the close command, the amount typed into the close dialog, then F2. Now
 // and then the disk refuses a settle's commit. Runs on the database named on the command line
 // until it is killed; what it reports: LoopReport.h.
+#include "ManualClock.h"
+#include "ModalRunner.h"
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
 #include "app/KorvelantApplication.h"
@@ -111,7 +113,7 @@ int main(int argc, char** argv)
     Dataset& hesap = *Form1->Table1;
 
     QString typedName;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         QApplication::setActiveWindow(&dialog);
         typeInto(dialog.DBEdit2, typedName);
         // The pick lists search as the letters are typed.

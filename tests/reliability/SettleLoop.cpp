@@ -1,6 +1,7 @@
 // Opens and settles accounts without end through the steps the account dialogs take, on the
 // database named on the command line, until it is killed; now and then a settle meets a disk that
 // refuses its commit. What it reports: LoopReport.h.
+#include "ManualClock.h"
 #include "board/AccountFlow.h"
 #include "board/Board.h"
 #include "board/Clock.h"

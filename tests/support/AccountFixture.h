@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ManualClock.h"
 #include "TempDatabase.h"
 #include "board/AccountFlow.h"
 #include "board/Board.h"

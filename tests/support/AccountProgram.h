@@ -2,6 +2,7 @@
 
 #include "KeyTyping.h"
 #include "ProgramFixture.h"
+#include "WindowTestBase.h"
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
 #include "app/BoardGrid.h"
@@ -25,19 +26,15 @@
 // The program on a new database with three computers, three tariffs (15, 2.5 and 3.5 an hour), a
 // person in charge longer than Yonetici holds, and the clock set to 14:05:00 on 21 March 2026.
 // Sounds are recorded and message boxes answered without showing.
-class AccountProgram
+class AccountProgram : public WindowTestBase
 {
 public:
     static QDate today() { return QDate(2026, 3, 21); }
 
     // under: where the program's folder is made, the system's temporary folder by default.
-    explicit AccountProgram(const QString& under = QString()) : fixture(false, under)
+    explicit AccountProgram(const QString& under = QString())
+        : WindowTestBase(QDateTime(today(), QTime(14, 5, 0))), fixture(false, under)
     {
-        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-        Clock::setInstance(&clock);
-        Sounds::setInstance(&sounds);
-        MessageBox::setAutoAnswer(true);
-        MessageBox::shown().clear();
         fixture.setSetting(QStringLiteral("Yetkili"), QStringLiteral("Mehmet Şükrü Yılmaz"));
         for (const char* name : {"PC1", "PC2", "PC3"})
             fixture.insert(QStringLiteral("Bilgisayar"),
@@ -45,14 +42,6 @@ public:
         addTariff(QStringLiteral("Normal"), Money::fromWhole(1500000));
         addTariff(QStringLiteral("Oyun"), 25000);
         addTariff(QStringLiteral("Gece"), 35000);
-    }
-
-    ~AccountProgram()
-    {
-        TBaslat::setModalRunner(nullptr);
-        Clock::setInstance(nullptr);
-        Sounds::setInstance(nullptr);
-        MessageBox::setAutoAnswer(false);
     }
 
     void addTariff(const QString& name, qint64 units)
@@ -100,7 +89,5 @@ public:
 
     QList<QVariantMap> rows(const QString& table) const { return fixture.rows(table); }
 
-    ManualClock clock{QDateTime(today(), QTime(14, 5, 0))};
-    RecordingSounds sounds;
     ProgramFixture fixture;
 };

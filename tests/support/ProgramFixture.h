@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TableRows.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "store/Database.h"
@@ -13,7 +14,6 @@
 #include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -117,19 +117,7 @@ public:
     QList<QVariantMap> rows(const QString& table) const
     {
         Database db(databasePath());
-        QSqlQuery query(db.connection());
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("select * from %1 order by rowid").arg(Schema::quotedName(table))))
-            throw KorvelantError(query.lastError().text());
-        QList<QVariantMap> result;
-        while (query.next()) {
-            QVariantMap row;
-            const QSqlRecord record = query.record();
-            for (int i = 0; i < record.count(); ++i)
-                row.insert(record.fieldName(i), query.value(i));
-            result << row;
-        }
-        return result;
+        return TableRows::read(db.connection(), table);
     }
 
 private:

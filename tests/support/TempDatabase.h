@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TableRows.h"
 #include "TestServer.h"
 #include "store/Database.h"
 #include "store/DatabaseBuilder.h"
@@ -14,7 +15,6 @@
 #include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -68,20 +68,7 @@ public:
     // NULL is an invalid QVariant.
     QList<QVariantMap> rows(const QString& table) const
     {
-        QSqlQuery query(m_db->connection());
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("select * from %1 order by %2")
-                            .arg(Schema::quotedName(table), TableSql::keyColumn(*m_db, definition(table)))))
-            throw KorvelantError(query.lastError().text());
-        QList<QVariantMap> result;
-        while (query.next()) {
-            QVariantMap row;
-            const QSqlRecord record = query.record();
-            for (int i = 0; i < record.count(); ++i)
-                row.insert(record.fieldName(i), query.isNull(i) ? QVariant() : query.value(i));
-            result << row;
-        }
-        return result;
+        return TableRows::read(m_db->connection(), table, TableSql::keyColumn(*m_db, definition(table)));
     }
 
     int count(const QString& table) const { return rows(table).size(); }

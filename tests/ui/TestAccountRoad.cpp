@@ -2,6 +2,7 @@
 // settled, on a set clock.
 #include "AccountProgram.h"
 #include "GuiTestMain.h"
+#include "ModalRunner.h"
 #include "app/PanelStatusBar.h"
 
 #include <QTest>
@@ -41,7 +42,7 @@ void TestAccountRoad::oneAccountFromOpenToReport()
     QVERIFY(!Form1->Timer1->isActive());
 
     // F2 on the board opens the account.
-    TBaslat::setModalRunner([](TBaslat& dialog) {
+    ModalRunner::set([](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Gülşen"));
         KeyTyping::pressKey(dialog.DBEdit2, Qt::Key_Return);

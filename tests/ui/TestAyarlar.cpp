@@ -5,6 +5,7 @@
 #include "KeyTyping.h"
 #include "ProgramFixture.h"
 
+#include "RecordingSounds.h"
 #include "TempDatabase.h"
 #include "admin/TAyarlar.h"
 #include "app/TForm1.h"

@@ -153,11 +153,10 @@ void TestBadInputDatabase::startRefusesTheFile()
     process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("KORVELANT_TEST_AUTOANSWER"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=false")); // message boxes only
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KORVELANT_EXECUTABLE), {});
+    process.start(QStringLiteral(KORVELANT_TEST_LAUNCHER), {});
     QVERIFY(process.waitForStarted());
     // A main window would keep the event loop, and so the process, running: that is a failure.
     const bool ended = process.waitForFinished(120000);

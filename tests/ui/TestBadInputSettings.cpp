@@ -4,6 +4,7 @@
 #include "GuiTestMain.h"
 #include "ProgramFixture.h"
 
+#include "WindowTestBase.h"
 #include "app/TForm1.h"
 #include "board/Clock.h"
 #include "board/Sounds.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+#include <optional>
 
 namespace {
 
@@ -43,7 +45,6 @@ class TestBadInputSettings : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -56,27 +57,17 @@ private:
     // Ticks as the event loop delivers them: through the application object, which shows errors.
     void tick(int count);
 
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30))};
-    RecordingSounds m_sounds;
+    std::optional<WindowTestBase> m_env;
 };
-
-void TestBadInputSettings::initTestCase()
-{
-    MessageBox::setAutoAnswer(true);
-}
 
 void TestBadInputSettings::init()
 {
-    MessageBox::shown().clear();
-    Clock::setInstance(&m_clock);
-    m_sounds = RecordingSounds();
-    Sounds::setInstance(&m_sounds);
+    m_env.emplace();
 }
 
 void TestBadInputSettings::cleanup()
 {
-    Clock::setInstance(nullptr);
-    Sounds::setInstance(nullptr);
+    m_env.reset();
 }
 
 void TestBadInputSettings::tick(int count)
@@ -85,7 +76,7 @@ void TestBadInputSettings::tick(int count)
     for (int i = 0; i < count; ++i) {
         QTimerEvent event(Form1->Timer1->timerId());
         QCoreApplication::sendEvent(Form1->Timer1, &event);
-        m_clock.advanceMs(100);
+        m_env->clock.advanceMs(100);
         QCoreApplication::sendPostedEvents(); // the box of a failed tick comes after it
     }
     Form1->Timer1->stop();

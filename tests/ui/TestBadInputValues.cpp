@@ -5,6 +5,7 @@
 #include "AccountProgram.h"
 #include "GuiTestMain.h"
 #include "KeyTyping.h"
+#include "ModalRunner.h"
 
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
@@ -78,7 +79,7 @@ void TestBadInputValues::startTimeOfAnotherFormIsNotStored()
     program.start();
 
     bool ran = false;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         ran = true;
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Gülşen"));

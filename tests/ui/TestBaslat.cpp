@@ -2,6 +2,7 @@
 #include "AccountProgram.h"
 #include "FaultVfs.h"
 #include "GuiTestMain.h"
+#include "ModalRunner.h"
 
 #include <QMenu>
 #include <QStatusBar>
@@ -92,7 +93,7 @@ void TestBaslat::openFillsDateStartAndManager()
 {
     m_program->at(9, 7, 3);
     bool ran = false;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         ran = true;
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.focusWidget(), dialog.DBEdit2);
@@ -114,7 +115,7 @@ void TestBaslat::openFillsDateStartAndManager()
 void TestBaslat::keysTypedAheadIntoTheBoardReachTheDialog()
 {
     bool ran = false;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         ran = true;
         QTest::keyClicks(Form1->StringGrid1, QStringLiteral("Zeynep"));
         QCOMPARE(dialog.DBEdit2->text(), QStringLiteral("Zeynep"));
@@ -132,7 +133,7 @@ void TestBaslat::keysTypedAheadIntoTheBoardReachTheDialog()
 
 void TestBaslat::typedEntriesAreStoredOnF2()
 {
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Gülşen Öztürk"));
         KeyTyping::pressKey(dialog.DBEdit2, Qt::Key_Return);
@@ -193,7 +194,7 @@ void TestBaslat::tariffByTypingFillsRateHalfToEven()
 {
     QFETCH(QString, typed);
     QFETCH(qint64, rate);
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         dialog.DBLookupComboBox2->setFocus();
         KeyTyping::typeText(dialog.DBLookupComboBox2, typed);
@@ -207,7 +208,7 @@ void TestBaslat::tariffByTypingFillsRateHalfToEven()
 
 void TestBaslat::saveWithoutPicksStoresEmptyTariff()
 {
-    TBaslat::setModalRunner([](TBaslat& dialog) { dialog.SpeedButton1Click(); });
+    ModalRunner::set([](TBaslat& dialog) { dialog.SpeedButton1Click(); });
     Form1->SpeedButton1Click();
     const QVariantMap row = m_program->rows("Hesap").value(0);
     QVERIFY(row.value("Bilgisayar").isNull());
@@ -228,7 +229,7 @@ void TestBaslat::keysPassingThroughTheTariffPickChooseNothing_data()
 void TestBaslat::keysPassingThroughTheTariffPickChooseNothing()
 {
     QFETCH(int, key);
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Ali"));
         for (int i = 0; i < 3; ++i) {
@@ -252,7 +253,7 @@ void TestBaslat::keysPassingThroughTheTariffPickChooseNothing()
 
 void TestBaslat::dateAfterTodayIsRefused()
 {
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Ali"));
         Form1->Table1->field("Tarih").setDate(AccountProgram::today().addDays(1));
@@ -283,7 +284,7 @@ void TestBaslat::cancelStoresNothing()
     Form1->Table1->refresh();
     Form1->Yenile1Click();
     Form1->Timer1->stop();
-    TBaslat::setModalRunner([](TBaslat& dialog) {
+    ModalRunner::set([](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Yeni"));
         KeyTyping::pressKey(dialog.DBEdit2, Qt::Key_Tab);
@@ -334,7 +335,7 @@ void TestBaslat::enterMovesAsTabAndWraps()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(int, key);
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         auto* start = dialog.findChild<QWidget*>(from);
         start->setFocus();
@@ -349,7 +350,7 @@ void TestBaslat::enterMovesAsTabAndWraps()
 
 void TestBaslat::wrongStartTimeIsRefused()
 {
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Ali"));
         AccountProgram::retype(dialog.DBEdit5, QStringLiteral("9:05"));
@@ -375,7 +376,7 @@ void TestBaslat::failingStoreKeepsTheDialog()
     QSqlQuery(Form1->database().connection())
         .exec(QStringLiteral(
             "create trigger refuse before insert on Hesap begin select raise(abort, 'dolu'); end"));
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Ali"));
         QTest::keyClick(dialog.DBEdit2, Qt::Key_F2);
@@ -394,7 +395,7 @@ void TestBaslat::failingStoreKeepsTheDialog()
 void TestBaslat::fullDiskKeepsTheDialogWithWhatWasTyped()
 {
     bool checked = false;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Gülşen"));
         {
@@ -433,7 +434,7 @@ void TestBaslat::openRefusesBeyondCapacity()
     Form1->Table1->refresh();
     Form1->Yenile1Click();
     bool ran = false;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         ran = true;
         dialog.SpeedButton2Click();
     });
@@ -446,7 +447,7 @@ void TestBaslat::openRefusesBeyondCapacity()
 
 void TestBaslat::moneyLimitShowsTheDisplayTextOnceLeft()
 {
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         dialog.DBEdit11->setFocus(Qt::TabFocusReason);
         KeyTyping::typeText(dialog.DBEdit11, QStringLiteral("2000000"));
@@ -468,7 +469,7 @@ void TestBaslat::openRefusesAnAccountBelowTheLastBoardRow()
 {
     restartWithAdet(1);
     bool ran = false;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         ran = true;
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Ali"));

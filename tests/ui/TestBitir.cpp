@@ -3,6 +3,7 @@
 #include "FaultVfs.h"
 #include "FileFault.h"
 #include "GuiTestMain.h"
+#include "ModalRunner.h"
 
 #include <QMenu>
 #include <QStatusBar>
@@ -685,7 +686,7 @@ void TestBitir::dialogStaysOnItsAccountThroughAnOpen()
     m_program->closeRow(2);
     typeReceived(QStringLiteral("7"));
     AccountProgram::activate(Form1);
-    TBaslat::setModalRunner([](TBaslat& dialog) {
+    ModalRunner::set([](TBaslat& dialog) {
         QVERIFY(!Bitir->isVisible()); // it never shows the new record
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Yeni"));
         dialog.SpeedButton1Click();

@@ -3,6 +3,7 @@
 #include "GuiTestMain.h"
 #include "ProgramFixture.h"
 
+#include "WindowTestBase.h"
 #include "admin/TAyarlar.h"
 #include "app/BoardCellDelegate.h"
 #include "app/BoardGrid.h"
@@ -27,13 +28,13 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class TestBoardView : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -70,23 +71,14 @@ private:
     void clickRow(int row);
     void tick(int times = 1);
 
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30))};
-    RecordingSounds m_sounds;
+    std::optional<WindowTestBase> m_env;
     std::unique_ptr<ProgramFixture> m_fixture;
 };
 
-void TestBoardView::initTestCase()
-{
-    MessageBox::setAutoAnswer(true);
-}
-
 void TestBoardView::init()
 {
-    MessageBox::shown().clear();
-    Clock::setInstance(&m_clock);
-    m_clock.set(QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30)));
-    m_sounds = RecordingSounds();
-    Sounds::setInstance(&m_sounds);
+    m_env.emplace();
+    m_env->clock.set(QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30)));
     m_fixture = std::make_unique<ProgramFixture>();
     m_fixture->setSetting(QStringLiteral("Yuvarla"), qint64(250000) * 10000);
 }
@@ -94,8 +86,7 @@ void TestBoardView::init()
 void TestBoardView::cleanup()
 {
     m_fixture.reset();
-    Clock::setInstance(nullptr);
-    Sounds::setInstance(nullptr);
+    m_env.reset();
 }
 
 void TestBoardView::activate()
@@ -115,7 +106,7 @@ void TestBoardView::tick(int times)
 {
     for (int i = 0; i < times; ++i) {
         Form1->Timer1Timer();
-        m_clock.advanceMs(100);
+        m_env->clock.advanceMs(100);
     }
 }
 
@@ -451,7 +442,7 @@ void TestBoardView::paintedSelectionIsTheCommandsRow()
     QCOMPARE(Form1->board().SelectedRow, 0);
     QCOMPARE(paintedRows(), QList<int>());
     QTest::keyClick(grid, Qt::Key_Return);
-    QCOMPARE(m_sounds.defaultBeeps, 1);
+    QCOMPARE(m_env->sounds.defaultBeeps, 1);
 
     // The first arrow key selects row 1.
     QTest::keyClick(grid, Qt::Key_Down);
@@ -503,7 +494,7 @@ void TestBoardView::enterAndDoubleClickRunTheCloseCommand()
         QCOMPARE(Form1->StatusBar1->panelText(0), QStringLiteral("13"));
     }
     // The close command finds no account on that row: it beeps and does nothing else.
-    QCOMPARE(m_sounds.defaultBeeps, 1);
+    QCOMPARE(m_env->sounds.defaultBeeps, 1);
     QCOMPARE(Form1->board().SelectedRow, selectRow);
     QCOMPARE(Form1->StatusBar1->panelText(1), selectRow ? QString::number(selectRow) : QString());
     QCOMPARE(Form1->Table1->state(), Dataset::State::Browse);

@@ -4,6 +4,7 @@
 #include "DamagedFile.h"
 #include "FileFault.h"
 #include "GuiTestMain.h"
+#include "ModalRunner.h"
 
 #include "store/IntegrityCheck.h"
 
@@ -71,7 +72,7 @@ void TestDamagedDatabase::damagedFileIsReportedOnceAndTakesNoWrite()
 
     // A new account is refused at its save, and the dialog stays open on it.
     bool typed = false;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         AccountProgram::activate(&dialog);
         KeyTyping::typeText(dialog.DBEdit2, QStringLiteral("Veli"));
         QTest::keyClick(dialog.DBEdit2, Qt::Key_F2);

@@ -1,4 +1,5 @@
 #include "KeyTyping.h"
+#include "RecordingSounds.h"
 #include "TempDatabase.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"

@@ -5,6 +5,7 @@
 #include "KeyTyping.h"
 #include "ProgramFixture.h"
 
+#include "WindowTestBase.h"
 #include "admin/TAyarlar.h"
 #include "admin/TTanimlar1.h"
 #include "app/TForm1.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 using KeyTyping::pressKey;
 
@@ -32,7 +34,6 @@ class TestKeepingTakings : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -49,28 +50,18 @@ private:
     static QStringList folderEntries(const QString& folder);
     static void finishBackup(Program& program);
 
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30))};
-    RecordingSounds m_sounds;
+    std::optional<WindowTestBase> m_env;
 };
-
-void TestKeepingTakings::initTestCase()
-{
-    MessageBox::setAutoAnswer(true);
-}
 
 void TestKeepingTakings::init()
 {
-    MessageBox::shown().clear();
-    m_clock.set(QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30)));
-    Clock::setInstance(&m_clock);
-    m_sounds = RecordingSounds();
-    Sounds::setInstance(&m_sounds);
+    m_env.emplace();
+    m_env->clock.set(QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30)));
 }
 
 void TestKeepingTakings::cleanup()
 {
-    Clock::setInstance(nullptr);
-    Sounds::setInstance(nullptr);
+    m_env.reset();
 }
 
 QStringList TestKeepingTakings::folderEntries(const QString& folder)
@@ -122,7 +113,7 @@ void TestKeepingTakings::reportDeletionIsJournaledWithThePersonInCharge()
     Ayarlar->ADOTable1->edit();
     Ayarlar->ADOTable1->field("Yetkili").setString("Zeynep");
     const QVariantMap veli = fixture.rows("Rapor")[1];
-    m_clock.set(QDateTime(QDate(2026, 3, 21), QTime(16, 0, 5)));
+    m_env->clock.set(QDateTime(QDate(2026, 3, 21), QTime(16, 0, 5)));
     pressKey(Rapor->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(MessageBox::shown(), QStringList{"Kaydı silmek istiyor musunuz?"});
     QCOMPARE(fixture.rows("Rapor").size(), 2);
@@ -310,7 +301,7 @@ void TestKeepingTakings::dailyBackupOncePerDay()
     finishBackup(fixture.program());
     QCOMPARE(QFileInfo(copy).lastModified(), made);
     fixture.program().destroyWindows();
-    m_clock.set(QDateTime(QDate(2026, 3, 22), QTime(8, 0)));
+    m_env->clock.set(QDateTime(QDate(2026, 3, 22), QTime(8, 0)));
     fixture.start();
     fixture.program().startDailyBackup();
     finishBackup(fixture.program());

@@ -1,8 +1,10 @@
 // The main window: its components, commands and shortcuts, the settings file it reads and writes,
 // the exit, minimizing, and the about box.
 #include "GuiTestMain.h"
+#include "ModalRunner.h"
 #include "ProgramFixture.h"
 
+#include "WindowTestBase.h"
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
 #include "admin/TAyarlar.h"
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <optional>
 
 namespace {
 
@@ -76,7 +79,6 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -117,32 +119,21 @@ private slots:
 private:
     void activate();
 
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30))};
-    RecordingSounds m_sounds;
+    std::optional<WindowTestBase> m_env;
     std::unique_ptr<ProgramFixture> m_fixture;
 };
 
-void TestMainWindow::initTestCase()
-{
-    MessageBox::setAutoAnswer(true);
-}
-
 void TestMainWindow::init()
 {
-    MessageBox::shown().clear();
-    Clock::setInstance(&m_clock);
-    m_sounds = RecordingSounds();
-    Sounds::setInstance(&m_sounds);
+    m_env.emplace();
     m_fixture = std::make_unique<ProgramFixture>(true);
     m_fixture->setSetting(QStringLiteral("Unvan"), QStringLiteral("Çınar İnternet Kafe"));
 }
 
 void TestMainWindow::cleanup()
 {
-    TBaslat::setModalRunner(nullptr);
     m_fixture.reset();
-    Clock::setInstance(nullptr);
-    Sounds::setInstance(nullptr);
+    m_env.reset();
 }
 
 // Makes the main window the active window with the board focused, as after the start.
@@ -332,7 +323,7 @@ void TestMainWindow::shortcutsReachTheirHandlers()
             spies.insert(action->objectName(), new QSignalSpy(action, &QAction::triggered));
     }
     int modalRuns = 0;
-    TBaslat::setModalRunner([&modalRuns](TBaslat& dialog) {
+    ModalRunner::set([&modalRuns](TBaslat& dialog) {
         ++modalRuns;
         dialog.reject();
     });
@@ -351,7 +342,7 @@ void TestMainWindow::shortcutsReachTheirHandlers()
     if (item == "HesapA1")
         QCOMPARE(modalRuns, 1);
     else if (item == "HesapKapat1")
-        QCOMPARE(m_sounds.defaultBeeps, 1); // no row selected yet
+        QCOMPARE(m_env->sounds.defaultBeeps, 1); // no row selected yet
     else if (item == "Yenile1")
         QVERIFY(Form1->Timer1->isActive());
     else if (item == "Rapor1")
@@ -394,7 +385,7 @@ void TestMainWindow::functionKeysWorkWhereverTheFocusIs()
 
     const QStringList items{"HesapA1", "HesapKapat1", "Yenile1", "Rapor1", "Ayarlar1", "Tanmlar1"};
     const QList<Qt::Key> keys{Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
-    TBaslat::setModalRunner([](TBaslat& dialog) { dialog.reject(); });
+    ModalRunner::set([](TBaslat& dialog) { dialog.reject(); });
     for (int i = 0; i < items.size(); ++i) {
         auto* action = Form1->PopupMenu1->findChild<QAction*>(items.at(i));
         QVERIFY(action);

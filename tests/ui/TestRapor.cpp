@@ -1,6 +1,7 @@
 // The report window: its look, activation, the pickers, the totals in the status bar, the print
 // button and deleting from the grid. The exports have their own test.
 #include "GuiTestMain.h"
+#include "ManualClock.h"
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 

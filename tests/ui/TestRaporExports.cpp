@@ -2,6 +2,7 @@
 // PDF and printer output, and the chart that follows the pickers.
 #include "ExternalTool.h"
 #include "GuiTestMain.h"
+#include "ManualClock.h"
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 

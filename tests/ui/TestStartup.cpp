@@ -3,6 +3,7 @@
 #include "GuiTestMain.h"
 #include "ProgramFixture.h"
 
+#include "WindowTestBase.h"
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
 #include "admin/TAyarlar.h"
@@ -27,13 +28,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+#include <optional>
 
 class TestStartup : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -47,27 +48,17 @@ private slots:
     void failingSaveInATickIsShownOnceAndMeteringGoesOn();
 
 private:
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30))};
-    RecordingSounds m_sounds;
+    std::optional<WindowTestBase> m_env;
 };
-
-void TestStartup::initTestCase()
-{
-    MessageBox::setAutoAnswer(true);
-}
 
 void TestStartup::init()
 {
-    MessageBox::shown().clear();
-    Clock::setInstance(&m_clock);
-    m_sounds = RecordingSounds();
-    Sounds::setInstance(&m_sounds);
+    m_env.emplace();
 }
 
 void TestStartup::cleanup()
 {
-    Clock::setInstance(nullptr);
-    Sounds::setInstance(nullptr);
+    m_env.reset();
 }
 
 void TestStartup::applicationTitle()
@@ -137,7 +128,7 @@ void TestStartup::missingDatabaseFailsWithoutWindows()
 
 void TestStartup::realProgramWithoutDatabase()
 {
-    const QFileInfo program(QStringLiteral(KORVELANT_EXECUTABLE));
+    const QFileInfo program(QStringLiteral(KORVELANT_TEST_LAUNCHER));
     const QFileInfo settingsBeside(
         program.dir().filePath(program.completeBaseName() + QStringLiteral(".INI")));
     const bool settingsExisted = settingsBeside.exists();
@@ -148,9 +139,8 @@ void TestStartup::realProgramWithoutDatabase()
     process.setWorkingDirectory(dir.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("KORVELANT_TEST_AUTOANSWER"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KORVELANT_EXECUTABLE), {});
+    process.start(QStringLiteral(KORVELANT_TEST_LAUNCHER), {});
     QVERIFY(process.waitForStarted());
     // A main window would keep the event loop, and so the process, running.
     QVERIFY2(process.waitForFinished(120000), "the program went on after its start-up failed");
@@ -229,7 +219,7 @@ void TestStartup::failingSaveInATickIsShownOnceAndMeteringGoesOn()
     for (int tick = 0; tick < 3; ++tick) {
         QTimerEvent event(Form1->Timer1->timerId());
         QCoreApplication::sendEvent(Form1->Timer1, &event);
-        m_clock.advanceMs(100);
+        m_env->clock.advanceMs(100);
     }
     Form1->Timer1->stop();
     QCoreApplication::sendPostedEvents(); // the box of a failed tick comes after the tick

@@ -2,8 +2,10 @@
 // and the account dialogs picking from the same datasets.
 #include "GuiTestMain.h"
 #include "KeyTyping.h"
+#include "ModalRunner.h"
 #include "ProgramFixture.h"
 
+#include "RecordingSounds.h"
 #include "accounts/TBaslat.h"
 #include "admin/TTanimlar1.h"
 #include "app/TForm1.h"
@@ -85,7 +87,7 @@ void TestTanimlar::init()
 
 void TestTanimlar::cleanup()
 {
-    TBaslat::setModalRunner(nullptr);
+    ModalRunner::set(nullptr);
     m_fixture.reset();
     Sounds::setInstance(nullptr);
 }
@@ -241,7 +243,7 @@ void TestTanimlar::aTariffAddedIsOfferedToTheNextAccount()
     QStringList offered;
     QString picked;
     qint64 rate = -1;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         auto* tariffs = dialog.findChild<DBLookupComboBox*>("DBLookupComboBox2");
         for (int i = 0; i < tariffs->count(); ++i)
             offered << tariffs->itemText(i);
