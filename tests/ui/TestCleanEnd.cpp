@@ -1,7 +1,9 @@
 // A signal ends the program as its exit command does: once, whatever comes during the sequence,
 // also while a modal dialog is up.
 #include "GuiTestMain.h"
+#include "ModalRunner.h"
 #include "ProgramFixture.h"
+#include "WindowTestBase.h"
 
 #include "accounts/TBaslat.h"
 #include "admin/TAyarlar.h"
@@ -15,13 +17,13 @@
 #include <QFile>
 #include <QTest>
 #include <csignal>
+#include <optional>
 
 class TestCleanEnd : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -31,28 +33,17 @@ private slots:
     void signalUnderTheModalOpenDialogEndsCleanly();
 
 private:
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 21), QTime(15, 20, 30))};
-    RecordingSounds m_sounds;
+    std::optional<WindowTestBase> m_env;
 };
-
-void TestCleanEnd::initTestCase()
-{
-    MessageBox::setAutoAnswer(true);
-}
 
 void TestCleanEnd::init()
 {
-    MessageBox::shown().clear();
-    Clock::setInstance(&m_clock);
-    m_sounds = RecordingSounds();
-    Sounds::setInstance(&m_sounds);
+    m_env.emplace();
 }
 
 void TestCleanEnd::cleanup()
 {
-    TBaslat::setModalRunner(nullptr);
-    Clock::setInstance(nullptr);
-    Sounds::setInstance(nullptr);
+    m_env.reset();
 }
 
 namespace {
@@ -132,7 +123,7 @@ void TestCleanEnd::signalUnderTheModalOpenDialogEndsCleanly()
             Form1->KapatButonClick();
     });
     bool loopEnded = false;
-    TBaslat::setModalRunner([&](TBaslat& dialog) {
+    ModalRunner::set([&](TBaslat& dialog) {
         Q_UNUSED(dialog);
         Form1->Table1->field("Kullanici").setString("Yarım kalan");
         // The dialog's own event loop, as exec() runs it; the signal comes while it turns.
