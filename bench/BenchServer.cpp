@@ -2,6 +2,8 @@
 // the program's dataset against psql running the same statements on the same server, and one
 // settle's round trip. The server is a throwaway one the benchmark starts (the tests' script) unless
 // KORVELANT_BENCH_SERVER names a superuser's connection URI.
+#include "ManualClock.h"
+
 #include "board/AccountFlow.h"
 #include "board/Board.h"
 #include "board/Clock.h"

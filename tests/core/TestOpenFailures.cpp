@@ -1,6 +1,7 @@
 #include "TempDatabase.h"
 #include "TestServer.h"
 
+#include <QSqlRecord>
 #include <QTest>
 
 // The start-up checks of a database, on a file and on the server alike: each thing that can be
