@@ -5,7 +5,9 @@
 #include "store/KorvelantError.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QMetaObject>
+#include <QTranslator>
 #include <exception>
 
 KorvelantApplication::KorvelantApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -17,6 +19,10 @@ KorvelantApplication::KorvelantApplication(int& argc, char** argv) : QApplicatio
     // the main window sits in the notification area, never does.
     setQuitOnLastWindowClosed(false);
     Fonts::registerApplicationFonts();
+    // Qt's own dialogs (choosing a file, printing) speak Turkish like every window of the program.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 QString KorvelantApplication::title()
