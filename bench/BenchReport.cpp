@@ -1,6 +1,7 @@
 // The report's selection over a year of a café's ten years: count, sums and the rows the grid shows
 // first, through the program's dataset and, for the engine's own limit, through the sqlite3 C library
 // on the same file.
+#include "ReportPass.h"
 #include "SettledFixture.h"
 #include "store/Database.h"
 #include "store/DatabaseBuilder.h"
@@ -25,52 +26,10 @@
 
 namespace {
 
-constexpr int ScreenRows = 25; // rows of the grid in the window's first screen
-
-struct Range
-{
-    QDate from;
-    QDate to;
-};
-
-Range rangeOf(int kind)
-{
-    if (kind == 0)
-        return {QDate(2022, 6, 15), QDate(2022, 6, 15)};
-    return {QDate(2022, 1, 1), QDate(2022, 12, 31)};
-}
-
-// The program's way: the dataset's range, the totals in one statement, the last record made
-// current as the window leaves it, and the values of the rows the grid then shows (with texts, the
-// texts the grid paints from them).
 void reportThroughDataset(benchmark::State& state, bool texts)
 {
-    const Range range = rangeOf(int(state.range(0)));
     Database db(fixturePath());
-    Dataset rapor(db, QStringLiteral("Rapor"));
-    ReportTotalsQuery totalsQuery(db);
-    rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
-    rapor.open();
-    qint64 count = 0;
-    for (auto _ : state) {
-        rapor.setRange({Schema::Rapor::Tarih, range.from, range.to});
-        const ReportTotals totals = totalsQuery.select(range.from, range.to);
-        rapor.last();
-        const int rows = rapor.recordCount();
-        for (int row = qMax(0, rows - ScreenRows); row < rows; ++row) {
-            for (int column = 1; column < rapor.columnCount(); ++column) {
-                if (texts)
-                    benchmark::DoNotOptimize(rapor.displayTextAt(row, column));
-                else
-                    benchmark::DoNotOptimize(rapor.valueAt(row, column));
-            }
-        }
-        benchmark::DoNotOptimize(totals);
-        count = totals.count;
-        // Another range in between, so each pass selects afresh.
-        rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
-    }
-    state.counters["records"] = double(count);
+    reportPass(state, db, texts);
 }
 
 void BM_ReportDataset(benchmark::State& state)
@@ -87,7 +46,7 @@ void BM_ReportDatasetTexts(benchmark::State& state)
 // screen of the range in index order, every column read.
 void BM_ReportSqlite(benchmark::State& state)
 {
-    const Range range = rangeOf(int(state.range(0)));
+    const ReportRange range = reportRangeOf(int(state.range(0)));
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(fixturePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
           "open");

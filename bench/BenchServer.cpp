@@ -3,6 +3,7 @@
 // settle's round trip. The server is a throwaway one the benchmark starts (the tests' script) unless
 // KORVELANT_BENCH_SERVER names a superuser's connection URI.
 #include "ManualClock.h"
+#include "ReportPass.h"
 
 #include "board/AccountFlow.h"
 #include "board/Board.h"
@@ -33,21 +34,7 @@
 namespace {
 
 constexpr int RecordCount = 1000000;
-constexpr int ScreenRows = 25;
 const QString StateFolder = QDir::temp().filePath(QStringLiteral("korvelant-bench-server"));
-
-struct Range
-{
-    QDate from;
-    QDate to;
-};
-
-Range rangeOf(int kind)
-{
-    if (kind == 0)
-        return {QDate(2022, 6, 15), QDate(2022, 6, 15)};
-    return {QDate(2022, 1, 1), QDate(2022, 12, 31)};
-}
 
 QString g_admin; // the superuser's address
 bool g_started = false;
@@ -121,37 +108,18 @@ QString reportDatabase()
     return address;
 }
 
-// The program's way, as the report window takes it: the dataset's range, the totals in one
-// statement, the last record made current and the values of the rows the grid then shows.
+// The program's way, as the report window takes it (the same pass as on the file).
 void BM_ServerReportDataset(benchmark::State& state)
 {
-    const Range range = rangeOf(int(state.range(0)));
     Database db(reportDatabase());
-    Dataset rapor(db, QStringLiteral("Rapor"));
-    ReportTotalsQuery totalsQuery(db);
-    rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
-    rapor.open();
-    qint64 count = 0;
-    for (auto _ : state) {
-        rapor.setRange({Schema::Rapor::Tarih, range.from, range.to});
-        const ReportTotals totals = totalsQuery.select(range.from, range.to);
-        rapor.last();
-        const int rows = rapor.recordCount();
-        for (int row = qMax(0, rows - ScreenRows); row < rows; ++row) {
-            for (int column = 1; column < rapor.columnCount(); ++column)
-                benchmark::DoNotOptimize(rapor.valueAt(row, column));
-        }
-        count = totals.count;
-        rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
-    }
-    state.counters["records"] = double(count);
+    reportPass(state, db, false);
 }
 
 // The same statements through psql on the same server: the totals, then the last screen of the
 // range in the index's order, one psql session kept open as the program keeps its connection.
 void BM_ServerReportPsql(benchmark::State& state)
 {
-    const Range range = rangeOf(int(state.range(0)));
+    const ReportRange range = reportRangeOf(int(state.range(0)));
     const QString from = QLatin1Char('\'') + range.from.toString(Qt::ISODate) + QLatin1Char('\'');
     const QString next = QLatin1Char('\'') + range.to.addDays(1).toString(Qt::ISODate) + QLatin1Char('\'');
     QString totals = ReportTotalsQuery::sql(Schema::Engine::PostgreSQL);

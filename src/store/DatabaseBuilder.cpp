@@ -139,9 +139,58 @@ void build(Database& database, bool sample)
     transaction.commit();
 }
 
-QString pgType(const QString& dataType)
+// The table's columns as the database declares them: their types, and for an AutoNumber whether
+// the database numbers it.
+void checkColumns(QSqlQuery& query, const TableDef& table, Schema::Engine engine, QStringList* problems)
 {
-    return dataType.toUpper();
+    const bool server = engine == Schema::Engine::PostgreSQL;
+    query.prepare(server ? QStringLiteral("select column_name, data_type, is_identity = 'YES'"
+                                          " from information_schema.columns"
+                                          " where table_schema = current_schema() and table_name = ?")
+                         : QStringLiteral("select name, type, pk <> 0 from pragma_table_info(?)"));
+    query.addBindValue(table.name);
+    if (!query.exec()) {
+        *problems << QStringLiteral("Tablo okunamadı: %1 (%2)").arg(table.name, query.lastError().text());
+        return;
+    }
+    // Statements quote every name, so a server's names must match exactly; the file matches them
+    // regardless of case.
+    auto key = [server](const QString& name) { return server ? name : name.toLower(); };
+    QHash<QString, QPair<QString, bool>> present;
+    while (query.next())
+        present.insert(key(query.value(0).toString()),
+                       {query.value(1).toString().toUpper(), query.value(2).toBool()});
+    if (present.isEmpty()) {
+        *problems << QStringLiteral("Tablo yok: %1").arg(table.name);
+        return;
+    }
+    for (const ColumnDef& column : table.columns) {
+        const auto it = present.constFind(key(column.name));
+        if (it == present.constEnd()) {
+            *problems << QStringLiteral("Sütun yok: %1.%2").arg(table.name, column.name);
+            continue;
+        }
+        const QString wanted = Schema::sqlType(column.type, engine);
+        if (it->first != wanted)
+            *problems << QStringLiteral("Sütunun türü yanlış: %1.%2 %3 (olması gereken %4)")
+                             .arg(table.name, column.name,
+                                  it->first.isEmpty() ? QStringLiteral("yok") : it->first, wanted);
+        else if (column.type == ColumnType::AutoNumber && !it->second)
+            *problems << QStringLiteral("Sütun otomatik numara değil: %1.%2").arg(table.name, column.name);
+    }
+}
+
+void checkSettingsRecord(QSqlQuery& query, QStringList* problems)
+{
+    if (query.exec(
+            QStringLiteral("select count(*) from %1").arg(Schema::quotedName(Schema::Ayarlar::Table))) &&
+        query.next()) {
+        const qint64 n = query.value(0).toLongLong();
+        if (n == 0)
+            *problems << QStringLiteral("Ayarlar tablosunda kayıt yok");
+        else if (n > 1)
+            *problems << QStringLiteral("Ayarlar tablosunda %1 kayıt var; bir tane olmalı").arg(n);
+    }
 }
 
 QStringList checkServer(const QString& address)
@@ -157,45 +206,9 @@ QStringList checkServer(const QString& address)
     QSqlQuery query(database.connection());
     query.setForwardOnly(true);
     for (const TableDef& table : Schema::tables()) {
-        query.prepare(
-            QStringLiteral("select column_name, data_type, is_identity from information_schema.columns"
-                           " where table_schema = current_schema() and table_name = ?"));
-        query.addBindValue(table.name);
-        if (!query.exec()) {
-            problems << QStringLiteral("Tablo okunamadı: %1 (%2)").arg(table.name, query.lastError().text());
-            continue;
-        }
-        QHash<QString, QPair<QString, bool>> present;
-        while (query.next())
-            present.insert(query.value(0).toString(), {pgType(query.value(1).toString()),
-                                                       query.value(2).toString() == QLatin1String("YES")});
-        if (present.isEmpty()) {
-            problems << QStringLiteral("Tablo yok: %1").arg(table.name);
-            continue;
-        }
-        for (const ColumnDef& column : table.columns) {
-            const auto it = present.constFind(column.name);
-            if (it == present.constEnd()) {
-                problems << QStringLiteral("Sütun yok: %1.%2").arg(table.name, column.name);
-                continue;
-            }
-            const QString wanted = Schema::sqlType(column.type, Schema::Engine::PostgreSQL);
-            if (it->first != wanted)
-                problems << QStringLiteral("Sütunun türü yanlış: %1.%2 %3 (olması gereken %4)")
-                                .arg(table.name, column.name, it->first, wanted);
-            else if (column.type == ColumnType::AutoNumber && !it->second)
-                problems << QStringLiteral("Sütun otomatik numara değil: %1.%2").arg(table.name, column.name);
-        }
+        checkColumns(query, table, Schema::Engine::PostgreSQL, &problems);
     }
-    if (query.exec(
-            QStringLiteral("select count(*) from %1").arg(Schema::quotedName(Schema::Ayarlar::Table))) &&
-        query.next()) {
-        const qint64 n = query.value(0).toLongLong();
-        if (n == 0)
-            problems << QStringLiteral("Ayarlar tablosunda kayıt yok");
-        else if (n > 1)
-            problems << QStringLiteral("Ayarlar tablosunda %1 kayıt var; bir tane olmalı").arg(n);
-    }
+    checkSettingsRecord(query, &problems);
     query.prepare(QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema()"
                                  " and tablename = ? and indexdef like ?"));
     query.addBindValue(Schema::Rapor::Table);
@@ -237,6 +250,14 @@ void createTables(Database& database)
     database.setSchemaVersion(Version);
 }
 
+void requireEmpty(Database& database)
+{
+    const QStringList present = presentTables(database);
+    if (!present.isEmpty())
+        throw KorvelantError(QStringLiteral("%1 boş değil, içinde tablolar var (%2); üzerine yazılmaz.")
+                                 .arg(database.path(), present.join(QStringLiteral(", "))));
+}
+
 QStringList presentTables(Database& database)
 {
     QStringList names;
@@ -270,13 +291,15 @@ void create(const QString& path, bool sample)
 {
     if (ServerAddress::isAddress(path)) {
         Database database(path, Database::NewFile{});
-        const QStringList present = presentTables(database);
-        if (!present.isEmpty())
-            throw KorvelantError(QStringLiteral("%1 içinde tablolar zaten var (%2); üzerine yazılmaz.")
-                                     .arg(database.path(), present.join(QStringLiteral(", "))));
+        requireEmpty(database);
         build(database, sample);
         return;
     }
+    fillNewFile(path, [sample](Database& database) { build(database, sample); });
+}
+
+void fillNewFile(const QString& path, const std::function<void(Database&)>& fill)
+{
     const QString full = QFileInfo(path).absoluteFilePath();
     QFile file(full);
     // NewOnly creates the file exclusively, so an existing database is never touched.
@@ -289,7 +312,7 @@ void create(const QString& path, bool sample)
     file.close();
     try {
         Database database(full, Database::NewFile{});
-        build(database, sample);
+        fill(database);
     } catch (...) {
         removeWithCompanions(full);
         throw;
@@ -334,42 +357,9 @@ QStringList check(const QString& path, QStringList* notes)
         tables << Schema::journalTable();
     }
     for (const TableDef& table : tables) {
-        query.prepare(QStringLiteral("select name, type, pk from pragma_table_info(?)"));
-        query.addBindValue(table.name);
-        if (!query.exec()) {
-            problems << QStringLiteral("Tablo okunamadı: %1 (%2)").arg(table.name, query.lastError().text());
-            continue;
-        }
-        QHash<QString, QPair<QString, bool>> present;
-        while (query.next())
-            present.insert(query.value(0).toString().toLower(),
-                           {query.value(1).toString().toUpper(), query.value(2).toInt() != 0});
-        if (present.isEmpty()) {
-            problems << QStringLiteral("Tablo yok: %1").arg(table.name);
-            continue;
-        }
-        for (const ColumnDef& column : table.columns) {
-            const auto it = present.constFind(column.name.toLower());
-            if (it == present.constEnd()) {
-                problems << QStringLiteral("Sütun yok: %1.%2").arg(table.name, column.name);
-                continue;
-            }
-            const QString wanted = Schema::sqlType(column.type);
-            if (it->first != wanted)
-                problems << QStringLiteral("Sütunun türü yanlış: %1.%2 %3 (olması gereken %4)")
-                                .arg(table.name, column.name,
-                                     it->first.isEmpty() ? QStringLiteral("yok") : it->first, wanted);
-            else if (column.type == ColumnType::AutoNumber && !it->second)
-                problems << QStringLiteral("Sütun otomatik numara değil: %1.%2").arg(table.name, column.name);
-        }
+        checkColumns(query, table, Schema::Engine::SQLite, &problems);
     }
-    if (query.exec(QStringLiteral("select count(*) from \"Ayarlar\"")) && query.next()) {
-        const qint64 n = query.value(0).toLongLong();
-        if (n == 0)
-            problems << QStringLiteral("Ayarlar tablosunda kayıt yok");
-        else if (n > 1)
-            problems << QStringLiteral("Ayarlar tablosunda %1 kayıt var; bir tane olmalı").arg(n);
-    }
+    checkSettingsRecord(query, &problems);
     if (query.exec(QStringLiteral("select count(*) from pragma_index_list('Rapor') l "
                                   "join pragma_index_info(l.name) i where i.name = 'Tarih'")) &&
         query.next() && query.value(0).toLongLong() == 0)

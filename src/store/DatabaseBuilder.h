@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Makes databases by the storage contract. The program never calls this; the database tool and the
 // test fixtures do.
@@ -25,7 +26,12 @@ QStringList check(const QString& path, QStringList* notes = nullptr);
 // version.
 void createTables(Database& db);
 
+// Makes a new file at path, refusing an existing one, and fills it; a failure removes it again.
+void fillNewFile(const QString& path, const std::function<void(Database&)>& fill);
+
 // Those of the program's tables (and the version table) that db already holds.
 QStringList presentTables(Database& db);
+// Refuses, naming them, a database that holds any of them.
+void requireEmpty(Database& db);
 
 } // namespace DatabaseBuilder

@@ -217,32 +217,15 @@ QList<TableFigures> copy(const QString& source, const QString& dest)
     Database from(source);
     if (ServerAddress::isAddress(dest)) {
         Database to(dest, Database::NewFile{});
-        const QStringList present = DatabaseBuilder::presentTables(to);
-        if (!present.isEmpty())
-            throw KorvelantError(
-                QStringLiteral("Hedef boş değil: %1 içinde tablolar var (%2); üzerine yazılmaz.")
-                    .arg(to.path(), present.join(QStringLiteral(", "))));
+        DatabaseBuilder::requireEmpty(to);
         return copyInto(from, to);
     }
     const QString full = QFileInfo(dest).absoluteFilePath();
     if (!from.isServer() && QFileInfo(from.path()) == QFileInfo(full))
         throw KorvelantError(QStringLiteral("Kaynak ile hedef aynı dosya: %1").arg(full));
-    QFile file(full);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(full))
-            throw KorvelantError(QStringLiteral("Dosya zaten var, üzerine yazılmaz: %1").arg(full));
-        throw KorvelantError(
-            QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)").arg(full, file.errorString()));
-    }
-    file.close();
-    try {
-        Database to(full, Database::NewFile{});
-        return copyInto(from, to);
-    } catch (...) {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(full + QLatin1String(suffix));
-        throw;
-    }
+    QList<TableFigures> figures;
+    DatabaseBuilder::fillNewFile(full, [&](Database& to) { figures = copyInto(from, to); });
+    return figures;
 }
 
 } // namespace DatabaseCopy
