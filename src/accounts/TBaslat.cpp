@@ -1,15 +1,15 @@
 #include "TBaslat.h"
 
-#include "app/KeyboardOwner.h"
+#include "windows/KeyboardOwner.h"
 
 #include "AccountDialogKeys.h"
-#include "app/TForm1.h"
 #include "board/AccountFlow.h"
 #include "board/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
+#include "windows/MeteringControl.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -183,12 +183,12 @@ void TBaslat::SpeedButton1Click()
         return;
     commitTypedText();
     AccountFlow::storeNewAccount(*m_hesap, Clock::instance().now().date(),
-                                 Form1 ? Form1->boardRowCount() : AccountFlow::capacity());
+                                 m_metering ? m_metering->boardRowCount() : AccountFlow::capacity());
     Sounds::instance().defaultBeep();
     accept();
-    if (Form1) {
-        Form1->Timer1->start();
-        Form1->Yenile1Click();
+    if (m_metering) {
+        m_metering->resumeMetering();
+        m_metering->accountsChanged();
     }
 }
 

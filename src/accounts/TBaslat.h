@@ -11,6 +11,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStatusBar;
+class MeteringControl;
 class QToolButton;
 
 // "Yeni Hesap": the modal dialog in which a new account's entries are typed into the pending
@@ -23,6 +24,8 @@ public:
 
     // Binds the controls to Hesap and the pick lists to the computers and tariffs.
     void bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler);
+    // The main window, told when an account was stored.
+    void setMetering(MeteringControl* metering) { m_metering = metering; }
 
     // Shows the dialog modally and returns when it closes.
     void runModal();
@@ -61,6 +64,7 @@ private:
     QLabel* addLabel(const QString& text, int x, int y);
     void commitTypedText();
 
+    MeteringControl* m_metering = nullptr;
     Dataset* m_hesap = nullptr;
     Dataset* m_ucretler = nullptr;
     QList<QWidget*> m_tabOrder; // every bound input, in tab order

@@ -1,13 +1,13 @@
 #include "TBitir.h"
 
 #include "AccountDialogKeys.h"
-#include "app/KeyboardOwner.h"
-#include "app/TForm1.h"
 #include "board/AccountFlow.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
+#include "windows/KeyboardOwner.h"
+#include "windows/MeteringControl.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -298,15 +298,15 @@ void TBitir::FormActivate()
 {
     followAccount();
     CloseDialogActive = true;
-    if (Form1)
-        Form1->Timer1->stop();
+    if (m_metering)
+        m_metering->holdMetering();
 }
 
 void TBitir::FormDeactivate()
 {
     CloseDialogActive = false;
-    if (Form1)
-        Form1->Timer1->start();
+    if (m_metering)
+        m_metering->resumeMetering();
 }
 
 void TBitir::SpeedButton1Click()
@@ -315,8 +315,8 @@ void TBitir::SpeedButton1Click()
         return;
     if (!m_rapor)
         throw KorvelantError(QStringLiteral("Rapor tablosuna ulaşılamıyor; hesap kapatılamadı."));
-    if (Form1)
-        Form1->Timer1->stop();
+    if (m_metering)
+        m_metering->holdMetering();
     commitTypedText();
     try {
         // A failed settle reads the account again and puts back what was entered: that is no
@@ -332,9 +332,9 @@ void TBitir::SpeedButton1Click()
     }
     m_kod = 0;
     close();
-    if (Form1) {
-        Form1->Yenile1Click();
-        Form1->Timer1->start();
+    if (m_metering) {
+        m_metering->accountsChanged();
+        m_metering->resumeMetering();
     }
 }
 
@@ -346,8 +346,8 @@ void TBitir::SpeedButton2Click()
     AccountFlow::storeAccount(*m_hesap);
     m_kod = 0;
     close();
-    if (Form1)
-        Form1->Yenile1Click();
+    if (m_metering)
+        m_metering->accountsChanged();
 }
 
 void TBitir::Kapat1Click()

@@ -8,6 +8,7 @@ class DBEdit;
 class DBLookupComboBox;
 class Database;
 class Dataset;
+class MeteringControl;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -26,9 +27,13 @@ public:
 
     // Binds the controls to Hesap and the pick lists to the computers and tariffs.
     void bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler, Dataset* rapor);
+    // The main window, whose metering the dialog holds while it is active and while it settles.
+    void setMetering(MeteringControl* metering) { m_metering = metering; }
 
     // The close command's last step: shows the dialog on account kod with the fee just computed.
     void showAccount(qint64 kod, qint64 closingFee);
+    // Shows the account it was on again, with the fee computed then.
+    void showAccountAgain() { showAccount(m_kod, ClosingFee); }
 
     qint64 accountKod() const { return m_kod; }
 
@@ -88,6 +93,7 @@ private:
     void commitTypedText();
 
     Database& m_db;
+    MeteringControl* m_metering = nullptr;
     Dataset* m_hesap = nullptr;
     Dataset* m_ucretler = nullptr;
     Dataset* m_rapor = nullptr;

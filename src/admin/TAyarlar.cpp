@@ -1,9 +1,9 @@
 #include "TAyarlar.h"
 
-#include "app/TForm1.h"
 #include "dbwidgets/DBCheckBox.h"
 #include "dbwidgets/DBEdit.h"
 #include "store/Dataset.h"
+#include "windows/MeteringControl.h"
 #include "windows/OuterBounds.h"
 #include "windows/WindowActivation.h"
 
@@ -146,14 +146,14 @@ void TAyarlar::BitBtn2Click()
 
 void TAyarlar::FormActivate()
 {
-    if (Form1 && Form1->Timer1)
-        Form1->Timer1->stop();
+    if (m_metering)
+        m_metering->holdMetering();
 }
 
 void TAyarlar::FormDeactivate()
 {
-    if (Form1 && Form1->Timer1)
-        Form1->Timer1->start();
+    if (m_metering)
+        m_metering->resumeMetering();
 }
 
 void TAyarlar::resizeEvent(QResizeEvent* event)

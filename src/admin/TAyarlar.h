@@ -6,6 +6,7 @@ class Database;
 class Dataset;
 class DBCheckBox;
 class DBEdit;
+class MeteringControl;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -21,6 +22,9 @@ public:
     explicit TAyarlar(Database& db, QWidget* parent = nullptr);
 
     Dataset* ADOTable1 = nullptr; // Ayarlar, open from creation
+
+    // The main window, whose metering stands still while this window is active.
+    void setMetering(MeteringControl* metering) { m_metering = metering; }
 
     QLabel* Label1 = nullptr;          // "Ünvan"
     QLabel* Label2 = nullptr;          // "Yetkili"
@@ -54,6 +58,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    MeteringControl* m_metering = nullptr;
+
     void DataSource1StateChange();
     DBEdit* addEdit(const QString& name, const QString& field, const QRect& bounds);
     QLabel* addLabel(const QString& name, const QString& text, const QRect& bounds);

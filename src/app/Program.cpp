@@ -1,6 +1,5 @@
 #include "Program.h"
 
-#include "KeyboardOwner.h"
 #include "TAbout.h"
 #include "TForm1.h"
 #include "accounts/TBaslat.h"
@@ -18,7 +17,10 @@
 #include "store/IntegrityCheck.h"
 #include "store/KorvelantError.h"
 #include "store/MainSettings.h"
+#include "store/Schema.h"
 #include "store/ServerAddress.h"
+#include "windows/KeyboardOwner.h"
+#include "windows/SharedDatasets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,13 +86,6 @@ void Program::createWindows()
     KeyboardOwner::instance().install();
     try {
         m_db = std::make_unique<Database>(location);
-        // The journal records the person in charge as the settings window holds it now.
-        m_db->setOperatorSource([]() -> std::optional<QString> {
-            if (Ayarlar && Ayarlar->ADOTable1 && Ayarlar->ADOTable1->isOpen() &&
-                !Ayarlar->ADOTable1->isEmpty())
-                return Ayarlar->ADOTable1->field(QStringLiteral("Yetkili")).asString();
-            return std::nullopt;
-        });
         Form1 = new TForm1(*m_db);
         Form1->setSettingsPath(m_settingsPath);
         Ayarlar = asOwnWindow(new TAyarlar(*m_db, Form1));
@@ -99,11 +94,39 @@ void Program::createWindows()
         Rapor = asOwnWindow(new TRapor(*m_db, Form1));
         About = asOwnWindow(new TAbout(*m_db, Form1));
         Tanimlar1 = asOwnWindow(new TTanimlar1(*m_db, Form1));
+        bindWindows();
         DeletionJournal::migrate(*m_db);
     } catch (...) {
         destroyWindows();
         throw;
     }
+}
+
+void Program::bindWindows()
+{
+    // Every window's datasets exist now; each window gets those of the others it works on, and the
+    // windows that hold the metering get the main window.
+    SharedDatasets shared;
+    shared.hesap = Form1->Table1;
+    shared.ayarlar = Ayarlar->ADOTable1;
+    shared.rapor = Rapor->Table1;
+    shared.bilgisayar = Tanimlar1->Table1;
+    shared.ucretler = Tanimlar1->Table2;
+    Form1->bindDatasets(shared);
+    Ayarlar->setMetering(Form1);
+    Baslat->bind(shared.hesap, shared.bilgisayar, shared.ucretler);
+    Baslat->setMetering(Form1);
+    Bitir->bind(shared.hesap, shared.bilgisayar, shared.ucretler, shared.rapor);
+    Bitir->setMetering(Form1);
+    Rapor->setSettings(shared.ayarlar);
+
+    // The journal records the person in charge as the settings window holds it now.
+    Dataset* ayarlar = shared.ayarlar;
+    m_db->setOperatorSource([ayarlar]() -> std::optional<QString> {
+        if (ayarlar->isOpen() && !ayarlar->isEmpty())
+            return ayarlar->field(Schema::Ayarlar::Yetkili).asString();
+        return std::nullopt;
+    });
 }
 
 void Program::showMainWindow()

@@ -51,6 +51,7 @@ public:
 private:
     // The settings file's server address when it has one, the database file otherwise.
     QString databaseLocation() const;
+    void bindWindows();
     void integrityChecked();
 
     QString m_databasePath;

@@ -4,7 +4,6 @@
 #include "BoardCellDelegate.h"
 #include "BoardGrid.h"
 #include "CommandBar.h"
-#include "PanelStatusBar.h"
 #include "TAbout.h"
 #include "TrayLamp.h"
 #include "VirtualKey.h"
@@ -19,6 +18,7 @@
 #include "store/KorvelantError.h"
 #include "store/StoredSetting.h"
 #include "windows/OuterBounds.h"
+#include "windows/PanelStatusBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,11 +58,6 @@ QFont boardFont()
 QRect outerBounds(const MainSettings& settings)
 {
     return QRect(settings.left, settings.top, settings.width, settings.height);
-}
-
-Dataset* settingsDataset()
-{
-    return Ayarlar ? Ayarlar->ADOTable1 : nullptr;
 }
 
 } // namespace
@@ -295,6 +290,21 @@ void TForm1::buildPopupMenu()
     PopupMenu1->addSeparator();
     add(QStringLiteral("Kapat1"), QStringLiteral("Kapat"), QKeySequence(Qt::ALT | Qt::Key_F4),
         &TForm1::KapatButonClick);
+}
+
+void TForm1::holdMetering()
+{
+    Timer1->stop();
+}
+
+void TForm1::resumeMetering()
+{
+    Timer1->start();
+}
+
+void TForm1::accountsChanged()
+{
+    Yenile1Click();
 }
 
 MeteringCycle& TForm1::cycle()
@@ -672,11 +682,11 @@ void TForm1::KapatButonClick()
     Dataset* ayarlar = settingsDataset();
     last(ayarlar);
     close(ayarlar);
-    Dataset* rapor = Rapor ? Rapor->Table1 : nullptr;
+    Dataset* rapor = m_shared.rapor;
     last(rapor);
     close(rapor);
-    Dataset* computers = Tanimlar1 ? Tanimlar1->Table1 : nullptr;
-    Dataset* tariffs = Tanimlar1 ? Tanimlar1->Table2 : nullptr;
+    Dataset* computers = m_shared.bilgisayar;
+    Dataset* tariffs = m_shared.ucretler;
     last(computers);
     last(tariffs);
     close(computers);

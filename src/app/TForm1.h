@@ -3,6 +3,8 @@
 #include "board/Board.h"
 #include "board/MeteringCycle.h"
 #include "store/MainSettings.h"
+#include "windows/MeteringControl.h"
+#include "windows/SharedDatasets.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -22,7 +24,7 @@ class OuterBounds;
 class TrayLamp;
 
 // The main window: banner, command bar, the station board, status bar, tray icon, Timer1.
-class TForm1 : public QMainWindow, public MeteringView
+class TForm1 : public QMainWindow, public MeteringView, public MeteringControl
 {
     Q_OBJECT
 public:
@@ -30,6 +32,9 @@ public:
     ~TForm1() override;
 
     Database& database() const { return m_db; }
+
+    // The datasets of the other windows, once they all exist.
+    void bindDatasets(const SharedDatasets& shared) { m_shared = shared; }
 
     Dataset* Table1 = nullptr; // Hesap, "select * from Hesap"; opened when the window is first shown
     QTimer* Timer1 = nullptr;  // 100 ms, the metering tick
@@ -79,13 +84,18 @@ public:
     void showNoAccountMessage() override;
     void saveSettings() override;
 
+    // MeteringControl: Timer1 and the board refresh
+    void holdMetering() override;
+    void resumeMetering() override;
+    void accountsChanged() override;
+
     // The text a board cell shows; row 0 is the header row, column 1 the fixed column.
     QString cellText(int row, int column) const;
-    int boardRowCount() const; // account rows, without the header
+    int boardRowCount() const override; // account rows, without the header
 
 public slots:
-    void SpeedButton1Click(); // Open account   (src/accounts)
-    void SpeedButton2Click(); // Close account  (src/accounts)
+    void SpeedButton1Click(); // Open account   (TForm1Accounts.cpp)
+    void SpeedButton2Click(); // Close account  (TForm1Accounts.cpp)
     void Yenile1Click();      // Refresh
     void ToolButton1Click();  // clear the board
     void SpeedButton3Click(); // Report
@@ -121,8 +131,10 @@ private:
     QString adetText() const;
     BoardRowCount readAdetForBoard();
     void showAdetWarning();
+    Dataset* settingsDataset() const { return m_shared.ayarlar; }
 
     Database& m_db;
+    SharedDatasets m_shared;
     Board m_board;
     MainSettings m_settings;
     std::unique_ptr<MeteringCycle> m_cycle;

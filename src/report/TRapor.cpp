@@ -3,8 +3,6 @@
 #include "ProgressBox.h"
 #include "ReportChart.h"
 #include "ReportPreview.h"
-#include "admin/TAyarlar.h"
-#include "app/PanelStatusBar.h"
 #include "board/Clock.h"
 #include "board/NumberFormat.h"
 #include "dbwidgets/DBGrid.h"
@@ -19,6 +17,7 @@
 #include "store/ReportTotals.h"
 #include "store/ReportTotalsQuery.h"
 #include "windows/OuterBounds.h"
+#include "windows/PanelStatusBar.h"
 #include "windows/WindowActivation.h"
 
 #include <QApplication>
@@ -224,9 +223,9 @@ ReportPreview* TRapor::preview() const
 ReportHeader TRapor::currentHeader() const
 {
     // The settings record as everyone reads it: live, with what was typed and not yet saved.
-    if (!Ayarlar || !Ayarlar->ADOTable1 || !Ayarlar->ADOTable1->isOpen() || Ayarlar->ADOTable1->isEmpty())
+    if (!m_ayarlar || !m_ayarlar->isOpen() || m_ayarlar->isEmpty())
         return ReportHeader::read(m_db);
-    Dataset& settings = *Ayarlar->ADOTable1;
+    Dataset& settings = *m_ayarlar;
     ReportHeader header;
     header.unvan = settings.field(QStringLiteral("Unvan")).asString();
     header.adres1 = settings.field(QStringLiteral("Adres1")).asString();

@@ -27,6 +27,9 @@ public:
     ~TRapor() override;
 
     Dataset* Table1 = nullptr; // Rapor, open from creation, holding only the range applied last
+
+    // The settings record the report's header is read from, as everyone reads it.
+    void setSettings(Dataset* ayarlar) { m_ayarlar = ayarlar; }
     QToolBar* ToolBar1 = nullptr;
     QToolButton* ToolButton1 = nullptr;   // print
     QDateEdit* DateTimePicker1 = nullptr; // from
@@ -59,6 +62,7 @@ private:
     ReportHeader currentHeader() const;
 
     Database& m_db;
+    Dataset* m_ayarlar = nullptr;
     std::unique_ptr<ReportTotalsQuery> m_totals;
     QPointer<ReportPreview> m_preview; // goes when the preview is closed
     ReportChart* m_chart = nullptr;

@@ -3,7 +3,7 @@
 #include "AccountProgram.h"
 #include "GuiTestMain.h"
 #include "ModalRunner.h"
-#include "app/PanelStatusBar.h"
+#include "windows/PanelStatusBar.h"
 
 #include <QTest>
 #include <QToolButton>

@@ -7,7 +7,6 @@
 #include "admin/TAyarlar.h"
 #include "app/BoardCellDelegate.h"
 #include "app/BoardGrid.h"
-#include "app/PanelStatusBar.h"
 #include "app/TForm1.h"
 #include "app/VirtualKey.h"
 #include "board/Clock.h"
@@ -15,6 +14,7 @@
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/IniFile.h"
+#include "windows/PanelStatusBar.h"
 
 #include <QApplication>
 #include <QFile>

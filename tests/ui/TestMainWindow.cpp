@@ -11,7 +11,6 @@
 #include "admin/TTanimlar1.h"
 #include "app/BoardGrid.h"
 #include "app/CommandBar.h"
-#include "app/PanelStatusBar.h"
 #include "app/TAbout.h"
 #include "app/TForm1.h"
 #include "app/TrayLamp.h"
@@ -20,6 +19,7 @@
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
 #include "store/IniFile.h"
+#include "windows/PanelStatusBar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,6 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
-#include "app/PanelStatusBar.h"
 #include "board/Clock.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/MessageBox.h"
@@ -13,6 +12,7 @@
 #include "report/ReportPreview.h"
 #include "report/TRapor.h"
 #include "store/Dataset.h"
+#include "windows/PanelStatusBar.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

@@ -9,7 +9,6 @@
 #include "admin/TAyarlar.h"
 #include "admin/TTanimlar1.h"
 #include "app/KorvelantApplication.h"
-#include "app/PanelStatusBar.h"
 #include "app/Program.h"
 #include "app/TAbout.h"
 #include "app/TForm1.h"
@@ -18,6 +17,7 @@
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
+#include "windows/PanelStatusBar.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,31 +1,18 @@
 // The main window's account commands: Open account and Close account.
-#include "app/TForm1.h"
+#include "TForm1.h"
 
-#include "TBaslat.h"
-#include "TBitir.h"
-#include "admin/TAyarlar.h"
-#include "admin/TTanimlar1.h"
+#include "accounts/TBaslat.h"
+#include "accounts/TBitir.h"
 #include "board/AccountFlow.h"
 #include "board/Clock.h"
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
-#include "report/TRapor.h"
 #include "store/Dataset.h"
+#include "store/Schema.h"
 
 #include <QTimer>
 
 namespace {
-
-// The dialogs bind late: the definitions and report windows are created after them.
-void bindAccountDialogs(TForm1& form)
-{
-    Dataset* bilgisayar = Tanimlar1 ? Tanimlar1->Table1 : nullptr;
-    Dataset* ucretler = Tanimlar1 ? Tanimlar1->Table2 : nullptr;
-    if (Baslat)
-        Baslat->bind(form.Table1, bilgisayar, ucretler);
-    if (Bitir)
-        Bitir->bind(form.Table1, bilgisayar, ucretler, Rapor ? Rapor->Table1 : nullptr);
-}
 
 // Switches the metering timer back on if the close command stops on an error, so the board does
 // not stand still.
@@ -48,10 +35,8 @@ private:
 
 void TForm1::SpeedButton1Click()
 {
-    bindAccountDialogs(*this);
-    const QString yetkili = Ayarlar && Ayarlar->ADOTable1
-                                ? Ayarlar->ADOTable1->field(QStringLiteral("Yetkili")).asString()
-                                : QString();
+    const QString yetkili =
+        m_shared.ayarlar ? m_shared.ayarlar->field(Schema::Ayarlar::Yetkili).asString() : QString();
     AccountFlow::appendAccount(*Table1, yetkili, Clock::instance().now(), boardRowCount());
 
     // The close dialog must not show the new record; it comes back on its own account afterwards.
@@ -62,7 +47,7 @@ void TForm1::SpeedButton1Click()
         Baslat->runModal();
     if (closeDialogOpen && Table1->state() != Dataset::State::Insert &&
         AccountFlow::goToAccount(*Table1, Bitir->accountKod()))
-        Bitir->showAccount(Bitir->accountKod(), Bitir->ClosingFee);
+        Bitir->showAccountAgain();
 }
 
 void TForm1::SpeedButton2Click()
@@ -71,7 +56,6 @@ void TForm1::SpeedButton2Click()
         Sounds::instance().defaultBeep();
         return;
     }
-    bindAccountDialogs(*this);
     Timer1->stop();
     TimerRestart restart(Timer1);
     cycle().RoundingUnit = cycle().readRoundingUnit();

@@ -1,0 +1,15 @@
+#pragma once
+
+// What the windows ask of the main window, which owns the board and its metering timer: hold the
+// metering while one of them works on the accounts, go on metering afterwards, and take the
+// accounts again after one was stored or settled.
+class MeteringControl
+{
+public:
+    virtual ~MeteringControl() = default;
+    virtual void holdMetering() = 0;
+    virtual void resumeMetering() = 0;
+    virtual void accountsChanged() = 0;
+    // The board's account rows, which a new account must fit into.
+    virtual int boardRowCount() const = 0;
+};
