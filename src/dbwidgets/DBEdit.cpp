@@ -305,6 +305,8 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (!isReadOnly() && !command && typed.size() == 1 && isAsciiDigit(typed.front()))
+        overwriteMaskedDigit();
     if (!isReadOnly() && !command && !typed.isEmpty() && isPrintable(typed.front()) &&
         !acceptsTyping(typed)) {
         event->accept();
@@ -312,6 +314,23 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::overwriteMaskedDigit()
+{
+    // A full date box takes a typed digit over the digit at the cursor, past a separator, as a
+    // masked box does; otherwise a date could only be typed after erasing the old one.
+    if (!m_dataset || m_column < 0 || hasSelectedText() || text().size() < maxLength())
+        return;
+    const ColumnDef& def = m_dataset->table().columns.at(m_column);
+    if (def.type != ColumnType::DateTime || def.editMask.isEmpty())
+        return;
+    const QString shown = text();
+    int at = cursorPosition();
+    while (at < shown.size() && !isAsciiDigit(shown.at(at)))
+        ++at;
+    if (at < shown.size())
+        setSelection(at, 1);
 }
 
 void DBEdit::inputMethodEvent(QInputMethodEvent* event)

@@ -58,6 +58,7 @@ private:
     bool refreshText(); // true when the shown text changed
     QString fieldText() const;
     bool acceptsTyping(const QString& typed) const;
+    void overwriteMaskedDigit();
     void onTextEdited();
     void onRecordChanged();
     void onStateChanged();

@@ -21,6 +21,8 @@ private slots:
     void dialogLayout();
     void openFillsDateStartAndManager();
     void typedEntriesAreStoredOnF2();
+    void dateTypedOverTheShownDate_data();
+    void dateTypedOverTheShownDate();
     void keysTypedAheadIntoTheBoardReachTheDialog();
     void tariffByTypingFillsRateHalfToEven_data();
     void tariffByTypingFillsRateHalfToEven();
@@ -129,6 +131,37 @@ void TestBaslat::keysTypedAheadIntoTheBoardReachTheDialog()
     const QList<QVariantMap> hesap = m_program->rows(QStringLiteral("Hesap"));
     QCOMPARE(hesap.size(), 1);
     QCOMPARE(hesap.value(0).value("Kullanici").toString(), QStringLiteral("Zeynep"));
+}
+
+void TestBaslat::dateTypedOverTheShownDate_data()
+{
+    // Today is 21.03.2026; the cursor is put at a place, then digits are typed.
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("the day") << 0 << "19"
+                             << "2026-03-19";
+    QTest::newRow("past the separator into the month") << 2 << "02"
+                                                       << "2026-02-21";
+    QTest::newRow("the whole date") << 0 << "01012026"
+                                    << "2026-01-01";
+}
+
+void TestBaslat::dateTypedOverTheShownDate()
+{
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    ModalRunner::set([&](TBaslat& dialog) {
+        AccountProgram::activate(&dialog);
+        QTest::mouseClick(dialog.DBEdit1, Qt::LeftButton);
+        dialog.DBEdit1->setCursorPosition(cursor);
+        KeyTyping::typeText(dialog.DBEdit1, typed);
+        QTest::keyClick(dialog.DBEdit1, Qt::Key_F2);
+        QVERIFY(!dialog.isVisible());
+    });
+    Form1->SpeedButton1Click();
+    QCOMPARE(m_program->rows(QStringLiteral("Hesap")).value(0).value("Tarih").toString(), stored);
 }
 
 void TestBaslat::typedEntriesAreStoredOnF2()
