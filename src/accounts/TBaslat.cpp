@@ -3,6 +3,7 @@
 #include "windows/KeyboardOwner.h"
 
 #include "AccountDialogKeys.h"
+#include "DialogInputs.h"
 #include "board/AccountFlow.h"
 #include "board/Clock.h"
 #include "board/Sounds.h"
@@ -39,17 +40,10 @@ TBaslat::TBaslat(Database&, QWidget* parent)
     setFixedSize(229, 282);
 
     auto makeEdit = [this](const QString& name, int y, int x = InputX, int width = InputWidth) {
-        auto* edit = new DBEdit(this);
-        edit->setObjectName(name);
-        edit->setGeometry(x, y, width, 21);
-        m_edits.append(edit);
-        return edit;
+        return m_edits.emplace_back(DialogInputs::addEdit(this, name, QRect(x, y, width, 21)));
     };
     auto makePick = [this](const QString& name, int y) {
-        auto* pick = new DBLookupComboBox(this);
-        pick->setObjectName(name);
-        pick->setGeometry(InputX, y, InputWidth, 21);
-        return pick;
+        return DialogInputs::addPick(this, name, QRect(InputX, y, InputWidth, 21));
     };
 
     int y = 8;

@@ -1,6 +1,7 @@
 #include "TBitir.h"
 
 #include "AccountDialogKeys.h"
+#include "DialogInputs.h"
 #include "board/AccountFlow.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
@@ -74,17 +75,10 @@ TBitir::TBitir(Database& db, QWidget* parent)
     setFixedSize(252, 308);
 
     auto makeEdit = [this](const QString& name, int x, int y, int width = InputWidth) {
-        auto* edit = new DBEdit(this);
-        edit->setObjectName(name);
-        edit->setGeometry(x, y, width, 21);
-        m_edits.append(edit);
-        return edit;
+        return m_edits.emplace_back(DialogInputs::addEdit(this, name, QRect(x, y, width, 21)));
     };
     auto makePick = [this](const QString& name, int y) {
-        auto* pick = new DBLookupComboBox(this);
-        pick->setObjectName(name);
-        pick->setGeometry(InputX, y, InputWidth, 21);
-        return pick;
+        return DialogInputs::addPick(this, name, QRect(InputX, y, InputWidth, 21));
     };
 
     int y = 8;

@@ -88,15 +88,10 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 
 void DBEdit::setDataField(Dataset* dataset, const QString& field)
 {
-    if (m_dataset)
-        disconnect(m_dataset, nullptr, this, nullptr);
-    m_dataset = dataset;
-    m_field = field;
-    m_column = -1;
     m_typed = false;
     setMaxLength(32767);
+    FieldBinding::rebind(m_dataset, m_field, m_column, dataset, field, *this);
     if (dataset) {
-        m_column = FieldBinding::columnOf(*dataset, field, *this);
         const ColumnDef& def = dataset->table().columns.at(m_column);
         if (def.type == ColumnType::Text && def.width > 0)
             setMaxLength(def.width);

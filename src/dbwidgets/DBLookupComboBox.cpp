@@ -39,15 +39,9 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent)
 
 void DBLookupComboBox::setDataField(Dataset* dataset, const QString& field)
 {
-    if (m_dataset)
-        disconnect(m_dataset, nullptr, this, nullptr);
-    m_dataset = dataset;
-    m_field = field;
-    m_column = -1;
-    if (dataset) {
-        m_column = FieldBinding::columnOf(*dataset, field, *this);
+    FieldBinding::rebind(m_dataset, m_field, m_column, dataset, field, *this);
+    if (dataset)
         FieldBinding::follow(dataset, this, m_column, [this] { showFieldValue(); });
-    }
     showFieldValue();
 }
 

@@ -4,6 +4,7 @@
 #include "store/KorvelantError.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace FieldBinding {
 
@@ -27,3 +28,15 @@ void follow(Dataset* dataset, QObject* control, int column, const std::function<
 }
 
 } // namespace FieldBinding
+
+void FieldBinding::rebind(QPointer<Dataset>& bound, QString& boundField, int& column, Dataset* dataset,
+                          const QString& field, QObject& control)
+{
+    if (bound)
+        QObject::disconnect(bound, nullptr, &control, nullptr);
+    bound = dataset;
+    boundField = field;
+    column = -1;
+    if (dataset)
+        column = columnOf(*dataset, field, control);
+}
