@@ -16,6 +16,7 @@
 #include "report/TRapor.h"
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
+#include "store/ServerNotices.h"
 #include "store/StoredSetting.h"
 #include "windows/OuterBounds.h"
 #include "windows/PanelStatusBar.h"
@@ -360,6 +361,7 @@ void TForm1::FormShow()
 {
     LoadSettings();
     prepareBoard();
+    startServerWatch();
     // After the board is filled, as the Adet warning: the ticks go on under the box.
     const QString problem = m_settingsFile.problemMessage();
     if (!problem.isEmpty())

@@ -21,6 +21,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class OuterBounds;
+class ServerNotices;
 class TrayLamp;
 
 // The main window: banner, command bar, the station board, status bar, tray icon, Timer1.
@@ -93,6 +94,12 @@ public:
     QString cellText(int row, int column) const;
     int boardRowCount() const override; // account rows, without the header
 
+    // On a server: another counter wrote Hesap, or the connection is back. Refreshes the board at
+    // once, or, while a dialog holds an account's pending values, as soon as it no longer does.
+    void boardChangedElsewhere();
+    void watchServer(); // the watch timer's step: the connection, and a refresh that waited
+    ServerNotices* serverNotices() const { return m_notices.get(); }
+
 public slots:
     void SpeedButton1Click(); // Open account   (TForm1Accounts.cpp)
     void SpeedButton2Click(); // Close account  (TForm1Accounts.cpp)
@@ -132,6 +139,8 @@ private:
     BoardRowCount readAdetForBoard();
     void showAdetWarning();
     Dataset* settingsDataset() const { return m_shared.ayarlar; }
+    void startServerWatch();
+    bool boardBusy() const;
 
     Database& m_db;
     SharedDatasets m_shared;
@@ -145,6 +154,9 @@ private:
     bool m_exitRequested = false;      // the event loop was asked to end
     bool m_adetWarningPending = false; // the board took its fallback rows; the box waits for the screen
     OuterBounds* m_bounds = nullptr;
+    std::unique_ptr<ServerNotices> m_notices;
+    QTimer* m_serverWatch = nullptr; // on a server only; never the metering timer
+    bool m_boardStale = false;       // another counter wrote Hesap while a dialog held an account
 };
 
 extern TForm1* Form1;

@@ -295,6 +295,34 @@ void Database::begin()
     m_inTransaction = true;
 }
 
+void Database::announceChange(const QString& table)
+{
+    if (!isServer())
+        return;
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("select pg_notify(?, ?)"));
+    query.addBindValue(changeChannel());
+    query.addBindValue(table);
+    if (!query.exec())
+        throw KorvelantError(writeFailure(table, query.lastError()));
+}
+
+bool Database::isConnected() const
+{
+    return !isServer() || PostgresConnection::isAlive(connection());
+}
+
+bool Database::reconnect()
+{
+    if (!isServer())
+        return true;
+    QSqlDatabase connection = this->connection();
+    connection.close();
+    ++m_generation;
+    m_inTransaction = false;
+    return connection.open();
+}
+
 void Database::lockUntilCommit(qint64 key)
 {
     if (!m_inTransaction)

@@ -39,6 +39,19 @@ public:
     // The one connection; its driver() gives the server's notifications.
     QSqlDatabase connection() const;
 
+    // The channel of the server's notifications on which every write names its table, so the
+    // other counters read it again.
+    static QString changeChannel() { return QStringLiteral("korvelant"); }
+    // On a server: tells the other counters that table was written, as part of the transaction the
+    // write is in. Nothing on a file.
+    void announceChange(const QString& table);
+    // On a server: whether the connection is up; a file always is.
+    bool isConnected() const;
+    // Opens a lost connection to the server again; false while it cannot be reached. Prepared
+    // statements of the old connection are gone: connectionGeneration() tells their owners.
+    bool reconnect();
+    int connectionGeneration() const { return m_generation; }
+
     // The schema version: PRAGMA user_version in the file, the one row of its own table on a server.
     int schemaVersion() const;
     void setSchemaVersion(int version);
@@ -85,6 +98,7 @@ private:
     QString m_connectionName;
     QString m_address; // the server's URI while opening; not kept
     bool m_inTransaction = false;
+    int m_generation = 0;
     QString m_refusal;
     std::function<std::optional<QString>()> m_operatorSource;
 };

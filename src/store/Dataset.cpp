@@ -307,19 +307,31 @@ void Dataset::post()
     m_db.checkWritable();
 
     qint64 rowId = 0;
-    if (m_state == State::Edit) {
-        rowId = row(m_current).rowId;
-        // Written only over the values it was read with, so a change made at another counter since
-        // is never overwritten blindly.
-        const QList<QVariant> read = row(m_current).values;
-        if (m_sql->update(rowId, m_pending, &read) != 1)
-            rereadAfterConflict(rowId);
-    } else {
-        rowId = m_sql->insert(m_pending);
+    QList<QVariant> stored;
+    {
+        // On a server the other counters hear of the write from the transaction that makes it.
+        std::optional<Transaction> transaction;
+        if (m_db.isServer() && !m_db.inTransaction())
+            transaction.emplace(m_db);
+        if (m_state == State::Edit) {
+            rowId = row(m_current).rowId;
+            // Written only over the values it was read with, so a change made at another counter
+            // since is never overwritten blindly.
+            const QList<QVariant> read = row(m_current).values;
+            if (m_sql->update(rowId, m_pending, &read) != 1) {
+                if (transaction)
+                    transaction->rollback();
+                rereadAfterConflict(rowId);
+            }
+        } else {
+            rowId = m_sql->insert(m_pending);
+        }
+        m_db.announceChange(m_table.name);
+        // Read the row back, so keys the database gave it are seen at once.
+        stored = m_sql->select(rowId).value_or(m_pending);
+        if (transaction)
+            transaction->commit();
     }
-
-    // Read the row back, so keys the database gave it are seen at once.
-    const QList<QVariant> stored = m_sql->select(rowId).value_or(m_pending);
     const QList<QVariant> before = m_pending;
     m_rows[m_current] = Row{rowId, stored};
     m_insertRow = -1;
@@ -428,6 +440,7 @@ void Dataset::remove(Deletion deletion)
                 transaction->rollback();
             rereadAfterConflict(rowId);
         }
+        m_db.announceChange(m_table.name);
         if (transaction)
             transaction->commit();
     }

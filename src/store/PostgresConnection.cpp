@@ -17,7 +17,9 @@ namespace {
 PGconn* handleOf(const QSqlDatabase& connection)
 {
     const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+    // Qt names the type by the client library's struct tag.
+    if (handle.isValid() &&
+        (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         return *static_cast<PGconn* const*>(handle.constData());
     return nullptr;
 }
@@ -100,6 +102,12 @@ State state(const QSqlDatabase& connection)
     default:
         return State::Unknown;
     }
+}
+
+bool isAlive(const QSqlDatabase& connection)
+{
+    PGconn* handle = handleOf(connection);
+    return handle && PQstatus(handle) == CONNECTION_OK;
 }
 
 QString failure(const QString& what, const QString& location, const QSqlError& error)

@@ -27,6 +27,8 @@ enum class State
     Unknown
 };
 State state(const QSqlDatabase& connection);
+// Whether the connection is still up, as the client library last saw it; asks the server nothing.
+bool isAlive(const QSqlDatabase& connection);
 
 // The message for a failed statement, in plain words where the cause is known.
 QString failure(const QString& what, const QString& location, const QSqlError& error);

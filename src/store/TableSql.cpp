@@ -247,6 +247,11 @@ void TableSql::bindRange(QSqlQuery& query) const
 
 QSqlQuery& TableSql::prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql)
 {
+    if (m_generation != m_db.connectionGeneration()) {
+        m_countQuery.reset();
+        m_pageQuery.reset();
+        m_generation = m_db.connectionGeneration();
+    }
     if (!slot) {
         auto query = std::make_unique<QSqlQuery>(m_db.connection());
         query->setForwardOnly(true);

@@ -76,6 +76,7 @@ private:
     bool m_placeKey = false; // m_key is a server's row place, carried as block * 65536 + item
     int m_rangeColumn = -1;
     RangeBounds m_bounds;
+    int m_generation = 0; // the connection the prepared statements below belong to
     std::unique_ptr<QSqlQuery> m_countQuery;
     std::unique_ptr<QSqlQuery> m_pageQuery;
 };

@@ -1,0 +1,74 @@
+// The main window beside other counters on one server: the board follows what they write.
+#include "TForm1.h"
+
+#include "accounts/TBitir.h"
+#include "dbwidgets/MessageBox.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
+#include "store/ServerNotices.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int WatchMilliseconds = 1000;
+
+} // namespace
+
+void TForm1::startServerWatch()
+{
+    if (!m_db.isServer() || m_notices)
+        return;
+    m_notices = std::make_unique<ServerNotices>(m_db);
+    connect(m_notices.get(), &ServerNotices::changed, this, [this](const QString& table) {
+        if (table == QLatin1String("Hesap"))
+            boardChangedElsewhere();
+    });
+    connect(m_notices.get(), &ServerNotices::lost, this, [this] {
+        // Shown from the event loop, so the watch goes on trying while the box is open.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                MessageBox::warning(this,
+                                    QStringLiteral("Veritabanı sunucusuyla bağlantı koptu (%1). Bağlantı "
+                                                   "yeniden kuruluyor; kurulunca tahta kendiliğinden "
+                                                   "yenilenir.")
+                                        .arg(m_db.path()));
+            },
+            Qt::QueuedConnection);
+    });
+    // What the other counters wrote meanwhile was never announced here.
+    connect(m_notices.get(), &ServerNotices::restored, this, &TForm1::boardChangedElsewhere);
+    m_serverWatch = new QTimer(this);
+    m_serverWatch->setInterval(WatchMilliseconds);
+    connect(m_serverWatch, &QTimer::timeout, this, &TForm1::watchServer);
+    m_serverWatch->start();
+}
+
+void TForm1::watchServer()
+{
+    if (m_notices)
+        m_notices->check();
+    if (m_boardStale)
+        boardChangedElsewhere();
+}
+
+bool TForm1::boardBusy() const
+{
+    // A new account being typed, or the close dialog on its account: their pending values are the
+    // operator's, and a refresh would store them.
+    return Table1->state() == Dataset::State::Insert ||
+           (Bitir && Bitir->isVisible() && Bitir->accountKod() != 0);
+}
+
+void TForm1::boardChangedElsewhere()
+{
+    if (!m_shown || m_exiting || (m_notices && m_notices->isLost()))
+        return;
+    if (boardBusy()) {
+        m_boardStale = true;
+        return;
+    }
+    m_boardStale = false;
+    Yenile1Click();
+}

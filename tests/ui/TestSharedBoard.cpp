@@ -1,0 +1,188 @@
+// The board of a counter on a server follows what another counter writes, from the server's
+// notifications, without F5; it leaves an open dialog's account alone and comes back after the
+// connection was lost.
+#include "GuiTestMain.h"
+#include "TestServer.h"
+#include "accounts/TBitir.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "board/AccountFlow.h"
+#include "board/Clock.h"
+#include "board/Sounds.h"
+#include "dbwidgets/MessageBox.h"
+#include "store/Database.h"
+#include "store/DatabaseBuilder.h"
+#include "store/Dataset.h"
+#include "store/Money.h"
+#include "store/ServerNotices.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Waits for the server's notification: the event loop reads it from the connection's socket.
+constexpr int NotificationWait = 5000;
+
+} // namespace
+
+class TestSharedBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void accountOpenedElsewhereAppears();
+    void settledElsewhereLeaves();
+    void closeDialogKeepsItsAccount();
+    void lostConnectionWarnsOnceAndRefreshes();
+
+private:
+    // The other counter opens an account.
+    qint64 openElsewhere(const QString& user);
+    int openCount() { return Form1->board().OpenCount; }
+
+    std::unique_ptr<TestServer::ScratchDatabase> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Database> m_other;
+    std::unique_ptr<Dataset> m_otherHesap;
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 21), QTime(14, 5, 0))};
+    RecordingSounds m_sounds;
+};
+
+void TestSharedBoard::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    Clock::setInstance(&m_clock);
+    Sounds::setInstance(&m_sounds);
+    MessageBox::setAutoAnswer(true);
+    MessageBox::shown().clear();
+    m_server = std::make_unique<TestServer::ScratchDatabase>();
+    DatabaseBuilder::create(m_server->address(), false);
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString settings = m_dir->filePath(QStringLiteral("Korvelant.INI"));
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // The settings file is Windows-1254: "ı" is one byte.
+    file.write(QByteArray("[Veritaban\xFD]\r\nAdres=") + m_server->address().toUtf8() + "\r\n");
+    file.close();
+    m_program = std::make_unique<Program>(m_dir->filePath(Database::fileName()), settings);
+    m_program->createWindows();
+    QVERIFY(m_program->database()->isServer());
+    m_program->showMainWindow();
+    Form1->Timer1->stop();
+    m_other = std::make_unique<Database>(m_server->address());
+    m_otherHesap = std::make_unique<Dataset>(*m_other, QStringLiteral("Hesap"));
+    m_otherHesap->open();
+}
+
+void TestSharedBoard::cleanup()
+{
+    m_otherHesap.reset();
+    m_other.reset();
+    if (Form1)
+        Form1->Timer1->stop();
+    if (m_program)
+        m_program->destroyWindows();
+    m_program.reset();
+    m_server.reset();
+    Clock::setInstance(nullptr);
+    Sounds::setInstance(nullptr);
+    MessageBox::setAutoAnswer(false);
+}
+
+qint64 TestSharedBoard::openElsewhere(const QString& user)
+{
+    AccountFlow::AccountEntry entry;
+    entry.Kullanici = user;
+    entry.Bilgisayar = QStringLiteral("PC1");
+    return AccountFlow::openAccount(*m_otherHesap, QStringLiteral("Ayşe"), m_clock.now(), entry);
+}
+
+void TestSharedBoard::accountOpenedElsewhereAppears()
+{
+    QCOMPARE(openCount(), 0);
+    openElsewhere(QStringLiteral("Cem"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
+    QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Cem"));
+    // The refresh leaves the metering running, so the new row is painted.
+    QVERIFY(Form1->Timer1->isActive());
+}
+
+void TestSharedBoard::settledElsewhereLeaves()
+{
+    const qint64 first = openElsewhere(QStringLiteral("Cem"));
+    openElsewhere(QStringLiteral("Deniz"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 2, NotificationWait);
+    Database& other = *m_other;
+    Dataset rapor(other, QStringLiteral("Rapor"));
+    rapor.open();
+    AccountFlow::settleAccount(other, *m_otherHesap, rapor, first, 15);
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
+    QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Deniz"));
+}
+
+void TestSharedBoard::closeDialogKeepsItsAccount()
+{
+    openElsewhere(QStringLiteral("Cem"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
+    Form1->board().SelectedRow = 1;
+    m_clock.set(QDateTime(QDate(2026, 3, 21), QTime(15, 5, 0)));
+    Form1->SpeedButton2Click();
+    QVERIFY(Bitir->isVisible());
+    const qint64 kod = Bitir->accountKod();
+    Form1->Table1->field(QStringLiteral("Alinan")).setMoney(Money::fromWhole(7));
+
+    // The notification comes while the dialog holds the account's pending values: they are not
+    // stored, and the dialog stays on its account.
+    QSignalSpy heard(Form1->serverNotices(), &ServerNotices::changed);
+    openElsewhere(QStringLiteral("Deniz"));
+    QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), NotificationWait);
+    QCOMPARE(openCount(), 1);
+    QVERIFY(Form1->Table1->isEditing());
+    QCOMPARE(Form1->Table1->field(QStringLiteral("Kod")).asInteger(), kod);
+    QCOMPARE(Form1->Table1->field(QStringLiteral("Alinan")).asMoney(), Money::fromWhole(7));
+    QCOMPARE(Bitir->accountKod(), kod);
+
+    // Once the dialog is closed, the next step of the watch refreshes the board.
+    Bitir->Kapat1Click();
+    Form1->watchServer();
+    QCOMPARE(openCount(), 2);
+}
+
+void TestSharedBoard::lostConnectionWarnsOnceAndRefreshes()
+{
+    Database& mine = *m_program->database();
+    // The server ends every connection of the database, as a restart would.
+    TestServer::admin(
+        {QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where datname = "
+                        "'%1'")
+             .arg(m_server->name())});
+    QTRY_VERIFY_WITH_TIMEOUT(!mine.isConnected(), NotificationWait);
+    QVERIFY(m_other->reconnect());
+    openElsewhere(QStringLiteral("Cem")); // while this counter is away: no notification reaches it
+    for (int step = 0; step < 3; ++step)
+        Form1->watchServer();
+    QCoreApplication::processEvents();
+    QVERIFY2(mine.isConnected(), qPrintable(mine.connection().lastError().text()));
+    int warnings = 0;
+    for (const QString& text : MessageBox::shown())
+        warnings += text.contains(QStringLiteral("bağlantı koptu")) ? 1 : 0;
+    QCOMPARE(warnings, 1);
+    // Back: the board read what was missed, and hears the other counter again.
+    QCOMPARE(openCount(), 1);
+    openElsewhere(QStringLiteral("Deniz"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 2, NotificationWait);
+}
+
+KORVELANT_GUI_TEST_MAIN(TestSharedBoard)
+#include "TestSharedBoard.moc"
