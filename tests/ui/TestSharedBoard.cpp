@@ -2,6 +2,8 @@
 // notifications, without F5; it leaves an open dialog's account alone and comes back after the
 // connection was lost.
 #include "GuiTestMain.h"
+#include "ManualClock.h"
+#include "RecordingSounds.h"
 #include "TestServer.h"
 #include "accounts/TBitir.h"
 #include "app/Program.h"
@@ -17,9 +19,9 @@
 #include "store/ServerNotices.h"
 
 #include <QFile>
-#include <QSqlError>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
