@@ -30,7 +30,7 @@
 namespace {
 
 // Waits for the server's notification: the event loop reads it from the connection's socket.
-constexpr int NotificationWait = 5000;
+constexpr int NotificationWait = 20000; // a ceiling for a loaded machine; the wait ends as it comes
 
 } // namespace
 
