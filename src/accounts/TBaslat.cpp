@@ -1,5 +1,6 @@
 #include "TBaslat.h"
 
+#include "store/Schema.h"
 #include "windows/KeyboardOwner.h"
 
 #include "AccountDialogKeys.h"
@@ -137,18 +138,19 @@ void TBaslat::bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler)
         return;
     m_hesap = hesap;
     m_ucretler = ucretler;
-    DBEdit1->setDataField(hesap, QStringLiteral("Tarih"));
-    DBEdit2->setDataField(hesap, QStringLiteral("Kullanici"));
-    DBLookupComboBox1->setDataField(hesap, QStringLiteral("Bilgisayar"));
-    DBLookupComboBox1->setListSource(bilgisayar, QStringLiteral("Bilgisayar"), QStringLiteral("Bilgisayar"));
-    DBLookupComboBox2->setDataField(hesap, QStringLiteral("Secim"));
-    DBLookupComboBox2->setListSource(ucretler, QStringLiteral("Secim"), QStringLiteral("Secim"));
-    DBEdit3->setDataField(hesap, QStringLiteral("SecimUcret"));
-    DBEdit5->setDataField(hesap, QStringLiteral("Basla"));
-    DBEdit11->setDataField(hesap, QStringLiteral("UcretLim"));
-    DBEdit12->setDataField(hesap, QStringLiteral("SaatLim"));
-    DBEdit13->setDataField(hesap, QStringLiteral("DakLim"));
-    DBEdit10->setDataField(hesap, QStringLiteral("Yonetici"));
+    DBEdit1->setDataField(hesap, Schema::Hesap::Tarih);
+    DBEdit2->setDataField(hesap, Schema::Hesap::Kullanici);
+    DBLookupComboBox1->setDataField(hesap, Schema::Hesap::Bilgisayar);
+    DBLookupComboBox1->setListSource(bilgisayar, Schema::Bilgisayar::Bilgisayar,
+                                     Schema::Bilgisayar::Bilgisayar);
+    DBLookupComboBox2->setDataField(hesap, Schema::Hesap::Secim);
+    DBLookupComboBox2->setListSource(ucretler, Schema::Ucretler::Secim, Schema::Ucretler::Secim);
+    DBEdit3->setDataField(hesap, Schema::Hesap::SecimUcret);
+    DBEdit5->setDataField(hesap, Schema::Hesap::Basla);
+    DBEdit11->setDataField(hesap, Schema::Hesap::UcretLim);
+    DBEdit12->setDataField(hesap, Schema::Hesap::SaatLim);
+    DBEdit13->setDataField(hesap, Schema::Hesap::DakLim);
+    DBEdit10->setDataField(hesap, Schema::Hesap::Yonetici);
 }
 
 void TBaslat::runModal()

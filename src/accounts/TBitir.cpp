@@ -7,6 +7,7 @@
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
+#include "store/Schema.h"
 #include "windows/KeyboardOwner.h"
 #include "windows/MeteringControl.h"
 
@@ -201,20 +202,21 @@ void TBitir::bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler, Datase
         disconnect(m_hesap, nullptr, this, nullptr);
     m_hesap = hesap;
     m_ucretler = ucretler;
-    DBEdit2->setDataField(hesap, QStringLiteral("Kullanici"));
-    DBLookupComboBox2->setDataField(hesap, QStringLiteral("Bilgisayar"));
-    DBLookupComboBox2->setListSource(bilgisayar, QStringLiteral("Bilgisayar"), QStringLiteral("Bilgisayar"));
-    DBEdit5->setDataField(hesap, QStringLiteral("Basla"));
-    DBEdit6->setDataField(hesap, QStringLiteral("Bitir"));
-    DBLookupComboBox1->setDataField(hesap, QStringLiteral("Secim"));
-    DBLookupComboBox1->setListSource(ucretler, QStringLiteral("Secim"), QStringLiteral("Secim"));
-    DBEdit11->setDataField(hesap, QStringLiteral("UcretLim"));
-    DBEdit12->setDataField(hesap, QStringLiteral("SaatLim"));
-    DBEdit13->setDataField(hesap, QStringLiteral("DakLim"));
-    DBEdit7->setDataField(hesap, QStringLiteral("Ucret"));
-    DBEdit8->setDataField(hesap, QStringLiteral("Alinan"));
-    DBEdit9->setDataField(hesap, QStringLiteral("Kalan"));
-    DBEdit10->setDataField(hesap, QStringLiteral("Yonetici"));
+    DBEdit2->setDataField(hesap, Schema::Hesap::Kullanici);
+    DBLookupComboBox2->setDataField(hesap, Schema::Hesap::Bilgisayar);
+    DBLookupComboBox2->setListSource(bilgisayar, Schema::Bilgisayar::Bilgisayar,
+                                     Schema::Bilgisayar::Bilgisayar);
+    DBEdit5->setDataField(hesap, Schema::Hesap::Basla);
+    DBEdit6->setDataField(hesap, Schema::Hesap::Bitir);
+    DBLookupComboBox1->setDataField(hesap, Schema::Hesap::Secim);
+    DBLookupComboBox1->setListSource(ucretler, Schema::Ucretler::Secim, Schema::Ucretler::Secim);
+    DBEdit11->setDataField(hesap, Schema::Hesap::UcretLim);
+    DBEdit12->setDataField(hesap, Schema::Hesap::SaatLim);
+    DBEdit13->setDataField(hesap, Schema::Hesap::DakLim);
+    DBEdit7->setDataField(hesap, Schema::Hesap::Ucret);
+    DBEdit8->setDataField(hesap, Schema::Hesap::Alinan);
+    DBEdit9->setDataField(hesap, Schema::Hesap::Kalan);
+    DBEdit10->setDataField(hesap, Schema::Hesap::Yonetici);
     if (!hesap)
         return;
     // A board refresh walks Hesap and leaves it on its last record; once it is over, come back to
@@ -273,7 +275,7 @@ void TBitir::followAccount()
 bool TBitir::isCurrent() const
 {
     return m_hesap && m_kod != 0 && m_hesap->state() != Dataset::State::Insert && m_hesap->recNo() > 0 &&
-           m_hesap->field(QStringLiteral("Kod")).asInteger() == m_kod;
+           m_hesap->field(Schema::Hesap::Kod).asInteger() == m_kod;
 }
 
 bool TBitir::onAccount()
@@ -284,8 +286,8 @@ bool TBitir::onAccount()
 
 void TBitir::rememberAmounts()
 {
-    m_seenFee = m_hesap->field(QStringLiteral("Ucret")).value();
-    m_seenReceived = m_hesap->field(QStringLiteral("Alinan")).value();
+    m_seenFee = m_hesap->field(Schema::Hesap::Ucret).value();
+    m_seenReceived = m_hesap->field(Schema::Hesap::Alinan).value();
 }
 
 void TBitir::FormActivate()
@@ -354,7 +356,7 @@ void TBitir::DBEdit7Change()
     // Never moves Hesap: the text also changes while something else walks the records.
     if (!CloseDialogActive || m_settling || !isCurrent())
         return;
-    const QVariant fee = m_hesap->field(QStringLiteral("Ucret")).value();
+    const QVariant fee = m_hesap->field(Schema::Hesap::Ucret).value();
     if (fee == m_seenFee)
         return;
     m_seenFee = fee;
@@ -365,7 +367,7 @@ void TBitir::DBEdit8Change()
 {
     if (!CloseDialogActive || m_settling || !isCurrent())
         return;
-    Field alinan = m_hesap->field(QStringLiteral("Alinan"));
+    Field alinan = m_hesap->field(Schema::Hesap::Alinan);
     const QVariant received = alinan.value();
     if (received == m_seenReceived)
         return;

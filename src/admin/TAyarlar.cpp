@@ -3,6 +3,7 @@
 #include "dbwidgets/DBCheckBox.h"
 #include "dbwidgets/DBEdit.h"
 #include "store/Dataset.h"
+#include "store/Schema.h"
 #include "windows/MeteringControl.h"
 #include "windows/OuterBounds.h"
 #include "windows/WindowActivation.h"
@@ -35,7 +36,7 @@ TAyarlar::TAyarlar(Database& db, QWidget* parent) : QWidget(parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     new OuterBounds(this, QRect(351, 225, 370, 291));
 
-    ADOTable1 = new Dataset(db, QStringLiteral("Ayarlar"), this);
+    ADOTable1 = new Dataset(db, Schema::Ayarlar::Table, this);
     ADOTable1->setObjectName(QStringLiteral("ADOTable1"));
     ADOTable1->open();
 
@@ -49,14 +50,14 @@ TAyarlar::TAyarlar(Database& db, QWidget* parent) : QWidget(parent)
     Label7->setWordWrap(true);
     Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    DBEdit1 = addEdit(QStringLiteral("DBEdit1"), QStringLiteral("Unvan"), QRect(80, 8, 273, 21));
-    DBEdit2 = addEdit(QStringLiteral("DBEdit2"), QStringLiteral("Yetkili"), QRect(80, 32, 273, 21));
-    DBEdit3 = addEdit(QStringLiteral("DBEdit3"), QStringLiteral("Adres1"), QRect(80, 64, 273, 21));
-    DBEdit4 = addEdit(QStringLiteral("DBEdit4"), QStringLiteral("Adres2"), QRect(80, 88, 273, 21));
-    DBEdit5 = addEdit(QStringLiteral("DBEdit5"), QStringLiteral("Sehir"), QRect(80, 112, 201, 21));
-    DBEdit6 = addEdit(QStringLiteral("DBEdit6"), QStringLiteral("Telefon"), QRect(80, 144, 201, 21));
-    DBEdit7 = addEdit(QStringLiteral("DBEdit7"), QStringLiteral("Yuvarla"), QRect(80, 176, 81, 21));
-    DBEdit8 = addEdit(QStringLiteral("DBEdit8"), QStringLiteral("Adet"), QRect(240, 176, 41, 21));
+    DBEdit1 = addEdit(QStringLiteral("DBEdit1"), Schema::Ayarlar::Unvan, QRect(80, 8, 273, 21));
+    DBEdit2 = addEdit(QStringLiteral("DBEdit2"), Schema::Ayarlar::Yetkili, QRect(80, 32, 273, 21));
+    DBEdit3 = addEdit(QStringLiteral("DBEdit3"), Schema::Ayarlar::Adres1, QRect(80, 64, 273, 21));
+    DBEdit4 = addEdit(QStringLiteral("DBEdit4"), Schema::Ayarlar::Adres2, QRect(80, 88, 273, 21));
+    DBEdit5 = addEdit(QStringLiteral("DBEdit5"), Schema::Ayarlar::Sehir, QRect(80, 112, 201, 21));
+    DBEdit6 = addEdit(QStringLiteral("DBEdit6"), Schema::Ayarlar::Telefon, QRect(80, 144, 201, 21));
+    DBEdit7 = addEdit(QStringLiteral("DBEdit7"), Schema::Ayarlar::Yuvarla, QRect(80, 176, 81, 21));
+    DBEdit8 = addEdit(QStringLiteral("DBEdit8"), Schema::Ayarlar::Adet, QRect(240, 176, 41, 21));
     Label1->setBuddy(DBEdit1);
     Label2->setBuddy(DBEdit2);
     Label3->setBuddy(DBEdit3);
@@ -72,12 +73,12 @@ TAyarlar::TAyarlar(Database& db, QWidget* parent) : QWidget(parent)
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
     DBCheckBox1->setText(QStringLiteral("Ses"));
     DBCheckBox1->setGeometry(8, 16, 49, 17);
-    DBCheckBox1->setDataField(ADOTable1, QStringLiteral("Ses"));
+    DBCheckBox1->setDataField(ADOTable1, Schema::Ayarlar::Ses);
     DBCheckBox2 = new DBCheckBox(GroupBox1);
     DBCheckBox2->setObjectName(QStringLiteral("DBCheckBox2"));
     DBCheckBox2->setText(QStringLiteral("Renk"));
     DBCheckBox2->setGeometry(8, 48, 49, 17);
-    DBCheckBox2->setDataField(ADOTable1, QStringLiteral("Renk"));
+    DBCheckBox2->setDataField(ADOTable1, Schema::Ayarlar::Renk);
 
     BitBtn1 = new QPushButton(QStringLiteral("Kaydet"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

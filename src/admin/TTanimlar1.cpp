@@ -3,6 +3,7 @@
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/DBNavigator.h"
 #include "store/Dataset.h"
+#include "store/Schema.h"
 #include "windows/OuterBounds.h"
 
 #include <QFont>
@@ -35,10 +36,10 @@ TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     new OuterBounds(this, QRect(361, 237, 365, 383));
 
-    Table1 = new Dataset(db, QStringLiteral("Bilgisayar"), this);
+    Table1 = new Dataset(db, Schema::Bilgisayar::Table, this);
     Table1->setObjectName(QStringLiteral("Table1"));
     Table1->open();
-    Table2 = new Dataset(db, QStringLiteral("Ucretler"), this);
+    Table2 = new Dataset(db, Schema::Ucretler::Table, this);
     Table2->setObjectName(QStringLiteral("Table2"));
     Table2->open();
 
@@ -68,9 +69,9 @@ TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
     DBGrid2 = new DBGrid;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataset(Table2);
-    DBGrid2->addColumn(QStringLiteral("No"), 41);
-    DBGrid2->addColumn(QStringLiteral("Secim"), 111);
-    DBGrid2->addColumn(QStringLiteral("Ucret"), 158);
+    DBGrid2->addColumn(Schema::Ucretler::No, 41);
+    DBGrid2->addColumn(Schema::Ucretler::Secim, 111);
+    DBGrid2->addColumn(Schema::Ucretler::Ucret, 158);
     TabSheet2 = page(DBNavigator2, DBGrid2);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     const QFont regular(QStringLiteral("MS Sans Serif"), 8);

@@ -16,6 +16,7 @@
 #include "report/TRapor.h"
 #include "store/Dataset.h"
 #include "store/KorvelantError.h"
+#include "store/Schema.h"
 #include "store/ServerNotices.h"
 #include "store/StoredSetting.h"
 #include "windows/OuterBounds.h"
@@ -74,7 +75,7 @@ TForm1::TForm1(Database& db, QWidget* parent) : QMainWindow(parent), m_db(db)
     setFont(font);
     setContentsMargins(5, 5, 5, 5);
 
-    Table1 = new Dataset(db, QStringLiteral("Hesap"), this);
+    Table1 = new Dataset(db, Schema::Hesap::Table, this);
     Table1->setObjectName(QStringLiteral("Table1"));
 
     auto* client = new QWidget(this);
@@ -377,7 +378,7 @@ void TForm1::FormActivate()
         return;
     if (!ayarlar->isOpen())
         ayarlar->open();
-    StaticText1->setText(ayarlar->field(QStringLiteral("Unvan")).asString());
+    StaticText1->setText(ayarlar->field(Schema::Ayarlar::Unvan).asString());
 }
 
 void TForm1::FormResize()
@@ -433,12 +434,12 @@ QString TForm1::adetText() const
     Dataset* ayarlar = settingsDataset();
     if (!ayarlar)
         return QString();
-    const Field adet = ayarlar->field(QStringLiteral("Adet"));
+    const Field adet = ayarlar->field(Schema::Ayarlar::Adet);
     // A value typed in the settings window and not yet stored is the dataset's; otherwise the file
     // tells a stored text apart from a number.
     if (ayarlar->isEditing() || adet.isNull())
         return adet.editText();
-    return StoredSetting::text(m_db, QStringLiteral("Adet"));
+    return StoredSetting::text(m_db, Schema::Ayarlar::Adet);
 }
 
 BoardRowCount TForm1::readAdetForBoard()

@@ -16,6 +16,7 @@
 #include "store/ReportHeader.h"
 #include "store/ReportTotals.h"
 #include "store/ReportTotalsQuery.h"
+#include "store/Schema.h"
 #include "windows/OuterBounds.h"
 #include "windows/PanelStatusBar.h"
 #include "windows/WindowActivation.h"
@@ -76,7 +77,7 @@ TRapor::TRapor(Database& db, QWidget* parent)
     setWindowFlag(Qt::Window, true);
     new OuterBounds(this, QRect(233, 268, 670, 444));
 
-    Table1 = new Dataset(db, QStringLiteral("Rapor"), this);
+    Table1 = new Dataset(db, Schema::Rapor::Table, this);
     Table1->setObjectName(QStringLiteral("Table1"));
     // Nothing is loaded until the window applies its range.
     Table1->setRange({Schema::Rapor::Tarih, QDate(), QDate()});
@@ -158,16 +159,16 @@ void TRapor::buildGrid()
     const QFont sansBold(QStringLiteral("MS Sans Serif"), 8, QFont::Bold);
 
     DBGrid1->setDataset(Table1);
-    DBGrid1->addColumn(QStringLiteral("Tarih"), 69, tooltip);
-    DBGrid1->addColumn(QStringLiteral("Kullanici"), 76, window);
-    DBGrid1->addColumn(QStringLiteral("Bilgisayar"), 52, window);
-    DBGrid1->addColumn(QStringLiteral("Secim"), 60, window);
-    DBGrid1->addColumn(QStringLiteral("Basla"), 52, window);
-    DBGrid1->addColumn(QStringLiteral("Bitir"), 53, window);
-    DBGrid1->addColumn(QStringLiteral("Ucret"), 71, QColor(Qt::blue), tahomaBold, window, true);
-    DBGrid1->addColumn(QStringLiteral("Alinan"), 71, tooltip, sansBold, windowText, true);
-    DBGrid1->addColumn(QStringLiteral("Kalan"), 69, QColor(Qt::red), tahomaBold, captionText, true);
-    DBGrid1->addColumn(QStringLiteral("Yonetici"), 58, window);
+    DBGrid1->addColumn(Schema::Rapor::Tarih, 69, tooltip);
+    DBGrid1->addColumn(Schema::Rapor::Kullanici, 76, window);
+    DBGrid1->addColumn(Schema::Rapor::Bilgisayar, 52, window);
+    DBGrid1->addColumn(Schema::Rapor::Secim, 60, window);
+    DBGrid1->addColumn(Schema::Rapor::Basla, 52, window);
+    DBGrid1->addColumn(Schema::Rapor::Bitir, 53, window);
+    DBGrid1->addColumn(Schema::Rapor::Ucret, 71, QColor(Qt::blue), tahomaBold, window, true);
+    DBGrid1->addColumn(Schema::Rapor::Alinan, 71, tooltip, sansBold, windowText, true);
+    DBGrid1->addColumn(Schema::Rapor::Kalan, 69, QColor(Qt::red), tahomaBold, captionText, true);
+    DBGrid1->addColumn(Schema::Rapor::Yonetici, 58, window);
     setCentralWidget(DBGrid1);
 }
 
@@ -227,12 +228,12 @@ ReportHeader TRapor::currentHeader() const
         return ReportHeader::read(m_db);
     Dataset& settings = *m_ayarlar;
     ReportHeader header;
-    header.unvan = settings.field(QStringLiteral("Unvan")).asString();
-    header.adres1 = settings.field(QStringLiteral("Adres1")).asString();
-    header.adres2 = settings.field(QStringLiteral("Adres2")).asString();
-    header.sehir = settings.field(QStringLiteral("Sehir")).asString();
-    header.telefon = settings.field(QStringLiteral("Telefon")).asString();
-    header.yetkili = settings.field(QStringLiteral("Yetkili")).asString();
+    header.unvan = settings.field(Schema::Ayarlar::Unvan).asString();
+    header.adres1 = settings.field(Schema::Ayarlar::Adres1).asString();
+    header.adres2 = settings.field(Schema::Ayarlar::Adres2).asString();
+    header.sehir = settings.field(Schema::Ayarlar::Sehir).asString();
+    header.telefon = settings.field(Schema::Ayarlar::Telefon).asString();
+    header.yetkili = settings.field(Schema::Ayarlar::Yetkili).asString();
     return header;
 }
 
