@@ -7,6 +7,8 @@
 #include "store/KorvelantError.h"
 #include "store/Money.h"
 
+#include "ChildProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -15,17 +17,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <fcntl.h>
 #include <optional>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -61,52 +54,17 @@ struct Run
 Run runAndKill(const QByteArray& program, const QString& database, quint64 seed, qint64 firstNumber,
                int linesBeforeKill, const QString& errorFile)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        qFatal("pipe: %s", strerror(errno));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    const QByteArray errorPath = QFile::encodeName(errorFile);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    const QByteArray dbArg = QFile::encodeName(database);
-    const QByteArray seedArg = QByteArray::number(seed);
-    const QByteArray numberArg = QByteArray::number(firstNumber);
-    char* args[] = {const_cast<char*>(program.constData()), const_cast<char*>(dbArg.constData()),
-                    const_cast<char*>(seedArg.constData()), const_cast<char*>(numberArg.constData()),
-                    nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.constData(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0)
-        qFatal("cannot start %s: %s", program.constData(), strerror(spawned));
-
+    ChildProgram child(
+        program, {QFile::encodeName(database), QByteArray::number(seed), QByteArray::number(firstNumber)},
+        errorFile);
     Run run;
-    FILE* output = fdopen(pipeEnds[0], "r");
-    char* line = nullptr;
-    size_t capacity = 0;
-    bool killed = false;
-    // Blocking reads: the kill follows the N-th line as soon as it arrives, wherever the program is.
-    while (getline(&line, &capacity, output) > 0) {
-        run.lines << QString::fromUtf8(line).trimmed();
-        if (!killed && run.lines.size() >= linesBeforeKill) {
-            kill(child, SIGKILL);
-            killed = true;
-        }
-    }
-    free(line);
-    fclose(output);
-    if (!killed)
-        kill(child, SIGKILL); // it ended on its own; reaped below and reported as a failure
-    waitpid(child, &run.status, 0);
-    QFile errors(errorFile);
-    if (errors.open(QIODevice::ReadOnly))
-        run.errors = QString::fromUtf8(errors.readAll());
+    QString line;
+    while (run.lines.size() < linesBeforeKill && child.readLine(line))
+        run.lines << line;
+    child.kill();
+    run.status = child.finish();
+    run.lines << child.rest();
+    run.errors = child.errors();
     return run;
 }
 
@@ -284,7 +242,7 @@ void TestCrashSafety::killedWhileOpeningAndSettling()
                                     .arg(QString::fromUtf8(program))
                                     .arg(lines)
                                     .arg(run.errors);
-        QVERIFY2(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL, qPrintable(context));
+        QVERIFY2(ChildProgram::killedBySignal(run.status), qPrintable(context));
         QVERIFY2(run.lines.size() >= lines, qPrintable(context));
         checkDatabase(path, run, ledger);
         if (QTest::currentTestFailed()) {
