@@ -9,6 +9,7 @@
 #include "store/KorvelantError.h"
 #include "store/Money.h"
 
+#include <QScopeGuard>
 #include <exception>
 
 using namespace Schema;
@@ -85,6 +86,12 @@ void MeteringCycle::Timer1Timer()
     if (m_board.OpenCount == 0) {
         // Off first, so the message never stacks under the ticks that would follow it.
         m_view.stopTimer();
+        // Another counter's change refreshes the board and switches the timer on while the box is
+        // open; the box already says it.
+        if (m_noAccountShowing)
+            return;
+        m_noAccountShowing = true;
+        const auto shown = qScopeGuard([this] { m_noAccountShowing = false; });
         m_view.showNoAccountMessage();
         return;
     }

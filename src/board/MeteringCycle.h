@@ -64,4 +64,5 @@ private:
     int m_sesColumn = -1;
     bool m_saveFailing = false;
     int m_silencedSaveFailures = 0;
+    bool m_noAccountShowing = false;
 };

@@ -42,6 +42,7 @@ private slots:
     void timeLimit();
     void alarmPhases();
     void noAccountStopsOnce();
+    void noAccountBoxNeverStacks();
     void cursorBeyondTheLastAccount();
     void refreshedMirrorKeepsCursorAndTotal();
     void unpriceableRowAmongGoodOnes_data();
@@ -377,6 +378,34 @@ void TestMeteringCycle::noAccountStopsOnce()
     QCOMPARE(view->buttonCaption, QStringLiteral("unchanged"));
     QCOMPARE(view->saveAttempts, 0);
     QCOMPARE(cycle->CursorRow, 1);
+}
+
+void TestMeteringCycle::noAccountBoxNeverStacks()
+{
+    // While the box is open, another counter's changes refresh the board and switch the timer on:
+    // first still nothing open, then an account opened and settled again.
+    int nested = 0;
+    view->whileMessageOpen = [this, &nested] {
+        if (nested++ > 0)
+            return;
+        view->timerOn = true;
+        tick();
+        addAccount(QStringLiteral("15:05:00"));
+        view->timerOn = true;
+        tick();
+        QCOMPARE(view->paintedRows(), QList<int>{1});
+        board->OpenCount = 0;
+        tick();
+    };
+    tick();
+    QCOMPARE(view->noAccountMessages, 1);
+    QCOMPARE(view->events, (QStringList{"stopTimer", "message", "stopTimer", "stopTimer"}));
+    QVERIFY(!view->timerOn);
+
+    // Once that box is answered, the next tick with nothing open shows it again.
+    view->timerOn = true;
+    tick();
+    QCOMPARE(view->noAccountMessages, 2);
 }
 
 void TestMeteringCycle::cursorBeyondTheLastAccount()

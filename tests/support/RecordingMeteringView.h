@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 // A board without a window: keeps what the metering cycle painted and switched, and can make the
 // settings save fail.
@@ -42,6 +43,9 @@ public:
         ++noAccountMessages;
         // The timer must already be off when the box comes up.
         events.append(timerOn ? QStringLiteral("message while on") : QStringLiteral("message"));
+        // What happens while the modal box is open, from the event loop it runs.
+        if (whileMessageOpen)
+            whileMessageOpen();
     }
     void saveSettings() override
     {
@@ -75,4 +79,5 @@ public:
     int saveAttempts = 0;
     int saves = 0;
     bool failSaves = false;
+    std::function<void()> whileMessageOpen;
 };
