@@ -362,9 +362,28 @@ void Dataset::post()
 
 void Dataset::rereadAfterConflict(qint64 rowId)
 {
-    const std::optional<QList<QVariant>> stored = m_sql->select(rowId);
+    std::optional<QList<QVariant>> stored = m_sql->select(rowId);
     m_pending.clear();
     m_modified = false;
+    if (!stored && m_sql->keyedByPlace() && !m_hasRange) {
+        // The other counter's write moved the record: read the table again. The record is taken
+        // as changed while the table still holds as many records (the settings record is the
+        // only one of its table).
+        const qsizetype before = m_rows.size();
+        const int index = m_current;
+        load();
+        if (m_rows.size() == before && index >= 0 && index < m_rows.size()) {
+            m_current = index;
+            stored = m_rows[index].values;
+        } else {
+            m_current = m_rows.isEmpty() ? -1 : qBound(0, index, int(m_rows.size()) - 1);
+            m_bof = m_eof = m_rows.isEmpty();
+            setState(State::Browse);
+            emit recordsChanged();
+            emit currentChanged();
+            throw gone();
+        }
+    }
     if (stored) {
         m_rows[m_current].values = *stored;
         setState(State::Browse);
@@ -383,9 +402,14 @@ void Dataset::rereadAfterConflict(qint64 rowId)
     setState(State::Browse);
     emit recordsChanged();
     emit currentChanged();
-    throw RecordConflict(RecordConflict::Kind::Gone,
-                         QStringLiteral("%1: bu kayıt başka bir kasada silinmiş; değişiklik yazılmadı (%2).")
-                             .arg(m_table.name, m_db.path()));
+    throw gone();
+}
+
+RecordConflict Dataset::gone() const
+{
+    return RecordConflict(RecordConflict::Kind::Gone,
+                          QStringLiteral("%1: bu kayıt başka bir kasada silinmiş; değişiklik yazılmadı (%2).")
+                              .arg(m_table.name, m_db.path()));
 }
 
 qint64 Dataset::storedCount() const

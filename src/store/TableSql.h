@@ -57,6 +57,8 @@ public:
     // "key = ?" for a statement, and the value to bind for a record's key.
     static QString keyCondition(const Database& db, const TableDef& table);
     static QVariant keyValue(const Database& db, const TableDef& table, qint64 key);
+    // Whether records are known by their place on the server, which every write moves.
+    bool keyedByPlace() const { return m_placeKey; }
 
 private:
     QString keySelect() const;

@@ -95,6 +95,8 @@ private slots:
     void crossedEditIsRefusedAndReadAgain_data();
     void crossedEditIsRefusedAndReadAgain();
     void unchangedRecordIsWritten();
+    void settingsCrossedEditIsRefusedAndReadAgain_data();
+    void settingsCrossedEditIsRefusedAndReadAgain();
     void boardRowsHoldAcrossCounters();
     void ceilingHoldsInARace();
 };
@@ -210,6 +212,61 @@ void TestCounters::unchangedRecordIsWritten()
             f.hesap->post();
             QCOMPARE(f.scalar("select \"Alinan\" from \"Hesap\"").toLongLong(), Money::fromWhole(round));
         }
+    }
+}
+
+void TestCounters::settingsCrossedEditIsRefusedAndReadAgain_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("gone");
+    for (const auto engine : {Schema::Engine::SQLite, Schema::Engine::PostgreSQL}) {
+        const QString name =
+            engine == Schema::Engine::SQLite ? QStringLiteral("file") : QStringLiteral("server");
+        QTest::newRow(qPrintable(name + QStringLiteral(": changed")))
+            << int(engine) << QStringLiteral("update \"Ayarlar\" set \"Unvan\" = 'Öteki Kafe'") << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(": deleted")))
+            << int(engine) << QStringLiteral("delete from \"Ayarlar\"") << true;
+    }
+}
+
+void TestCounters::settingsCrossedEditIsRefusedAndReadAgain()
+{
+    // The settings record has no key of its own; on a server every write moves it.
+    QFETCH(int, engine);
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, gone);
+    AccountFixture f{Schema::Engine(engine)};
+    Dataset ayarlar(f.db, QStringLiteral("Ayarlar"));
+    ayarlar.open();
+    QCOMPARE(ayarlar.recordCount(), 1);
+    // Written here once, so its place is no longer the one the table was made with.
+    ayarlar.edit();
+    ayarlar.field(QStringLiteral("Yetkili")).setString(QStringLiteral("Ayşe"));
+    ayarlar.post();
+    ayarlar.edit();
+    ayarlar.field(QStringLiteral("Yetkili")).setString(QStringLiteral("Cem"));
+    f.sql(elsewhere);
+    try {
+        ayarlar.post();
+        QFAIL("the crossed edit was written");
+    } catch (const RecordConflict& e) {
+        QCOMPARE(e.kind(), gone ? RecordConflict::Kind::Gone : RecordConflict::Kind::Changed);
+        QVERIFY2(e.message().contains(gone ? QStringLiteral("başka bir kasada silinmiş")
+                                           : QStringLiteral("başka bir kasada değiştirilmiş")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!ayarlar.isEditing());
+    QCOMPARE(ayarlar.recordCount(), gone ? 0 : 1);
+    if (!gone) {
+        QCOMPARE(ayarlar.field(QStringLiteral("Unvan")).asString(), QStringLiteral("Öteki Kafe"));
+        QCOMPARE(ayarlar.field(QStringLiteral("Yetkili")).asString(), QStringLiteral("Ayşe"));
+        // Read again as it stands, the next edit is written.
+        ayarlar.edit();
+        ayarlar.field(QStringLiteral("Yetkili")).setString(QStringLiteral("Cem"));
+        ayarlar.post();
+        QCOMPARE(f.scalar("select \"Yetkili\" from \"Ayarlar\"").toString(), QStringLiteral("Cem"));
+        QCOMPARE(f.scalar("select \"Unvan\" from \"Ayarlar\"").toString(), QStringLiteral("Öteki Kafe"));
     }
 }
 
