@@ -7,6 +7,8 @@
 #include "windows/SharedDatasets.h"
 
 #include <QMainWindow>
+#include <QSet>
+#include <QString>
 #include <memory>
 
 class Database;
@@ -97,6 +99,9 @@ public:
     // On a server: another counter wrote Hesap, or the connection is back. Refreshes the board at
     // once, or, while a dialog holds an account's pending values, as soon as it no longer does.
     void boardChangedElsewhere();
+    // Another counter wrote the settings record, the computers or the tariffs: the dataset is read
+    // again at once, or, while it or a dialog's account is being edited, as soon as neither is.
+    void sharedTableChangedElsewhere(const QString& table);
     void watchServer(); // the watch timer's step: the connection, and a refresh that waited
     ServerNotices* serverNotices() const { return m_notices.get(); }
 
@@ -157,6 +162,7 @@ private:
     std::unique_ptr<ServerNotices> m_notices;
     QTimer* m_serverWatch = nullptr; // on a server only; never the metering timer
     bool m_boardStale = false;       // another counter wrote Hesap while a dialog held an account
+    QSet<QString> m_staleTables;     // shared tables another counter wrote, not read again yet
 };
 
 extern TForm1* Form1;

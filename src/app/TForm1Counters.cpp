@@ -23,6 +23,8 @@ void TForm1::startServerWatch()
     connect(m_notices.get(), &ServerNotices::changed, this, [this](const QString& table) {
         if (table == QLatin1String("Hesap"))
             boardChangedElsewhere();
+        else
+            sharedTableChangedElsewhere(table);
     });
     connect(m_notices.get(), &ServerNotices::lost, this, [this] {
         // Shown from the event loop, so the watch goes on trying while the box is open.
@@ -38,7 +40,13 @@ void TForm1::startServerWatch()
             Qt::QueuedConnection);
     });
     // What the other counters wrote meanwhile was never announced here.
-    connect(m_notices.get(), &ServerNotices::restored, this, &TForm1::boardChangedElsewhere);
+    connect(m_notices.get(), &ServerNotices::restored, this, [this] {
+        boardChangedElsewhere();
+        for (const Dataset* shared : {m_shared.ayarlar, m_shared.bilgisayar, m_shared.ucretler}) {
+            if (shared)
+                sharedTableChangedElsewhere(shared->table().name);
+        }
+    });
     m_serverWatch = new QTimer(this);
     m_serverWatch->setInterval(WatchMilliseconds);
     connect(m_serverWatch, &QTimer::timeout, this, &TForm1::watchServer);
@@ -51,6 +59,8 @@ void TForm1::watchServer()
         m_notices->check();
     if (m_boardStale)
         boardChangedElsewhere();
+    if (!m_staleTables.isEmpty())
+        sharedTableChangedElsewhere(QString());
 }
 
 bool TForm1::boardBusy() const
@@ -71,4 +81,26 @@ void TForm1::boardChangedElsewhere()
     }
     m_boardStale = false;
     Yenile1Click();
+}
+
+void TForm1::sharedTableChangedElsewhere(const QString& table)
+{
+    const QList<Dataset*> shared{m_shared.ayarlar, m_shared.bilgisayar, m_shared.ucretler};
+    for (const Dataset* dataset : shared) {
+        if (dataset && dataset->table().name == table)
+            m_staleTables.insert(table);
+    }
+    if (!m_shown || m_exiting || (m_notices && m_notices->isLost()))
+        return;
+    for (Dataset* dataset : shared) {
+        if (!dataset || !m_staleTables.contains(dataset->table().name))
+            continue;
+        // What is being typed into it, or into a dialog's account that looks up in it, is the
+        // operator's; a refresh would store it or move it. A closed one is read when it opens.
+        if (dataset->isOpen() && (dataset->state() != Dataset::State::Browse || boardBusy()))
+            continue;
+        m_staleTables.remove(dataset->table().name);
+        if (dataset->isOpen())
+            dataset->refresh();
+    }
 }

@@ -6,6 +6,7 @@
 #include "RecordingSounds.h"
 #include "TestServer.h"
 #include "accounts/TBitir.h"
+#include "admin/TTanimlar1.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "board/AccountFlow.h"
@@ -46,6 +47,8 @@ private slots:
     void settledElsewhereLeaves();
     void closeDialogKeepsItsAccount();
     void lostConnectionWarnsOnceAndRefreshes();
+    void settingsComputersAndTariffsFollow();
+    void sharedTableBeingEditedWaits();
 
 private:
     // The other counter opens an account.
@@ -184,6 +187,62 @@ void TestSharedBoard::lostConnectionWarnsOnceAndRefreshes()
     QCOMPARE(openCount(), 1);
     openElsewhere(QStringLiteral("Deniz"));
     QTRY_COMPARE_WITH_TIMEOUT(openCount(), 2, NotificationWait);
+}
+
+void TestSharedBoard::settingsComputersAndTariffsFollow()
+{
+    Dataset* computers = Tanimlar1->Table1;
+    Dataset* tariffs = Tanimlar1->Table2;
+    const int computersBefore = computers->recordCount();
+    const int tariffsBefore = tariffs->recordCount();
+    // The other counter changes the rounding step, and adds a computer and a tariff.
+    Dataset ayarlar(*m_other, QStringLiteral("Ayarlar"));
+    ayarlar.open();
+    ayarlar.edit();
+    ayarlar.field(QStringLiteral("Yuvarla")).setMoney(Money::fromWhole(500));
+    ayarlar.post();
+    Dataset otherComputers(*m_other, QStringLiteral("Bilgisayar"));
+    otherComputers.open();
+    otherComputers.append();
+    otherComputers.field(QStringLiteral("Bilgisayar")).setString(QStringLiteral("PC9"));
+    otherComputers.post();
+    Dataset otherTariffs(*m_other, QStringLiteral("Ucretler"));
+    otherTariffs.open();
+    otherTariffs.append();
+    otherTariffs.field(QStringLiteral("Secim")).setString(QStringLiteral("Gece"));
+    otherTariffs.field(QStringLiteral("Ucret")).setMoney(Money::fromWhole(900000));
+    otherTariffs.post();
+
+    // This counter prices with the new step, and its open dialog can pick the new entries.
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->cycle().readRoundingUnit(), 500.0, NotificationWait);
+    QTRY_COMPARE_WITH_TIMEOUT(computers->recordCount(), computersBefore + 1, NotificationWait);
+    QTRY_COMPARE_WITH_TIMEOUT(tariffs->recordCount(), tariffsBefore + 1, NotificationWait);
+    QVERIFY(computers->locate(QStringLiteral("Bilgisayar"), QStringLiteral("PC9")));
+    QVERIFY(tariffs->locate(QStringLiteral("Secim"), QStringLiteral("Gece")));
+}
+
+void TestSharedBoard::sharedTableBeingEditedWaits()
+{
+    Dataset* computers = Tanimlar1->Table1;
+    const int before = computers->recordCount();
+    computers->append();
+    computers->field(QStringLiteral("Bilgisayar")).setString(QStringLiteral("PC7"));
+    QSignalSpy heard(Form1->serverNotices(), &ServerNotices::changed);
+    Dataset otherComputers(*m_other, QStringLiteral("Bilgisayar"));
+    otherComputers.open();
+    otherComputers.append();
+    otherComputers.field(QStringLiteral("Bilgisayar")).setString(QStringLiteral("PC8"));
+    otherComputers.post();
+    QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), NotificationWait);
+    // The computer being typed is neither stored nor lost by a refresh.
+    QCOMPARE(computers->state(), Dataset::State::Insert);
+    QCOMPARE(computers->field(QStringLiteral("Bilgisayar")).asString(), QStringLiteral("PC7"));
+    computers->post();
+    QCOMPARE(computers->recordCount(), before + 1);
+    // Stored: the next step of the watch reads the other counter's computer too.
+    Form1->watchServer();
+    QCOMPARE(computers->recordCount(), before + 2);
+    QVERIFY(computers->locate(QStringLiteral("Bilgisayar"), QStringLiteral("PC8")));
 }
 
 KORVELANT_GUI_TEST_MAIN(TestSharedBoard)
