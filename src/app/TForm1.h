@@ -6,9 +6,9 @@
 #include "windows/MeteringControl.h"
 #include "windows/SharedDatasets.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QSet>
-#include <QString>
 #include <memory>
 
 class Database;
@@ -146,6 +146,8 @@ private:
     Dataset* settingsDataset() const { return m_shared.ayarlar; }
     void startServerWatch();
     bool boardBusy() const;
+    QList<Dataset*> sharedDatasets() const; // the settings record, the computers, the tariffs
+    void refreshSharedDatasets();           // reads again those another counter wrote, where it may
 
     Database& m_db;
     SharedDatasets m_shared;
@@ -162,7 +164,7 @@ private:
     std::unique_ptr<ServerNotices> m_notices;
     QTimer* m_serverWatch = nullptr; // on a server only; never the metering timer
     bool m_boardStale = false;       // another counter wrote Hesap while a dialog held an account
-    QSet<QString> m_staleTables;     // shared tables another counter wrote, not read again yet
+    QSet<Dataset*> m_staleShared;    // shared datasets another counter wrote, not read again yet
 };
 
 extern TForm1* Form1;

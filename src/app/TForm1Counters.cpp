@@ -42,10 +42,11 @@ void TForm1::startServerWatch()
     // What the other counters wrote meanwhile was never announced here.
     connect(m_notices.get(), &ServerNotices::restored, this, [this] {
         boardChangedElsewhere();
-        for (const Dataset* shared : {m_shared.ayarlar, m_shared.bilgisayar, m_shared.ucretler}) {
-            if (shared)
-                sharedTableChangedElsewhere(shared->table().name);
+        for (Dataset* dataset : sharedDatasets()) {
+            if (dataset)
+                m_staleShared.insert(dataset);
         }
+        refreshSharedDatasets();
     });
     m_serverWatch = new QTimer(this);
     m_serverWatch->setInterval(WatchMilliseconds);
@@ -59,8 +60,8 @@ void TForm1::watchServer()
         m_notices->check();
     if (m_boardStale)
         boardChangedElsewhere();
-    if (!m_staleTables.isEmpty())
-        sharedTableChangedElsewhere(QString());
+    if (!m_staleShared.isEmpty())
+        refreshSharedDatasets();
 }
 
 bool TForm1::boardBusy() const
@@ -83,23 +84,31 @@ void TForm1::boardChangedElsewhere()
     Yenile1Click();
 }
 
+QList<Dataset*> TForm1::sharedDatasets() const
+{
+    return {m_shared.ayarlar, m_shared.bilgisayar, m_shared.ucretler};
+}
+
 void TForm1::sharedTableChangedElsewhere(const QString& table)
 {
-    const QList<Dataset*> shared{m_shared.ayarlar, m_shared.bilgisayar, m_shared.ucretler};
-    for (const Dataset* dataset : shared) {
+    for (Dataset* dataset : sharedDatasets()) {
         if (dataset && dataset->table().name == table)
-            m_staleTables.insert(table);
+            m_staleShared.insert(dataset);
     }
+    refreshSharedDatasets();
+}
+
+void TForm1::refreshSharedDatasets()
+{
     if (!m_shown || m_exiting || (m_notices && m_notices->isLost()))
         return;
-    for (Dataset* dataset : shared) {
-        if (!dataset || !m_staleTables.contains(dataset->table().name))
-            continue;
+    const QSet<Dataset*> stale = m_staleShared;
+    for (Dataset* dataset : stale) {
         // What is being typed into it, or into a dialog's account that looks up in it, is the
         // operator's; a refresh would store it or move it. A closed one is read when it opens.
         if (dataset->isOpen() && (dataset->state() != Dataset::State::Browse || boardBusy()))
             continue;
-        m_staleTables.remove(dataset->table().name);
+        m_staleShared.remove(dataset);
         if (dataset->isOpen())
             dataset->refresh();
     }

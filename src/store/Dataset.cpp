@@ -365,24 +365,15 @@ void Dataset::rereadAfterConflict(qint64 rowId)
     std::optional<QList<QVariant>> stored = m_sql->select(rowId);
     m_pending.clear();
     m_modified = false;
-    if (!stored && m_sql->keyedByPlace() && !m_hasRange) {
+    const bool movedOnServer = !stored && m_sql->keyedByPlace() && !m_hasRange;
+    if (movedOnServer) {
         // The other counter's write moved the record: read the table again. The record is taken
         // as changed while the table still holds as many records (the settings record is the
         // only one of its table).
         const qsizetype before = m_rows.size();
-        const int index = m_current;
         load();
-        if (m_rows.size() == before && index >= 0 && index < m_rows.size()) {
-            m_current = index;
-            stored = m_rows[index].values;
-        } else {
-            m_current = m_rows.isEmpty() ? -1 : qBound(0, index, int(m_rows.size()) - 1);
-            m_bof = m_eof = m_rows.isEmpty();
-            setState(State::Browse);
-            emit recordsChanged();
-            emit currentChanged();
-            throw gone();
-        }
+        if (m_rows.size() == before)
+            stored = m_rows[m_current].values;
     }
     if (stored) {
         m_rows[m_current].values = *stored;
@@ -395,21 +386,17 @@ void Dataset::rereadAfterConflict(qint64 rowId)
                            "değişiklikleri yeniden girin.")
                 .arg(m_table.name));
     }
-    m_rows.removeAt(m_current);
+    if (!movedOnServer)
+        m_rows.removeAt(m_current);
     if (m_current >= m_rows.size())
         m_current = m_rows.size() - 1;
     m_bof = m_eof = m_rows.isEmpty();
     setState(State::Browse);
     emit recordsChanged();
     emit currentChanged();
-    throw gone();
-}
-
-RecordConflict Dataset::gone() const
-{
-    return RecordConflict(RecordConflict::Kind::Gone,
-                          QStringLiteral("%1: bu kayıt başka bir kasada silinmiş; değişiklik yazılmadı (%2).")
-                              .arg(m_table.name, m_db.path()));
+    throw RecordConflict(RecordConflict::Kind::Gone,
+                         QStringLiteral("%1: bu kayıt başka bir kasada silinmiş; değişiklik yazılmadı (%2).")
+                             .arg(m_table.name, m_db.path()));
 }
 
 qint64 Dataset::storedCount() const

@@ -15,7 +15,6 @@
 #include <optional>
 
 class Database;
-class RecordConflict;
 class TableSql;
 
 // One dataset over one table, the program's only way to a table. It holds the records of its
@@ -146,7 +145,6 @@ private:
     // The current record was changed or deleted elsewhere after it was read: reads it again,
     // drops the pending values and raises RecordConflict.
     [[noreturn]] void rereadAfterConflict(qint64 rowId);
-    RecordConflict gone() const; // the refusal of a write to a record deleted elsewhere
     void setState(State state);
     QList<QVariant> emptyValues() const;
 

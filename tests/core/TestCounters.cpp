@@ -68,6 +68,29 @@ AccountFlow::AccountEntry entryFor(const QString& user)
     return entry;
 }
 
+// What another counter does to a record after this one read it: the statement, and whether the
+// record is gone afterwards.
+struct CrossedEdit
+{
+    const char* name;
+    const char* elsewhere;
+    bool gone;
+};
+
+// The rows of a crossed-edit test: every case on a file and on the server.
+void addCrossedEditRows(const QList<CrossedEdit>& cases)
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("gone");
+    for (const auto engine : {Schema::Engine::SQLite, Schema::Engine::PostgreSQL}) {
+        const char* where = engine == Schema::Engine::SQLite ? "file" : "server";
+        for (const CrossedEdit& crossed : cases)
+            QTest::addRow("%s: %s", where, crossed.name)
+                << int(engine) << QString::fromUtf8(crossed.elsewhere) << crossed.gone;
+    }
+}
+
 // Both counters run their step at the same moment; returns each one's message, empty on success.
 QPair<QString, QString> race(const QString& address, const std::function<void(Counter&)>& step)
 {
@@ -153,19 +176,9 @@ void TestCounters::settleRaceHasOneWinner()
 
 void TestCounters::crossedEditIsRefusedAndReadAgain_data()
 {
-    QTest::addColumn<int>("engine");
-    QTest::addColumn<QString>("elsewhere");
-    QTest::addColumn<bool>("gone");
-    for (const auto engine : {Schema::Engine::SQLite, Schema::Engine::PostgreSQL}) {
-        const QString name =
-            engine == Schema::Engine::SQLite ? QStringLiteral("file") : QStringLiteral("server");
-        QTest::newRow(qPrintable(name + QStringLiteral(": changed")))
-            << int(engine) << QStringLiteral("update \"Hesap\" set \"Kullanici\" = 'Öteki'") << false;
-        QTest::newRow(qPrintable(name + QStringLiteral(": emptied")))
-            << int(engine) << QStringLiteral("update \"Hesap\" set \"Bitir\" = '15:00:00'") << false;
-        QTest::newRow(qPrintable(name + QStringLiteral(": deleted")))
-            << int(engine) << QStringLiteral("delete from \"Hesap\"") << true;
-    }
+    addCrossedEditRows({{"changed", "update \"Hesap\" set \"Kullanici\" = 'Öteki'", false},
+                        {"emptied", "update \"Hesap\" set \"Bitir\" = '15:00:00'", false},
+                        {"deleted", "delete from \"Hesap\"", true}});
 }
 
 void TestCounters::crossedEditIsRefusedAndReadAgain()
@@ -217,17 +230,8 @@ void TestCounters::unchangedRecordIsWritten()
 
 void TestCounters::settingsCrossedEditIsRefusedAndReadAgain_data()
 {
-    QTest::addColumn<int>("engine");
-    QTest::addColumn<QString>("elsewhere");
-    QTest::addColumn<bool>("gone");
-    for (const auto engine : {Schema::Engine::SQLite, Schema::Engine::PostgreSQL}) {
-        const QString name =
-            engine == Schema::Engine::SQLite ? QStringLiteral("file") : QStringLiteral("server");
-        QTest::newRow(qPrintable(name + QStringLiteral(": changed")))
-            << int(engine) << QStringLiteral("update \"Ayarlar\" set \"Unvan\" = 'Öteki Kafe'") << false;
-        QTest::newRow(qPrintable(name + QStringLiteral(": deleted")))
-            << int(engine) << QStringLiteral("delete from \"Ayarlar\"") << true;
-    }
+    addCrossedEditRows({{"changed", "update \"Ayarlar\" set \"Unvan\" = 'Öteki Kafe'", false},
+                        {"deleted", "delete from \"Ayarlar\"", true}});
 }
 
 void TestCounters::settingsCrossedEditIsRefusedAndReadAgain()

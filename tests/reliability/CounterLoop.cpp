@@ -131,7 +131,6 @@ int main(int argc, char** argv)
         ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0)));
         Clock::setInstance(&clock);
 
-        const qint64 rates[] = {0, 600000, 1000000, 1500000};
         for (;;) {
             // What the server said meanwhile; a pending close waits, as the window's board does.
             QCoreApplication::processEvents();
@@ -152,13 +151,8 @@ int main(int argc, char** argv)
             try {
                 const int open = counter.board.OpenCount;
                 if (open < 3 || (open < 40 && random() % 2 == 0)) {
-                    AccountFlow::AccountEntry entry;
-                    entry.Kullanici = prefix + QString::number(next);
-                    entry.Bilgisayar = QStringLiteral("PC%1").arg(1 + random() % 20);
-                    entry.Secim = QStringLiteral("Normal");
-                    entry.SecimUcret = rates[random() % 4];
-                    if (random() % 3 == 0)
-                        entry.UcretLim = Money::fromWhole(qint64(random() % 5000000));
+                    const AccountFlow::AccountEntry entry =
+                        LoopReport::randomEntry(random, prefix + QString::number(next));
                     AccountFlow::openAccount(hesap, QStringLiteral("Ayşe"), clock.now(), entry);
                     counter.how.insert(entry.Kullanici, QStringLiteral("own"));
                     say(QStringLiteral("open %1").arg(entry.Kullanici));
@@ -170,8 +164,7 @@ int main(int argc, char** argv)
                         AccountFlow::beginClose(counter.board, hesap, 250000.0, Clock::instance());
                     closingName = hesap.field(QStringLiteral("Kullanici")).asString();
                     const qint64 fee = hesap.field(QStringLiteral("Ucret")).asMoney();
-                    const qint64 received =
-                        std::max<qint64>(0, fee + qint64(random() % 2000001) * 100 - 100000000);
+                    const qint64 received = LoopReport::randomReceived(random, fee);
                     hesap.field(QStringLiteral("Alinan")).setEditText(Money::editText(received, QLocale()));
                     AccountFlow::recomputeRemaining(hesap);
                     // Closed with "Kapat": the values stay pending until the next write stores them.

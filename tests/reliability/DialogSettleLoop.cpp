@@ -152,9 +152,7 @@ int main(int argc, char** argv)
         }
         QApplication::setActiveWindow(Bitir);
         const qint64 fee = hesap.field(QStringLiteral("Ucret")).asMoney();
-        qint64 received = fee + qint64(random() % 2000001) * 100 - 100000000;
-        if (received < 0)
-            received = 0;
+        const qint64 received = LoopReport::randomReceived(random, fee);
         typeInto(Bitir->DBEdit8, Money::editText(received, QLocale()));
         KeyTyping::pressKey(Bitir->DBEdit8, Qt::Key_Tab);
         noMessage("typing the received amount");

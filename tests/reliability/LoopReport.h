@@ -1,15 +1,20 @@
 #pragma once
 
+#include "board/AccountFlow.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
+#include "store/KorvelantError.h"
+#include "store/Money.h"
 
 #include "FaultVfs.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -21,7 +26,8 @@
 //   posting NAME FEE RECEIVED REMAINING its Rapor record is being written, the settle not committed
 //   settled NAME FEE RECEIVED REMAINING the settle is committed
 //   refused NAME                        the settle failed at its commit, on a disk that refused
-// Amounts are in ten-thousandths. Accounts are named K1, K2, ... from the first number given.
+// Amounts are in ten-thousandths. Accounts are named K1, K2, ... from the first number given. The
+// crash tests read these lines back with the helpers at the end.
 namespace LoopReport {
 
 // The command line of a loop, DATABASE SEED FIRST-NUMBER; a wrong one ends the program.
@@ -67,6 +73,28 @@ inline void say(const QString& line)
 inline QString amounts(qint64 fee, qint64 received, qint64 remaining)
 {
     return QStringLiteral("%1 %2 %3").arg(fee).arg(received).arg(remaining);
+}
+
+// A new account as the loops enter it: one of twenty computers, one of four rates, now and then a
+// money limit.
+inline AccountFlow::AccountEntry randomEntry(std::mt19937_64& random, const QString& name)
+{
+    static const qint64 rates[] = {0, 600000, 1000000, 1500000};
+    AccountFlow::AccountEntry entry;
+    entry.Kullanici = name;
+    entry.Bilgisayar = QStringLiteral("PC%1").arg(1 + random() % 20);
+    entry.Secim = QStringLiteral("Normal");
+    entry.SecimUcret = rates[random() % 4];
+    if (random() % 3 == 0)
+        entry.UcretLim = Money::fromWhole(qint64(random() % 5000000));
+    return entry;
+}
+
+// What the customer hands over for a fee: up to 10,000 TL below or above it, never below nothing.
+inline qint64 randomReceived(std::mt19937_64& random, qint64 fee)
+{
+    const qint64 received = fee + qint64(random() % 2000001) * 100 - 100000000;
+    return received < 0 ? 0 : received;
 }
 
 // A restarted run goes on from the latest start time left open, as a real clock would.
@@ -131,6 +159,57 @@ inline void checkAgreement(Database& db, Dataset& hesap, Dataset& rapor, const R
     if (hesap.state() != Dataset::State::Edit || hesap.field(QStringLiteral("Kod")).asInteger() != kod ||
         hesap.field(QStringLiteral("Alinan")).asMoney() != received)
         fail(QStringLiteral("the refused account is not current with its entered values"));
+}
+
+// The reading side, for the crash tests.
+
+// A posting's or a settle's three amounts, as amounts() wrote them from parts[from] on.
+struct Amounts
+{
+    qint64 fee = 0;
+    qint64 received = 0;
+    qint64 remaining = 0;
+    bool operator==(const Amounts&) const = default;
+    Amounts& operator+=(const Amounts& other)
+    {
+        fee += other.fee;
+        received += other.received;
+        remaining += other.remaining;
+        return *this;
+    }
+};
+
+inline Amounts readAmounts(const QStringList& parts, int from)
+{
+    return {parts.value(from).toLongLong(), parts.value(from + 1).toLongLong(),
+            parts.value(from + 2).toLongLong()};
+}
+
+// Runs a statement of a check; raises when it fails.
+inline QSqlQuery run(const Database& db, const QString& sql)
+{
+    QSqlQuery query(db.connection());
+    if (!query.exec(sql))
+        throw KorvelantError(query.lastError().text());
+    return query;
+}
+
+// The count of Rapor and its three sums, read with SQL.
+struct ReportSums
+{
+    qint64 count = 0;
+    Amounts sums;
+};
+
+inline ReportSums reportSums(const Database& db)
+{
+    QSqlQuery query =
+        run(db, QStringLiteral("select count(*), coalesce(sum(\"Ucret\"), 0), coalesce(sum(\"Alinan\"), 0), "
+                               "coalesce(sum(\"Kalan\"), 0) from \"Rapor\""));
+    if (!query.next())
+        throw KorvelantError(QStringLiteral("no sums of Rapor"));
+    return {query.value(0).toLongLong(),
+            {query.value(1).toLongLong(), query.value(2).toLongLong(), query.value(3).toLongLong()}};
 }
 
 } // namespace LoopReport

@@ -43,19 +43,13 @@ int main(int argc, char** argv)
 
         LoopReport::reportPostings(rapor);
 
-        const qint64 rates[] = {0, 600000, 1000000, 1500000};
         for (;;) {
             clock.advanceMs(qint64(1 + random() % 900) * 1000);
             board.reload(hesap);
             const bool open = board.OpenCount < 3 || (board.OpenCount < 40 && random() % 2 == 0);
             if (open) {
-                AccountFlow::AccountEntry entry;
-                entry.Kullanici = QStringLiteral("K%1").arg(next);
-                entry.Bilgisayar = QStringLiteral("PC%1").arg(1 + random() % 20);
-                entry.Secim = QStringLiteral("Normal");
-                entry.SecimUcret = rates[random() % 4];
-                if (random() % 3 == 0)
-                    entry.UcretLim = Money::fromWhole(qint64(random() % 5000000));
+                const AccountFlow::AccountEntry entry =
+                    LoopReport::randomEntry(random, QStringLiteral("K%1").arg(next));
                 AccountFlow::openAccount(hesap, QStringLiteral("Ayşe"), clock.now(), entry);
                 say(QStringLiteral("open %1").arg(entry.Kullanici));
                 ++next;
@@ -67,9 +61,7 @@ int main(int argc, char** argv)
             const AccountFlow::Closing closing =
                 AccountFlow::beginClose(board, hesap, 250000.0, Clock::instance());
             const qint64 fee = hesap.field(QStringLiteral("Ucret")).asMoney();
-            qint64 received = fee + qint64(random() % 2000001) * 100 - 100000000;
-            if (received < 0)
-                received = 0;
+            const qint64 received = LoopReport::randomReceived(random, fee);
             hesap.field(QStringLiteral("Alinan")).setEditText(Money::editText(received, QLocale()));
             AccountFlow::recomputeRemaining(hesap);
             if (random() % 8 == 0)

@@ -9,6 +9,7 @@
 #include "store/Money.h"
 
 #include "ChildProgram.h"
+#include "LoopReport.h"
 
 #include <QDir>
 #include <QHash>
@@ -26,13 +27,7 @@
 
 namespace {
 
-struct Amounts
-{
-    qint64 fee = 0;
-    qint64 received = 0;
-    qint64 remaining = 0;
-    bool operator==(const Amounts&) const = default;
-};
+using LoopReport::Amounts;
 
 // What both counters reported over all their runs.
 struct Ledger
@@ -105,14 +100,6 @@ QByteArrayList loopArguments(const QString& address, quint64 seed, const QString
     return {address.toUtf8(), QByteArray::number(seed), prefix.toUtf8(), QByteArray::number(first)};
 }
 
-QSqlQuery exec(const Database& db, const QString& sql)
-{
-    QSqlQuery query(db.connection());
-    if (!query.exec(sql))
-        throw KorvelantError(query.lastError().text());
-    return query;
-}
-
 } // namespace
 
 class TestCountersKilled : public QObject
@@ -142,10 +129,9 @@ void TestCountersKilled::readRun(const QString& prefix, qint64& next, const QStr
             ledger.opened.insert(name);
             ++next;
         } else if (word == QLatin1String("posting") && parts.size() == 5) {
-            posting =
-                qMakePair(name, Amounts{parts[2].toLongLong(), parts[3].toLongLong(), parts[4].toLongLong()});
+            posting = qMakePair(name, LoopReport::readAmounts(parts, 2));
         } else if (word == QLatin1String("settled") && parts.size() == 6) {
-            const Amounts amounts{parts[2].toLongLong(), parts[3].toLongLong(), parts[4].toLongLong()};
+            const Amounts amounts = LoopReport::readAmounts(parts, 2);
             QVERIFY2(posting && posting->first == name && posting->second == amounts, qPrintable(line));
             QVERIFY2(!ledger.settled.contains(name),
                      qPrintable(prefix + QStringLiteral(": settled twice: ") + line));
@@ -188,7 +174,7 @@ void TestCountersKilled::checkServer(Database& db, Ledger& ledger)
     };
     QHash<QString, Record> records;
     for (const QString& table : {QStringLiteral("Hesap"), QStringLiteral("Rapor")}) {
-        QSqlQuery rows = exec(
+        QSqlQuery rows = LoopReport::run(
             db,
             QStringLiteral("select \"Kullanici\", \"Ucret\", \"Alinan\", \"Kalan\" from \"%1\"").arg(table));
         while (rows.next()) {
@@ -223,9 +209,7 @@ void TestCountersKilled::checkServer(Database& db, Ledger& ledger)
         }
         const Amounts& a = it->amounts;
         QCOMPARE(a.remaining, a.fee - Money::fromWhole(Money::roundHalfEven(a.received)));
-        total.fee += a.fee;
-        total.received += a.received;
-        total.remaining += a.remaining;
+        total += a;
     }
     for (const QString& name : std::as_const(ledger.opened))
         QVERIFY2(records.contains(name), qPrintable(name + QStringLiteral(" is lost")));
@@ -234,14 +218,11 @@ void TestCountersKilled::checkServer(Database& db, Ledger& ledger)
                  qPrintable(name + QStringLiteral(": refused as closed, still open")));
 
     // The report's totals are those of the settles, each counted once.
-    QSqlQuery sums = exec(db, QStringLiteral("select count(*), coalesce(sum(\"Ucret\"), 0), "
-                                             "coalesce(sum(\"Alinan\"), 0), coalesce(sum(\"Kalan\"), 0) "
-                                             "from \"Rapor\""));
-    QVERIFY(sums.next());
-    QCOMPARE(sums.value(0).toLongLong(), qint64(ledger.settled.size() + ledger.cutSettlesCommitted));
-    QCOMPARE(sums.value(1).toLongLong(), total.fee);
-    QCOMPARE(sums.value(2).toLongLong(), total.received);
-    QCOMPARE(sums.value(3).toLongLong(), total.remaining);
+    const LoopReport::ReportSums sums = LoopReport::reportSums(db);
+    QCOMPARE(sums.count, qint64(ledger.settled.size() + ledger.cutSettlesCommitted));
+    QCOMPARE(sums.sums.fee, total.fee);
+    QCOMPARE(sums.sums.received, total.received);
+    QCOMPARE(sums.sums.remaining, total.remaining);
 }
 
 void TestCountersKilled::killedBesideAnotherCounter()

@@ -8,6 +8,7 @@
 #include "store/Money.h"
 
 #include "ChildProgram.h"
+#include "LoopReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,7 @@
 
 namespace {
 
-struct Amounts
-{
-    qint64 fee = 0;
-    qint64 received = 0;
-    qint64 remaining = 0;
-    bool operator==(const Amounts&) const = default;
-};
+using LoopReport::Amounts;
 
 // What the killed program reported, over all its runs.
 struct Ledger
@@ -68,14 +63,6 @@ Run runAndKill(const QByteArray& program, const QString& database, quint64 seed,
     return run;
 }
 
-QSqlQuery exec(const Database& db, const QString& sql)
-{
-    QSqlQuery query(db.connection());
-    if (!query.exec(sql))
-        throw KorvelantError(query.lastError().text());
-    return query;
-}
-
 struct Record
 {
     QString table;
@@ -112,7 +99,7 @@ void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger&
         } else if ((parts.value(0) == QLatin1String("posting") ||
                     parts.value(0) == QLatin1String("settled")) &&
                    parts.size() == 5) {
-            const Amounts amounts{parts[2].toLongLong(), parts[3].toLongLong(), parts[4].toLongLong()};
+            const Amounts amounts = LoopReport::readAmounts(parts, 2);
             if (parts[0] == QLatin1String("posting")) {
                 posting = qMakePair(parts[1], amounts);
                 continue;
@@ -134,16 +121,16 @@ void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger&
     }
 
     Database db(path); // opened as the program opens it after a crash
-    QSqlQuery integrity = exec(db, QStringLiteral("PRAGMA integrity_check"));
+    QSqlQuery integrity = LoopReport::run(db, QStringLiteral("PRAGMA integrity_check"));
     QVERIFY(integrity.next());
     QCOMPARE(integrity.value(0).toString(), QStringLiteral("ok"));
-    QSqlQuery journal = exec(db, QStringLiteral("PRAGMA journal_mode"));
+    QSqlQuery journal = LoopReport::run(db, QStringLiteral("PRAGMA journal_mode"));
     QVERIFY(journal.next());
     QCOMPARE(journal.value(0).toString(), QStringLiteral("wal"));
 
     QHash<QString, Record> records;
     for (const QString& table : {QStringLiteral("Hesap"), QStringLiteral("Rapor")}) {
-        QSqlQuery rows = exec(db, QStringLiteral("select * from ") + table);
+        QSqlQuery rows = LoopReport::run(db, QStringLiteral("select * from ") + table);
         while (rows.next()) {
             const QString name = rows.value(QStringLiteral("Kullanici")).toString();
             QVERIFY2(!records.contains(name), qPrintable(name + QStringLiteral(" is there twice")));
@@ -170,7 +157,6 @@ void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger&
     }
 
     QCOMPARE(qsizetype(records.size()), qsizetype(ledger.opened.size()));
-    Amounts reported;
     for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
         const QString& name = it.key();
         QVERIFY2(ledger.opened.contains(name), qPrintable(name + QStringLiteral(" was never opened")));
@@ -193,25 +179,16 @@ void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger&
         QCOMPARE(stored.received, ledger.settled[name].received);
         QCOMPARE(stored.remaining, ledger.settled[name].remaining);
         QCOMPARE(stored.remaining, stored.fee - Money::fromWhole(Money::roundHalfEven(stored.received)));
-        reported.fee += stored.fee;
-        reported.received += stored.received;
-        reported.remaining += stored.remaining;
     }
 
-    QSqlQuery sums =
-        exec(db, QStringLiteral("select count(*), coalesce(sum(Ucret), 0), coalesce(sum(Alinan), 0), "
-                                "coalesce(sum(Kalan), 0) from Rapor"));
-    QVERIFY(sums.next());
-    QCOMPARE(sums.value(0).toLongLong(), qint64(ledger.settled.size()));
-    qint64 fee = 0, received = 0, remaining = 0;
-    for (const Amounts& a : std::as_const(ledger.settled)) {
-        fee += a.fee;
-        received += a.received;
-        remaining += a.remaining;
-    }
-    QCOMPARE(sums.value(1).toLongLong(), fee);
-    QCOMPARE(sums.value(2).toLongLong(), received);
-    QCOMPARE(sums.value(3).toLongLong(), remaining);
+    const LoopReport::ReportSums sums = LoopReport::reportSums(db);
+    QCOMPARE(sums.count, qint64(ledger.settled.size()));
+    Amounts total;
+    for (const Amounts& a : std::as_const(ledger.settled))
+        total += a;
+    QCOMPARE(sums.sums.fee, total.fee);
+    QCOMPARE(sums.sums.received, total.received);
+    QCOMPARE(sums.sums.remaining, total.remaining);
 }
 
 void TestCrashSafety::killedWhileOpeningAndSettling()
