@@ -4,11 +4,11 @@
 // ten years as one grouped statement against the same statement through the sqlite3 C library.
 #include "SettledFixture.h"
 #include "paper/ReportPrintout.h"
-#include "store/ChartSeries.h"
-#include "store/CsvExport.h"
+#include "takings/ChartSeries.h"
+#include "takings/CsvExport.h"
 #include "store/Database.h"
-#include "store/KorvelantError.h"
-#include "store/ReportHeader.h"
+#include "base/KorvelantError.h"
+#include "takings/ReportHeader.h"
 
 #include <QDateTime>
 #include <QFile>

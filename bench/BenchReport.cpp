@@ -4,11 +4,11 @@
 #include "ReportPass.h"
 #include "SettledFixture.h"
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
+#include "upkeep/DatabaseBuilder.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
-#include "store/ReportTotals.h"
-#include "store/ReportTotalsQuery.h"
+#include "base/KorvelantError.h"
+#include "takings/ReportTotals.h"
+#include "takings/ReportTotalsQuery.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -7,13 +7,13 @@
 
 #include "board/AccountFlow.h"
 #include "board/Board.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
+#include "upkeep/DatabaseBuilder.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
-#include "store/ReportTotals.h"
-#include "store/ReportTotalsQuery.h"
+#include "base/KorvelantError.h"
+#include "takings/ReportTotals.h"
+#include "takings/ReportTotalsQuery.h"
 #include "store/ServerAddress.h"
 
 #include <QCoreApplication>

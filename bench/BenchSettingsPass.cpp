@@ -1,6 +1,6 @@
 #include "MeteringBench.h"
 
-#include "store/MainSettings.h"
+#include "settings/MainSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "app/KorvelantApplication.h"
 
-#include "store/MainSettings.h"
+#include "settings/MainSettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

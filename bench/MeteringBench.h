@@ -5,7 +5,7 @@
 #include "TempDatabase.h"
 
 #include "board/Board.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
 

@@ -5,10 +5,10 @@
 #include "RecordingSounds.h"
 #include "app/BoardGrid.h"
 #include "app/TForm1.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -4,8 +4,8 @@
 
 #include "store/Database.h"
 #include "store/Dataset.h"
-#include "store/ReportTotals.h"
-#include "store/ReportTotalsQuery.h"
+#include "takings/ReportTotals.h"
+#include "takings/ReportTotalsQuery.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@ cmake --build build
 
 mkdir -p work-folder
 if [ ! -e work-folder/Korvelant.mdb ]; then
-  build/tools/korvelant-db init --sample work-folder/Korvelant.mdb
+  build/tools/korvelant-db/korvelant-db init --sample work-folder/Korvelant.mdb
 fi
 if [ ! -e work-folder/Alarm1.wav ]; then
   if [ -e assets/Alarm1.wav ]; then

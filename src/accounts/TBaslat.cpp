@@ -6,7 +6,7 @@
 #include "AccountDialogKeys.h"
 #include "DialogInputs.h"
 #include "board/AccountFlow.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"

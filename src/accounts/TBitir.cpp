@@ -6,7 +6,7 @@
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "store/Schema.h"
 #include "windows/KeyboardOwner.h"
 #include "windows/MeteringControl.h"

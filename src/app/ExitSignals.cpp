@@ -1,6 +1,6 @@
 #include "ExitSignals.h"
 
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QSocketNotifier>
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "Fonts.h"
 #include "dbwidgets/MessageBox.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QEvent>
 #include <QLibraryInfo>

@@ -5,7 +5,7 @@
 #include "Program.h"
 #include "QtSounds.h"
 #include "TForm1.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QDialog>
 #include <QSessionManager>

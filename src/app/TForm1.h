@@ -2,7 +2,7 @@
 
 #include "board/Board.h"
 #include "board/MeteringCycle.h"
-#include "store/MainSettings.h"
+#include "settings/MainSettings.h"
 #include "windows/MeteringControl.h"
 #include "windows/SharedDatasets.h"
 

@@ -4,7 +4,7 @@
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
 #include "board/AccountFlow.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
 #include "store/Dataset.h"

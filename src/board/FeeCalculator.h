@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BoardRow.h"
-#include "Clock.h"
+#include "base/Clock.h"
 
 #include <QDate>
 #include <QDateTime>

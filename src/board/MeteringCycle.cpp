@@ -1,13 +1,13 @@
 #include "MeteringCycle.h"
 
 #include "Board.h"
-#include "Clock.h"
+#include "base/Clock.h"
 #include "FeeCalculator.h"
 #include "NumberFormat.h"
 #include "Sounds.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
-#include "store/Money.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
 
 #include <QScopeGuard>
 #include <exception>

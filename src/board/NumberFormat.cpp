@@ -1,6 +1,6 @@
 #include "NumberFormat.h"
 
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "DatasetTableModel.h"
 #include "MessageBox.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "FieldBinding.h"
 
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "board/NumberFormat.h"
 #include "store/Database.h"
-#include "store/ExportFile.h"
-#include "store/KorvelantError.h"
-#include "store/ReportTotalsQuery.h"
+#include "takings/ExportFile.h"
+#include "base/KorvelantError.h"
+#include "takings/ReportTotalsQuery.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/ExportProgress.h"
-#include "store/ReportHeader.h"
-#include "store/ReportRecords.h"
-#include "store/ReportTotals.h"
+#include "takings/ExportProgress.h"
+#include "takings/ReportHeader.h"
+#include "takings/ReportRecords.h"
+#include "takings/ReportTotals.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ExportProgress.h"
+#include "takings/ExportProgress.h"
 
 #include <QString>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "board/NumberFormat.h"
 #include "dbwidgets/FileDialog.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ChartSeries.h"
+#include "takings/ChartSeries.h"
 
 #include <QDate>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "CurrencyCodec.h"
 #include "DateTimeCodec.h"
 #include "IntegerCodec.h"
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "TextCodec.h"
 
 #include <QLocale>

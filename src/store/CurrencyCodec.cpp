@@ -1,6 +1,6 @@
 #include "CurrencyCodec.h"
 
-#include "Money.h"
+#include "base/Money.h"
 
 #include <QLocale>
 

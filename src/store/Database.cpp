@@ -1,6 +1,6 @@
 #include "Database.h"
 
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "PostgresConnection.h"
 #include "Schema.h"
 #include "ServerAddress.h"
@@ -92,14 +92,47 @@ sqlite3* handleOf(const QSqlDatabase& connection)
     return nullptr;
 }
 
+QList<std::shared_ptr<WriteHook>>& installedWriteHooks()
+{
+    static QList<std::shared_ptr<WriteHook>> hooks;
+    return hooks;
+}
+
 } // namespace
+
+void Database::installWriteHook(std::shared_ptr<WriteHook> hook)
+{
+    installedWriteHooks().append(std::move(hook));
+}
+
+bool Database::hooksWatch(const TableDef& table, WriteHook::Kind kind) const
+{
+    for (const std::shared_ptr<WriteHook>& hook : m_writeHooks) {
+        if (hook->watches(table, kind))
+            return true;
+    }
+    return false;
+}
+
+int Database::offerWrite(const WriteHook::Write& write)
+{
+    int taken = 0;
+    for (const std::shared_ptr<WriteHook>& hook : m_writeHooks) {
+        if (hook->watches(write.table, write.kind)) {
+            hook->written(*this, write);
+            ++taken;
+        }
+    }
+    return taken;
+}
 
 QString Database::defaultPath()
 {
     return QDir::current().absoluteFilePath(fileName());
 }
 
-Database::Database(const QString& path) : m_connectionName(uniqueConnectionName())
+Database::Database(const QString& path)
+    : m_connectionName(uniqueConnectionName()), m_writeHooks(installedWriteHooks())
 {
     if (ServerAddress::isAddress(path)) {
         m_path = ServerAddress::withoutPassword(path);
@@ -149,7 +182,8 @@ Database::Database(const QString& path) : m_connectionName(uniqueConnectionName(
     }
 }
 
-Database::Database(const QString& path, NewFile) : m_connectionName(uniqueConnectionName())
+Database::Database(const QString& path, NewFile)
+    : m_connectionName(uniqueConnectionName()), m_writeHooks(installedWriteHooks())
 {
     if (ServerAddress::isAddress(path)) {
         m_path = ServerAddress::withoutPassword(path);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Schema.h"
+#include "WriteHook.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The single connection to "Korvelant.mdb", or to a PostgreSQL server when given a connection URI
@@ -87,6 +90,14 @@ public:
     }
     const std::function<std::optional<QString>()>& operatorSource() const { return m_operatorSource; }
 
+    // Hooks that every database opened afterwards offers its datasets' writes to; the rooms above
+    // the engine install theirs once, before the first database is opened.
+    static void installWriteHook(std::shared_ptr<WriteHook> hook);
+    // Offers a write to the hooks concerned, inside the caller's transaction; returns how many took
+    // it. A hook's error passes on to the caller, whose transaction then rolls back.
+    int offerWrite(const WriteHook::Write& write);
+    bool hooksWatch(const TableDef& table, WriteHook::Kind kind) const;
+
 private:
     bool engineInTransaction() const;
     void openConnection();
@@ -101,6 +112,7 @@ private:
     int m_generation = 0;
     QString m_refusal;
     std::function<std::optional<QString>()> m_operatorSource;
+    QList<std::shared_ptr<WriteHook>> m_writeHooks;
 };
 
 // Begins on construction; rolls back on destruction unless commit() was called. A commit that

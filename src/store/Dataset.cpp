@@ -2,8 +2,7 @@
 
 #include "ColumnCodec.h"
 #include "Database.h"
-#include "DeletionJournal.h"
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "TableSql.h"
 
 #include <optional>
@@ -309,9 +308,11 @@ void Dataset::post()
     qint64 rowId = 0;
     QList<QVariant> stored;
     {
-        // On a server the other counters hear of the write from the transaction that makes it.
+        // On a server the other counters hear of the write from the transaction that makes it, and
+        // what a hook adds to the write is part of it.
+        const WriteHook::Kind kind = m_state == State::Edit ? WriteHook::Kind::Update : WriteHook::Kind::Insert;
         std::optional<Transaction> transaction;
-        if (m_db.isServer() && !m_db.inTransaction())
+        if ((m_db.isServer() || m_db.hooksWatch(m_table, kind)) && !m_db.inTransaction())
             transaction.emplace(m_db);
         if (m_state == State::Edit) {
             rowId = row(m_current).rowId;
@@ -326,6 +327,7 @@ void Dataset::post()
         } else {
             rowId = m_sql->insert(m_pending);
         }
+        m_db.offerWrite({m_table, kind, rowId});
         m_db.announceChange(m_table.name);
         // Read the row back, so keys the database gave it are seen at once.
         stored = m_sql->select(rowId).value_or(m_pending);
@@ -444,8 +446,12 @@ void Dataset::remove(Deletion deletion)
         std::optional<Transaction> transaction;
         if (!m_db.inTransaction())
             transaction.emplace(m_db);
-        if (deletion == Deletion::Journaled)
-            DeletionJournal::record(m_db, m_table, rowId);
+        const WriteHook::Kind kind =
+            deletion == Deletion::Journaled ? WriteHook::Kind::Delete : WriteHook::Kind::Move;
+        // A deletion for good is never made without a journal to keep it.
+        if (m_db.offerWrite({m_table, kind, rowId}) == 0 && kind == WriteHook::Kind::Delete)
+            throw KorvelantError(QStringLiteral("%1: kayıt silinmedi, silinen kayıtların günlüğü yok")
+                                     .arg(m_table.name));
         if (m_sql->remove(rowId) != 1) {
             if (transaction)
                 transaction->rollback();

@@ -2,7 +2,7 @@
 
 #include "ColumnCodec.h"
 #include "Dataset.h"
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 
 const ColumnDef& Field::def() const
 {

@@ -1,6 +1,6 @@
 #include "IntegerCodec.h"
 
-#include "Money.h"
+#include "base/Money.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "PostgresConnection.h"
 
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "Schema.h"
 #include "ServerAddress.h"
 

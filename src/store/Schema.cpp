@@ -1,6 +1,6 @@
 #include "Schema.h"
 
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 
 namespace {
 

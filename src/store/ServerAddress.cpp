@@ -1,6 +1,6 @@
 #include "ServerAddress.h"
 
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

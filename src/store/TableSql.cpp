@@ -1,7 +1,7 @@
 #include "TableSql.h"
 
 #include "Database.h"
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "TextCodec.h"
 
-#include "Money.h"
+#include "base/Money.h"
 
 #include <QLocale>
 

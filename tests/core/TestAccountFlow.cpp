@@ -2,7 +2,7 @@
 #include "AccountFixture.h"
 
 #include "board/BoardRow.h"
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <QLocale>
 #include <QTest>

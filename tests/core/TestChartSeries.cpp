@@ -3,9 +3,9 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
-#include "store/ChartSeries.h"
-#include "store/Money.h"
-#include "store/ReportTotals.h"
+#include "takings/ChartSeries.h"
+#include "base/Money.h"
+#include "takings/ReportTotals.h"
 
 #include <QMap>
 #include <QTest>

@@ -3,7 +3,7 @@
 // limits of the open accounts.
 #include "AccountFixture.h"
 
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <QLocale>
 #include <QTest>

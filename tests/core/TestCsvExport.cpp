@@ -5,8 +5,8 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
-#include "store/CsvExport.h"
-#include "store/ReportTotals.h"
+#include "takings/CsvExport.h"
+#include "takings/ReportTotals.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "FileFault.h"
 #include "TableRows.h"
 
-#include "store/DailyBackupJob.h"
-#include "store/DatabaseBackup.h"
+#include "upkeep/DailyBackupJob.h"
+#include "upkeep/DatabaseBackup.h"
 #include "store/DatabaseLock.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "TempDatabase.h"
 #include "TestServer.h"
 
-#include "store/DatabaseCopy.h"
-#include "store/DbTool.h"
+#include "upkeep/DatabaseCopy.h"
+#include "DbTool.h"
 
 #include <QTest>
 

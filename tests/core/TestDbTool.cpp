@@ -1,7 +1,7 @@
 #include "FileFault.h"
 #include "TempDatabase.h"
 
-#include "store/DbTool.h"
+#include "DbTool.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>

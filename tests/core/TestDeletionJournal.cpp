@@ -3,7 +3,7 @@
 #include "AccountFixture.h"
 #include "DbToolRun.h"
 
-#include "store/DeletionJournal.h"
+#include "takings/DeletionJournal.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

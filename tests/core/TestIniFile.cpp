@@ -1,7 +1,7 @@
 #include "FileFault.h"
 
-#include "store/IniFile.h"
-#include "store/KorvelantError.h"
+#include "settings/IniFile.h"
+#include "base/KorvelantError.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "DamagedFile.h"
 #include "FileFault.h"
 
-#include "store/DatabaseBuilder.h"
-#include "store/IntegrityCheck.h"
+#include "upkeep/DatabaseBuilder.h"
+#include "upkeep/IntegrityCheck.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "FileFault.h"
 
-#include "store/KorvelantError.h"
-#include "store/MainSettings.h"
+#include "base/KorvelantError.h"
+#include "settings/MainSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

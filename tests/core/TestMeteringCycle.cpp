@@ -4,7 +4,7 @@
 #include "TempDatabase.h"
 
 #include "board/Board.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/FeeCalculator.h"
 #include "board/MeteringCycle.h"
 #include "board/NumberFormat.h"

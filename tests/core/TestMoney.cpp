@@ -1,6 +1,6 @@
-#include "store/Money.h"
+#include "base/Money.h"
 
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QTest>
 #include <functional>

@@ -2,10 +2,10 @@
 #include "TempDatabase.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
-#include "store/Money.h"
-#include "store/ReportTotals.h"
-#include "store/ReportTotalsQuery.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
+#include "takings/ReportTotals.h"
+#include "takings/ReportTotalsQuery.h"
 
 #include <QRandomGenerator>
 #include <QTest>

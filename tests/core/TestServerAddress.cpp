@@ -1,4 +1,4 @@
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "store/ServerAddress.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "TempDatabase.h"
 #include "TestServer.h"
 
-#include "store/DbTool.h"
-#include "store/MainSettings.h"
+#include "DbTool.h"
+#include "settings/MainSettings.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "store/IniFile.h"
-#include "store/MainSettings.h"
-#include "store/SettingsLocation.h"
+#include "settings/IniFile.h"
+#include "settings/MainSettings.h"
+#include "settings/SettingsLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 // text that reads back as the same value.
 #include "FuzzCheck.h"
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
+#include "upkeep/DatabaseBuilder.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
-#include "store/Money.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Whole numbers of the settings file: decimal, or hexadecimal after "0x", "0X" or "$", with an
 // optional sign. Anything else gives the key's default.
 #include "FuzzCheck.h"
-#include "store/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <limits>
 

@@ -2,8 +2,8 @@
 // whole-number roundings, each checked against the same sum worked out in 128 bits. A result that
 // leaves the range of an amount is refused, never wrapped.
 #include "FuzzCheck.h"
-#include "store/KorvelantError.h"
-#include "store/Money.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
 
 #include <QList>
 #include <cstring>

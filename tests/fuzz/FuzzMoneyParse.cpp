@@ -2,7 +2,7 @@
 // locale's decimal separator. Whatever is accepted is exact, and the texts the program writes for an
 // amount read back as that amount.
 #include "FuzzCheck.h"
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <QLocale>
 #include <limits>

@@ -3,9 +3,9 @@
 #include "FuzzCheck.h"
 #include "board/AccountFlow.h"
 #include "board/BoardRow.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/FeeCalculator.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QDate>
 #include <QDateTime>

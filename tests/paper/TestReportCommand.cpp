@@ -4,8 +4,8 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
-#include "paper/ReportCommand.h"
-#include "store/CsvExport.h"
+#include "ReportCommand.h"
+#include "takings/CsvExport.h"
 
 #include <QBuffer>
 #include <QDir>

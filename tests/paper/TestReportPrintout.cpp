@@ -7,7 +7,7 @@
 
 #include "board/NumberFormat.h"
 #include "paper/ReportPrintout.h"
-#include "store/ReportTotals.h"
+#include "takings/ReportTotals.h"
 
 #include <QDir>
 #include <QFile>

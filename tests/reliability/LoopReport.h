@@ -3,8 +3,8 @@
 #include "board/AccountFlow.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
-#include "store/Money.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
 
 #include "FaultVfs.h"
 

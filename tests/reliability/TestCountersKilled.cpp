@@ -4,9 +4,9 @@
 // twice, and each counter's board showed what the other wrote.
 #include "TestServer.h"
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
-#include "store/KorvelantError.h"
-#include "store/Money.h"
+#include "upkeep/DatabaseBuilder.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
 
 #include "ChildProgram.h"
 #include "LoopReport.h"

@@ -3,9 +3,9 @@
 // The program takes turns: one drives the settle steps directly, the other drives the windows as
 // the operator does. Both let the disk refuse a settle's commit now and then.
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
-#include "store/KorvelantError.h"
-#include "store/Money.h"
+#include "upkeep/DatabaseBuilder.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
 
 #include "ChildProgram.h"
 #include "LoopReport.h"

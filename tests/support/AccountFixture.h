@@ -4,7 +4,7 @@
 #include "TempDatabase.h"
 #include "board/AccountFlow.h"
 #include "board/Board.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 
 #include <QDateTime>
 #include <QSqlError>

@@ -7,14 +7,14 @@
 #include "accounts/TBitir.h"
 #include "app/BoardGrid.h"
 #include "app/TForm1.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
 #include "store/Dataset.h"
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <QApplication>
 #include <QLineEdit>

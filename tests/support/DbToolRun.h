@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DbTool.h"
+#include "DbTool.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
+#include "upkeep/DatabaseBuilder.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "store/Schema.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/MeteringCycle.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QList>
 #include <QMap>

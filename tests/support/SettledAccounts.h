@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/Database.h"
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QDate>
 #include <QSqlError>

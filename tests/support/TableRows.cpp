@@ -1,6 +1,6 @@
 #include "TableRows.h"
 
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "store/Schema.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>

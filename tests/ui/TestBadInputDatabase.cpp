@@ -4,7 +4,7 @@
 #include "FileFault.h"
 
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include "WindowTestBase.h"
 #include "app/TForm1.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 

@@ -15,7 +15,7 @@
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <QPushButton>
 #include <QSqlQuery>

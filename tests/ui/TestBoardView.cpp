@@ -9,11 +9,11 @@
 #include "app/BoardGrid.h"
 #include "app/TForm1.h"
 #include "app/VirtualKey.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
-#include "store/IniFile.h"
+#include "settings/IniFile.h"
 #include "windows/PanelStatusBar.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "admin/TAyarlar.h"
 #include "app/ExitSignals.h"
 #include "app/TForm1.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 

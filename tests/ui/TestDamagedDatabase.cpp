@@ -6,7 +6,7 @@
 #include "GuiTestMain.h"
 #include "ModalRunner.h"
 
-#include "store/IntegrityCheck.h"
+#include "upkeep/IntegrityCheck.h"
 
 #include <QTest>
 

@@ -9,16 +9,16 @@
 #include "admin/TAyarlar.h"
 #include "admin/TTanimlar1.h"
 #include "app/TForm1.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/DBNavigator.h"
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
-#include "store/DailyBackupJob.h"
-#include "store/DatabaseBackup.h"
+#include "upkeep/DailyBackupJob.h"
+#include "upkeep/DatabaseBackup.h"
 #include "store/DatabaseLock.h"
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -14,11 +14,11 @@
 #include "app/TAbout.h"
 #include "app/TForm1.h"
 #include "app/TrayLamp.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
-#include "store/IniFile.h"
+#include "settings/IniFile.h"
 #include "windows/PanelStatusBar.h"
 
 #include <QAction>

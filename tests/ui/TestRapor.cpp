@@ -5,7 +5,7 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/MessageBox.h"
 #include "paper/ReportPrintout.h"

@@ -6,15 +6,15 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "dbwidgets/FileDialog.h"
 #include "dbwidgets/MessageBox.h"
 #include "paper/ReportPrintout.h"
 #include "report/ReportChart.h"
 #include "report/ReportPreview.h"
 #include "report/TRapor.h"
-#include "store/ChartSeries.h"
-#include "store/CsvExport.h"
+#include "takings/ChartSeries.h"
+#include "takings/CsvExport.h"
 
 #include <QBarSeries>
 #include <QBarSet>

@@ -10,13 +10,13 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "board/AccountFlow.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
+#include "upkeep/DatabaseBuilder.h"
 #include "store/Dataset.h"
-#include "store/Money.h"
+#include "base/Money.h"
 #include "store/ServerNotices.h"
 
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "app/Program.h"
 #include "app/TAbout.h"
 #include "app/TForm1.h"
-#include "board/Clock.h"
+#include "base/Clock.h"
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"

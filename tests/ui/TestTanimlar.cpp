@@ -15,7 +15,7 @@
 #include "dbwidgets/DBLookupComboBox.h"
 #include "dbwidgets/DBNavigator.h"
 #include "dbwidgets/MessageBox.h"
-#include "store/Money.h"
+#include "base/Money.h"
 
 #include <QHeaderView>
 #include <QStatusBar>

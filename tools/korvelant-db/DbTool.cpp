@@ -1,12 +1,12 @@
 #include "DbTool.h"
 
-#include "Database.h"
-#include "DatabaseBuilder.h"
-#include "DatabaseCopy.h"
-#include "DatabaseLock.h"
+#include "store/Database.h"
+#include "upkeep/DatabaseBuilder.h"
+#include "upkeep/DatabaseCopy.h"
+#include "store/DatabaseLock.h"
 #include "DbToolCommands.h"
-#include "KorvelantError.h"
-#include "ServerAddress.h"
+#include "base/KorvelantError.h"
+#include "store/ServerAddress.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "CsvExport.h"
 
-#include "Database.h"
+#include "store/Database.h"
 #include "ExportFile.h"
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 #include "ReportRecords.h"
 #include "ReportTotalsQuery.h"
 

@@ -1,11 +1,11 @@
 #include "DeletionJournal.h"
 
-#include "Database.h"
-#include "KorvelantError.h"
-#include "Money.h"
-#include "Schema.h"
-#include "TableSql.h"
-#include "board/Clock.h"
+#include "store/Database.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
+#include "store/Schema.h"
+#include "store/TableSql.h"
+#include "base/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "DatabaseBackup.h"
 
 #include "DatabaseBuilder.h"
-#include "DatabaseLock.h"
-#include "KorvelantError.h"
+#include "store/DatabaseLock.h"
+#include "base/KorvelantError.h"
 
 #include <QDir>
 #include <QFile>

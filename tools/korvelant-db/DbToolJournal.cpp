@@ -1,7 +1,7 @@
-#include "Database.h"
+#include "store/Database.h"
 #include "DbToolCommands.h"
-#include "DeletionJournal.h"
-#include "KorvelantError.h"
+#include "takings/DeletionJournal.h"
+#include "base/KorvelantError.h"
 
 #include <QAtomicInt>
 #include <QDate>

@@ -1,8 +1,8 @@
-#include "Database.h"
-#include "DatabaseBackup.h"
+#include "store/Database.h"
+#include "upkeep/DatabaseBackup.h"
 #include "DbToolCommands.h"
-#include "KorvelantError.h"
-#include "board/Clock.h"
+#include "base/KorvelantError.h"
+#include "base/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QFile>
 #include <QFileInfo>

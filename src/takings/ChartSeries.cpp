@@ -1,7 +1,7 @@
 #include "ChartSeries.h"
 
-#include "Database.h"
-#include "KorvelantError.h"
+#include "store/Database.h"
+#include "base/KorvelantError.h"
 #include "ReportTotalsQuery.h"
 
 #include <QHash>

@@ -1,13 +1,13 @@
 #include "DatabaseCopy.h"
 
-#include "ColumnCodec.h"
-#include "Database.h"
+#include "store/ColumnCodec.h"
+#include "store/Database.h"
 #include "DatabaseBuilder.h"
-#include "DeletionJournal.h"
-#include "KorvelantError.h"
-#include "Schema.h"
-#include "ServerAddress.h"
-#include "TableSql.h"
+#include "takings/DeletionJournal.h"
+#include "base/KorvelantError.h"
+#include "store/Schema.h"
+#include "store/ServerAddress.h"
+#include "store/TableSql.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "ReportTotalsQuery.h"
 
-#include "Database.h"
-#include "KorvelantError.h"
+#include "store/Database.h"
+#include "base/KorvelantError.h"
 #include "ReportTotals.h"
-#include "Schema.h"
+#include "store/Schema.h"
 
 #include <QSqlError>
 

@@ -1,7 +1,7 @@
 #include "DailyBackupJob.h"
 
 #include "DatabaseBackup.h"
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QMetaObject>
 #include <QThread>

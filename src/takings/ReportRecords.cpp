@@ -1,8 +1,8 @@
 #include "ReportRecords.h"
 
-#include "Database.h"
-#include "KorvelantError.h"
-#include "TableSql.h"
+#include "store/Database.h"
+#include "base/KorvelantError.h"
+#include "store/TableSql.h"
 
 #include <QSqlError>
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "Schema.h"
+#include "store/Schema.h"
 
 class Database;
 class QSqlDatabase;

@@ -1,5 +1,5 @@
-#include "paper/ReportCommand.h"
-#include "store/DbTool.h"
+#include "ReportCommand.h"
+#include "DbTool.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "StoredSetting.h"
 
-#include "Database.h"
-#include "KorvelantError.h"
-#include "Schema.h"
+#include "store/Database.h"
+#include "base/KorvelantError.h"
+#include "store/Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "ExportFile.h"
 
-#include "KorvelantError.h"
+#include "base/KorvelantError.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,11 +1,11 @@
 #include "ReportCommand.h"
 
-#include "ReportPrintout.h"
-#include "store/CsvExport.h"
+#include "paper/ReportPrintout.h"
+#include "takings/CsvExport.h"
 #include "store/Database.h"
-#include "store/DbTool.h"
-#include "store/KorvelantError.h"
-#include "store/ReportHeader.h"
+#include "DbTool.h"
+#include "base/KorvelantError.h"
+#include "takings/ReportHeader.h"
 
 #include <QDate>
 #include <QDateTime>

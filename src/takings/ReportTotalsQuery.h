@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReportTotals.h"
-#include "Schema.h"
+#include "store/Schema.h"
 
 #include <QSqlQuery>
 

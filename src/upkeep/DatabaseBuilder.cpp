@@ -1,11 +1,11 @@
 #include "DatabaseBuilder.h"
 
-#include "Database.h"
-#include "DeletionJournal.h"
-#include "KorvelantError.h"
-#include "Money.h"
-#include "Schema.h"
-#include "ServerAddress.h"
+#include "store/Database.h"
+#include "takings/DeletionJournal.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
+#include "store/Schema.h"
+#include "store/ServerAddress.h"
 
 #include <QAtomicInt>
 #include <QFile>

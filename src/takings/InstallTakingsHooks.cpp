@@ -1,0 +1,15 @@
+// Built into every program that links the engine (see src/CMakeLists.txt), so no database is ever
+// opened without the takings' hooks on its writes.
+#include "DeletionJournalHook.h"
+#include "store/Database.h"
+
+#include <memory>
+
+namespace {
+
+const bool installed = [] {
+    Database::installWriteHook(std::make_shared<DeletionJournalHook>());
+    return true;
+}();
+
+} // namespace
