@@ -3,11 +3,11 @@
 // the PDF's pages per second and its peak memory for growing page counts; the chart's series for
 // ten years as one grouped statement against the same statement through the sqlite3 C library.
 #include "SettledFixture.h"
+#include "base/KorvelantError.h"
 #include "paper/ReportPrintout.h"
+#include "store/Database.h"
 #include "takings/ChartSeries.h"
 #include "takings/CsvExport.h"
-#include "store/Database.h"
-#include "base/KorvelantError.h"
 #include "takings/ReportHeader.h"
 
 #include <QDateTime>

@@ -3,12 +3,12 @@
 // on the same file.
 #include "ReportPass.h"
 #include "SettledFixture.h"
-#include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
 #include "takings/ReportTotals.h"
 #include "takings/ReportTotalsQuery.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -5,16 +5,16 @@
 #include "ManualClock.h"
 #include "ReportPass.h"
 
+#include "base/Clock.h"
+#include "base/KorvelantError.h"
 #include "board/AccountFlow.h"
 #include "board/Board.h"
-#include "base/Clock.h"
 #include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
 #include "store/Dataset.h"
-#include "base/KorvelantError.h"
+#include "store/ServerAddress.h"
 #include "takings/ReportTotals.h"
 #include "takings/ReportTotalsQuery.h"
-#include "store/ServerAddress.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QDate>

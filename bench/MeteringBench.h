@@ -4,8 +4,8 @@
 #include "RecordingSounds.h"
 #include "TempDatabase.h"
 
-#include "board/Board.h"
 #include "base/Clock.h"
+#include "board/Board.h"
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
 

@@ -6,9 +6,9 @@
 #include "app/BoardGrid.h"
 #include "app/TForm1.h"
 #include "base/Clock.h"
+#include "base/Money.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
-#include "base/Money.h"
 
 #include <QCoreApplication>
 #include <QLocale>

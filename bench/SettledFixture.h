@@ -2,8 +2,8 @@
 
 // The benchmarks' database: a million settled accounts over ten years, built once in the temporary
 // folder and kept for the next run.
-#include "upkeep/DatabaseBuilder.h"
 #include "base/KorvelantError.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QDate>
 #include <QDir>

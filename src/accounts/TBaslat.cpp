@@ -5,8 +5,8 @@
 
 #include "AccountDialogKeys.h"
 #include "DialogInputs.h"
-#include "board/AccountFlow.h"
 #include "base/Clock.h"
+#include "board/AccountFlow.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"

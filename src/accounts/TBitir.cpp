@@ -2,11 +2,11 @@
 
 #include "AccountDialogKeys.h"
 #include "DialogInputs.h"
+#include "base/KorvelantError.h"
 #include "board/AccountFlow.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
-#include "base/KorvelantError.h"
 #include "store/Schema.h"
 #include "windows/KeyboardOwner.h"
 #include "windows/MeteringControl.h"

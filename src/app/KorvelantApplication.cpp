@@ -1,8 +1,8 @@
 #include "KorvelantApplication.h"
 
 #include "Fonts.h"
-#include "dbwidgets/MessageBox.h"
 #include "base/KorvelantError.h"
+#include "dbwidgets/MessageBox.h"
 
 #include <QEvent>
 #include <QLibraryInfo>

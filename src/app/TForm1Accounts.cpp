@@ -3,8 +3,8 @@
 
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
-#include "board/AccountFlow.h"
 #include "base/Clock.h"
+#include "board/AccountFlow.h"
 #include "board/MeteringCycle.h"
 #include "board/Sounds.h"
 #include "store/Dataset.h"

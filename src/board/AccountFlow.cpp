@@ -2,12 +2,12 @@
 
 #include "Board.h"
 #include "BoardRow.h"
-#include "base/Clock.h"
 #include "FeeCalculator.h"
-#include "store/Database.h"
-#include "store/Dataset.h"
+#include "base/Clock.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
 
 #include <QList>
 #include <QLocale>

@@ -1,13 +1,13 @@
 #include "MeteringCycle.h"
 
 #include "Board.h"
-#include "base/Clock.h"
 #include "FeeCalculator.h"
 #include "NumberFormat.h"
 #include "Sounds.h"
-#include "store/Dataset.h"
+#include "base/Clock.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Dataset.h"
 
 #include <QScopeGuard>
 #include <exception>

@@ -4,8 +4,8 @@
 #include "DBGridDelegate.h"
 #include "DatasetTableModel.h"
 #include "MessageBox.h"
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
+#include "store/Dataset.h"
 
 #include <QApplication>
 #include <QFocusEvent>

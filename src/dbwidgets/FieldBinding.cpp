@@ -1,7 +1,7 @@
 #include "FieldBinding.h"
 
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
+#include "store/Dataset.h"
 
 #include <QObject>
 #include <QPointer>

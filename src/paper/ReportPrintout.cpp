@@ -1,9 +1,9 @@
 #include "ReportPrintout.h"
 
+#include "base/KorvelantError.h"
 #include "board/NumberFormat.h"
 #include "store/Database.h"
 #include "takings/ExportFile.h"
-#include "base/KorvelantError.h"
 #include "takings/ReportTotalsQuery.h"
 
 #include <QFont>

@@ -1,8 +1,8 @@
 #include "ReportChart.h"
 
+#include "base/KorvelantError.h"
 #include "board/NumberFormat.h"
 #include "dbwidgets/FileDialog.h"
-#include "base/KorvelantError.h"
 
 #include <QBarSeries>
 #include <QBarSet>

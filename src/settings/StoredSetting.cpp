@@ -1,7 +1,7 @@
 #include "StoredSetting.h"
 
-#include "store/Database.h"
 #include "base/KorvelantError.h"
+#include "store/Database.h"
 #include "store/Schema.h"
 
 #include <QSqlError>

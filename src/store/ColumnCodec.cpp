@@ -5,8 +5,8 @@
 #include "CurrencyCodec.h"
 #include "DateTimeCodec.h"
 #include "IntegerCodec.h"
-#include "base/KorvelantError.h"
 #include "TextCodec.h"
+#include "base/KorvelantError.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
 #include "Database.h"
 
-#include "base/KorvelantError.h"
 #include "PostgresConnection.h"
 #include "Schema.h"
 #include "ServerAddress.h"
+#include "base/KorvelantError.h"
 
 #include <QAtomicInt>
 #include <QDir>

@@ -93,6 +93,8 @@ public:
     // Hooks that every database opened afterwards offers its datasets' writes to; the rooms above
     // the engine install theirs once, before the first database is opened.
     static void installWriteHook(std::shared_ptr<WriteHook> hook);
+    // A hook on this database's writes alone, offered after the installed ones.
+    void addWriteHook(std::shared_ptr<WriteHook> hook) { m_writeHooks.append(std::move(hook)); }
     // Offers a write to the hooks concerned, inside the caller's transaction; returns how many took
     // it. A hook's error passes on to the caller, whose transaction then rolls back.
     int offerWrite(const WriteHook::Write& write);

@@ -2,8 +2,8 @@
 
 #include "ColumnCodec.h"
 #include "Database.h"
-#include "base/KorvelantError.h"
 #include "TableSql.h"
+#include "base/KorvelantError.h"
 
 #include <optional>
 
@@ -310,7 +310,8 @@ void Dataset::post()
     {
         // On a server the other counters hear of the write from the transaction that makes it, and
         // what a hook adds to the write is part of it.
-        const WriteHook::Kind kind = m_state == State::Edit ? WriteHook::Kind::Update : WriteHook::Kind::Insert;
+        const WriteHook::Kind kind =
+            m_state == State::Edit ? WriteHook::Kind::Update : WriteHook::Kind::Insert;
         std::optional<Transaction> transaction;
         if ((m_db.isServer() || m_db.hooksWatch(m_table, kind)) && !m_db.inTransaction())
             transaction.emplace(m_db);
@@ -450,8 +451,8 @@ void Dataset::remove(Deletion deletion)
             deletion == Deletion::Journaled ? WriteHook::Kind::Delete : WriteHook::Kind::Move;
         // A deletion for good is never made without a journal to keep it.
         if (m_db.offerWrite({m_table, kind, rowId}) == 0 && kind == WriteHook::Kind::Delete)
-            throw KorvelantError(QStringLiteral("%1: kayıt silinmedi, silinen kayıtların günlüğü yok")
-                                     .arg(m_table.name));
+            throw KorvelantError(
+                QStringLiteral("%1: kayıt silinmedi, silinen kayıtların günlüğü yok").arg(m_table.name));
         if (m_sql->remove(rowId) != 1) {
             if (transaction)
                 transaction->rollback();

@@ -1,8 +1,8 @@
 #include "PostgresConnection.h"
 
-#include "base/KorvelantError.h"
 #include "Schema.h"
 #include "ServerAddress.h"
+#include "base/KorvelantError.h"
 
 #include <QSet>
 #include <QSqlDriver>

@@ -1,8 +1,8 @@
 #include "ChartSeries.h"
 
-#include "store/Database.h"
-#include "base/KorvelantError.h"
 #include "ReportTotalsQuery.h"
+#include "base/KorvelantError.h"
+#include "store/Database.h"
 
 #include <QHash>
 #include <QSqlError>

@@ -1,10 +1,10 @@
 #include "CsvExport.h"
 
-#include "store/Database.h"
 #include "ExportFile.h"
-#include "base/KorvelantError.h"
 #include "ReportRecords.h"
 #include "ReportTotalsQuery.h"
+#include "base/KorvelantError.h"
+#include "store/Database.h"
 
 #include <QByteArrayView>
 #include <QIODevice>

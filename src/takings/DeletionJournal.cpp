@@ -1,11 +1,11 @@
 #include "DeletionJournal.h"
 
-#include "store/Database.h"
+#include "base/Clock.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Database.h"
 #include "store/Schema.h"
 #include "store/TableSql.h"
-#include "base/Clock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

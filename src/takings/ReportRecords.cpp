@@ -1,7 +1,7 @@
 #include "ReportRecords.h"
 
-#include "store/Database.h"
 #include "base/KorvelantError.h"
+#include "store/Database.h"
 #include "store/TableSql.h"
 
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #include "ReportTotalsQuery.h"
 
-#include "store/Database.h"
-#include "base/KorvelantError.h"
 #include "ReportTotals.h"
+#include "base/KorvelantError.h"
+#include "store/Database.h"
 #include "store/Schema.h"
 
 #include <QSqlError>

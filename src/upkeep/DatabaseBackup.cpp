@@ -1,8 +1,8 @@
 #include "DatabaseBackup.h"
 
 #include "DatabaseBuilder.h"
-#include "store/DatabaseLock.h"
 #include "base/KorvelantError.h"
+#include "store/DatabaseLock.h"
 
 #include <QDir>
 #include <QFile>

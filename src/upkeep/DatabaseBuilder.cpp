@@ -1,11 +1,11 @@
 #include "DatabaseBuilder.h"
 
-#include "store/Database.h"
-#include "takings/DeletionJournal.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Database.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
+#include "takings/DeletionJournal.h"
 
 #include <QAtomicInt>
 #include <QFile>

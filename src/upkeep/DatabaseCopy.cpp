@@ -1,13 +1,13 @@
 #include "DatabaseCopy.h"
 
+#include "DatabaseBuilder.h"
+#include "base/KorvelantError.h"
 #include "store/ColumnCodec.h"
 #include "store/Database.h"
-#include "DatabaseBuilder.h"
-#include "takings/DeletionJournal.h"
-#include "base/KorvelantError.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/TableSql.h"
+#include "takings/DeletionJournal.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // Opening an account and pricing it for closing, without windows.
 #include "AccountFixture.h"
 
-#include "board/BoardRow.h"
 #include "base/Money.h"
+#include "board/BoardRow.h"
 
 #include <QLocale>
 #include <QTest>

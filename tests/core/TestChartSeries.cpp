@@ -3,8 +3,8 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
-#include "takings/ChartSeries.h"
 #include "base/Money.h"
+#include "takings/ChartSeries.h"
 #include "takings/ReportTotals.h"
 
 #include <QMap>

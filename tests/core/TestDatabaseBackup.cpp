@@ -5,9 +5,9 @@
 #include "FileFault.h"
 #include "TableRows.h"
 
+#include "store/DatabaseLock.h"
 #include "upkeep/DailyBackupJob.h"
 #include "upkeep/DatabaseBackup.h"
-#include "store/DatabaseLock.h"
 
 #include <QDir>
 #include <QFile>

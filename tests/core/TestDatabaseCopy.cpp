@@ -2,8 +2,8 @@
 #include "TempDatabase.h"
 #include "TestServer.h"
 
-#include "upkeep/DatabaseCopy.h"
 #include "DbTool.h"
+#include "upkeep/DatabaseCopy.h"
 
 #include <QTest>
 

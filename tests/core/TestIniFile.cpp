@@ -1,7 +1,7 @@
 #include "FileFault.h"
 
-#include "settings/IniFile.h"
 #include "base/KorvelantError.h"
+#include "settings/IniFile.h"
 
 #include <QDir>
 #include <QFile>

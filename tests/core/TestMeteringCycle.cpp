@@ -3,8 +3,8 @@
 #include "RecordingSounds.h"
 #include "TempDatabase.h"
 
-#include "board/Board.h"
 #include "base/Clock.h"
+#include "board/Board.h"
 #include "board/FeeCalculator.h"
 #include "board/MeteringCycle.h"
 #include "board/NumberFormat.h"

@@ -1,9 +1,9 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
-#include "store/Database.h"
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
 #include "takings/ReportTotals.h"
 #include "takings/ReportTotalsQuery.h"
 

@@ -2,11 +2,11 @@
 // is parsed into the column's type or refused with a message; what is accepted shows again as an edit
 // text that reads back as the same value.
 #include "FuzzCheck.h"
-#include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

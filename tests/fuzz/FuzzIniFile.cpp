@@ -2,8 +2,8 @@
 // the metering saves it, and read again. What the program wrote reads back as written, what it does
 // not know is left alone, and a second save with nothing new does not touch the disk.
 #include "FuzzCheck.h"
-#include "settings/IniFile.h"
 #include "base/KorvelantError.h"
+#include "settings/IniFile.h"
 #include "settings/MainSettings.h"
 
 #include <QCoreApplication>

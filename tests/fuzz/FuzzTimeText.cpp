@@ -1,11 +1,11 @@
 // The start and end times the operator may type, as the fee computation and the close command read
 // them: HH:MM:SS, and the fee of any account built from such a text.
 #include "FuzzCheck.h"
+#include "base/Clock.h"
+#include "base/KorvelantError.h"
 #include "board/AccountFlow.h"
 #include "board/BoardRow.h"
-#include "base/Clock.h"
 #include "board/FeeCalculator.h"
-#include "base/KorvelantError.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -17,13 +17,13 @@
 //   notice ADDED REMOVED                  the board was read again after the other counter wrote
 // Amounts are in ten-thousandths. Accounts are named PREFIX1, PREFIX2, ... from the number given.
 #include "ManualClock.h"
-#include "board/AccountFlow.h"
-#include "board/Board.h"
 #include "base/Clock.h"
-#include "store/Database.h"
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "board/AccountFlow.h"
+#include "board/Board.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
 #include "store/ServerNotices.h"
 
 #include "LoopReport.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/KorvelantError.h"
+#include "base/Money.h"
 #include "board/AccountFlow.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
-#include "base/KorvelantError.h"
-#include "base/Money.h"
 
 #include "FaultVfs.h"
 

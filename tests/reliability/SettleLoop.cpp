@@ -2,13 +2,13 @@
 // database named on the command line, until it is killed; now and then a settle meets a disk that
 // refuses its commit. What it reports: LoopReport.h.
 #include "ManualClock.h"
-#include "board/AccountFlow.h"
-#include "board/Board.h"
 #include "base/Clock.h"
-#include "store/Database.h"
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "board/AccountFlow.h"
+#include "board/Board.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
 
 #include "FaultVfs.h"
 #include "LoopReport.h"

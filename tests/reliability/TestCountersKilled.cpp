@@ -3,10 +3,10 @@
 // open or settled, every settle exactly as the counter that made it reported it and none counted
 // twice, and each counter's board showed what the other wrote.
 #include "TestServer.h"
-#include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Database.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include "ChildProgram.h"
 #include "LoopReport.h"

@@ -2,10 +2,10 @@
 // that the database lost nothing, kept nothing half written and holds exactly what was reported.
 // The program takes turns: one drives the settle steps directly, the other drives the windows as
 // the operator does. Both let the disk refuse a settle's commit now and then.
-#include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Database.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include "ChildProgram.h"
 #include "LoopReport.h"

@@ -2,9 +2,9 @@
 
 #include "ManualClock.h"
 #include "TempDatabase.h"
+#include "base/Clock.h"
 #include "board/AccountFlow.h"
 #include "board/Board.h"
-#include "base/Clock.h"
 
 #include <QDateTime>
 #include <QSqlError>

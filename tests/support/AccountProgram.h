@@ -8,13 +8,13 @@
 #include "app/BoardGrid.h"
 #include "app/TForm1.h"
 #include "base/Clock.h"
+#include "base/Money.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
 #include "store/Dataset.h"
-#include "base/Money.h"
 
 #include <QApplication>
 #include <QLineEdit>

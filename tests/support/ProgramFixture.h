@@ -3,11 +3,11 @@
 #include "TableRows.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
-#include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
 #include "store/Schema.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/MeteringCycle.h"
 #include "base/KorvelantError.h"
+#include "board/MeteringCycle.h"
 
 #include <QList>
 #include <QMap>

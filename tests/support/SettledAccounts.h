@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Database.h"
 #include "base/KorvelantError.h"
+#include "store/Database.h"
 
 #include <QDate>
 #include <QSqlError>

@@ -2,14 +2,14 @@
 
 #include "TableRows.h"
 #include "TestServer.h"
-#include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
-#include "store/Dataset.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/TableSql.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QDir>
 #include <QList>

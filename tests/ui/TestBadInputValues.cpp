@@ -11,11 +11,11 @@
 #include "accounts/TBitir.h"
 #include "admin/TAyarlar.h"
 #include "app/TForm1.h"
+#include "base/Money.h"
 #include "board/Board.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
-#include "base/Money.h"
 
 #include <QPushButton>
 #include <QSqlQuery>

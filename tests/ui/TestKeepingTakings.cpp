@@ -10,15 +10,15 @@
 #include "admin/TTanimlar1.h"
 #include "app/TForm1.h"
 #include "base/Clock.h"
+#include "base/Money.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/DBNavigator.h"
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
+#include "store/DatabaseLock.h"
 #include "upkeep/DailyBackupJob.h"
 #include "upkeep/DatabaseBackup.h"
-#include "store/DatabaseLock.h"
-#include "base/Money.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -9,15 +9,15 @@
 #include "admin/TTanimlar1.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
-#include "board/AccountFlow.h"
 #include "base/Clock.h"
+#include "base/Money.h"
+#include "board/AccountFlow.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
 #include "store/Dataset.h"
-#include "base/Money.h"
 #include "store/ServerNotices.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QFile>
 #include <QLocale>

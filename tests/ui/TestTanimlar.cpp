@@ -9,13 +9,13 @@
 #include "accounts/TBaslat.h"
 #include "admin/TTanimlar1.h"
 #include "app/TForm1.h"
+#include "base/Money.h"
 #include "board/Sounds.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "dbwidgets/DBNavigator.h"
 #include "dbwidgets/MessageBox.h"
-#include "base/Money.h"
 
 #include <QHeaderView>
 #include <QStatusBar>

@@ -1,12 +1,12 @@
 #include "DbTool.h"
 
-#include "store/Database.h"
-#include "upkeep/DatabaseBuilder.h"
-#include "upkeep/DatabaseCopy.h"
-#include "store/DatabaseLock.h"
 #include "DbToolCommands.h"
 #include "base/KorvelantError.h"
+#include "store/Database.h"
+#include "store/DatabaseLock.h"
 #include "store/ServerAddress.h"
+#include "upkeep/DatabaseBuilder.h"
+#include "upkeep/DatabaseCopy.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
+#include "DbToolCommands.h"
+#include "base/Clock.h"
+#include "base/KorvelantError.h"
 #include "store/Database.h"
 #include "upkeep/DatabaseBackup.h"
-#include "DbToolCommands.h"
-#include "base/KorvelantError.h"
-#include "base/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>

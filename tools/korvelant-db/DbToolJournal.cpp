@@ -1,7 +1,7 @@
-#include "store/Database.h"
 #include "DbToolCommands.h"
-#include "takings/DeletionJournal.h"
 #include "base/KorvelantError.h"
+#include "store/Database.h"
+#include "takings/DeletionJournal.h"
 
 #include <QAtomicInt>
 #include <QDate>

@@ -1,10 +1,10 @@
 #include "ReportCommand.h"
 
-#include "paper/ReportPrintout.h"
-#include "takings/CsvExport.h"
-#include "store/Database.h"
 #include "DbTool.h"
 #include "base/KorvelantError.h"
+#include "paper/ReportPrintout.h"
+#include "store/Database.h"
+#include "takings/CsvExport.h"
 #include "takings/ReportHeader.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
-#include "ReportCommand.h"
 #include "DbTool.h"
+#include "ReportCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
