@@ -103,6 +103,7 @@ public:
     // again at once, or, while it or a dialog's account is being edited, as soon as neither is.
     void sharedTableChangedElsewhere(const QString& table);
     void watchServer(); // the watch timer's step: the connection, and a refresh that waited
+    void runWaitingRefreshes(); // the refreshes that waited for a dialog or an edit, where they may
     ServerNotices* serverNotices() const { return m_notices.get(); }
 
 public slots:
@@ -146,6 +147,7 @@ private:
     Dataset* settingsDataset() const { return m_shared.ayarlar; }
     void startServerWatch();
     bool boardBusy() const;
+    void dialogEnded(); // a dialog gave the metering back: what waited for it runs next
     QList<Dataset*> sharedDatasets() const; // the settings record, the computers, the tariffs
     void refreshSharedDatasets();           // reads again those another counter wrote, where it may
 

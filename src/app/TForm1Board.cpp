@@ -33,6 +33,7 @@ void TForm1::holdMetering()
 void TForm1::resumeMetering()
 {
     Timer1->start();
+    dialogEnded();
 }
 
 void TForm1::accountsChanged()

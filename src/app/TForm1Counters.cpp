@@ -48,6 +48,12 @@ void TForm1::startServerWatch()
         }
         refreshSharedDatasets();
     });
+    // A refresh that waited for a dialog or an edit runs as soon as that ends, from the event
+    // loop, once the dialog has finished with the dataset.
+    for (Dataset* dataset : QList<Dataset*>{Table1} + sharedDatasets()) {
+        if (dataset)
+            connect(dataset, &Dataset::stateChanged, this, &TForm1::runWaitingRefreshes, Qt::QueuedConnection);
+    }
     m_serverWatch = new QTimer(this);
     m_serverWatch->setInterval(WatchMilliseconds);
     connect(m_serverWatch, &QTimer::timeout, this, &TForm1::watchServer);
@@ -58,10 +64,21 @@ void TForm1::watchServer()
 {
     if (m_notices)
         m_notices->check();
+    runWaitingRefreshes();
+}
+
+void TForm1::runWaitingRefreshes()
+{
     if (m_boardStale)
         boardChangedElsewhere();
     if (!m_staleShared.isEmpty())
         refreshSharedDatasets();
+}
+
+void TForm1::dialogEnded()
+{
+    if (m_notices && (m_boardStale || !m_staleShared.isEmpty()))
+        QMetaObject::invokeMethod(this, &TForm1::runWaitingRefreshes, Qt::QueuedConnection);
 }
 
 bool TForm1::boardBusy() const

@@ -196,9 +196,15 @@ QString ColumnCodec::dateTimeText(const QDateTime& when)
 {
     if (!when.isValid())
         return {};
-    QString text = QLocale().toString(when.date(), shortDateFormat());
-    if (when.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + when.time().toString(QStringLiteral("HH:mm:ss"));
+    return dateTimeText(when.date(), when.time());
+}
+
+QString ColumnCodec::dateTimeText(const QDate& date, const QTime& time)
+{
+    const QLocale locale;
+    QString text = locale.toString(date, locale.dateFormat(QLocale::ShortFormat));
+    if (time != QTime(0, 0))
+        text += QString::asprintf(" %02d:%02d:%02d", time.hour(), time.minute(), time.second());
     return text;
 }
 

@@ -79,6 +79,7 @@ protected:
     static QString shortDateFormat();
     // The date in the short date format, then the time of day only when it is not midnight.
     static QString dateTimeText(const QDateTime& when);
+    static QString dateTimeText(const QDate& date, const QTime& time);
     // A date typed in the short date format (also with one-digit day or month) or the stored form;
     // a time of day may follow after a blank. Invalid when it is none of these.
     static QDateTime parseDateTime(const QString& text);

@@ -350,11 +350,19 @@ bool Database::reconnect()
 {
     if (!isServer())
         return true;
-    QSqlDatabase connection = this->connection();
-    connection.close();
+    // A new driver under a new name: the statements prepared on the old one lose their driver
+    // with it, so letting them go later sends nothing to the new connection.
+    const QString name = uniqueConnectionName();
+    {
+        QSqlDatabase old = connection();
+        QSqlDatabase::cloneDatabase(old, name);
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName = name;
     ++m_generation;
     m_inTransaction = false;
-    return connection.open();
+    return connection().open();
 }
 
 void Database::lockUntilCommit(qint64 key)

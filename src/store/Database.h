@@ -50,8 +50,9 @@ public:
     void announceChange(const QString& table);
     // On a server: whether the connection is up; a file always is.
     bool isConnected() const;
-    // Opens a lost connection to the server again; false while it cannot be reached. Prepared
-    // statements of the old connection are gone: connectionGeneration() tells their owners.
+    // Opens a lost connection to the server again, through a new driver; false while it cannot be
+    // reached. Prepared statements of the old connection are gone: connectionGeneration() tells
+    // their owners.
     bool reconnect();
     int connectionGeneration() const { return m_generation; }
 

@@ -330,8 +330,7 @@ void Dataset::post()
         }
         m_db.offerWrite({m_table, kind, rowId});
         m_db.announceChange(m_table.name);
-        // Read the row back, so keys the database gave it are seen at once.
-        stored = m_sql->select(rowId).value_or(m_pending);
+        stored = writtenValues(rowId);
         if (transaction)
             transaction->commit();
     }
@@ -361,6 +360,19 @@ void Dataset::post()
             emit valueChanged(i);
     }
     emit posted();
+}
+
+QList<QVariant> Dataset::writtenValues(qint64 rowId) const
+{
+    // The record holds what was written; only the columns the database fills are not in it: an
+    // AutoNumber, which is the record's key, takes it on insert and keeps what was read on edit.
+    QList<QVariant> values = m_pending;
+    for (int i = 0; i < m_table.columns.size(); ++i) {
+        if (ColumnCodec::of(m_table.columns[i]).isWritable())
+            continue;
+        values[i] = m_state == State::Insert ? QVariant(rowId) : m_rows[m_current].values[i];
+    }
+    return values;
 }
 
 void Dataset::rereadAfterConflict(qint64 rowId)

@@ -142,6 +142,8 @@ private:
     void reloadFromFirst();
     void checkOpen(const char* operation) const;
     void settlePending(); // post if modified, abandon otherwise
+    // The values of the pending record as the table now holds them, once written under rowId.
+    QList<QVariant> writtenValues(qint64 rowId) const;
     // The current record was changed or deleted elsewhere after it was read: reads it again,
     // drops the pending values and raises RecordConflict.
     [[noreturn]] void rereadAfterConflict(qint64 rowId);

@@ -5,16 +5,58 @@ namespace {
 const QString StoredDate = QStringLiteral("yyyy-MM-dd");
 const QString StoredDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// The number the count digits at text spell; -1 when any is not a digit.
+int digits(const QChar* text, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The stored text read by hand: its form is fixed, and it names no time zone, so nothing here
+// needs the system's zone. Not valid when the text is not in the stored form.
+struct StoredWhen
+{
+    QDate date;
+    QTime time{0, 0};
+    bool isValid() const { return date.isValid() && time.isValid(); }
+};
+
+StoredWhen decodeStored(const QString& text)
+{
+    const qsizetype size = text.size();
+    if (size != 10 && size != 19)
+        return {};
+    const QChar* c = text.constData();
+    if (c[4] != u'-' || c[7] != u'-')
+        return {};
+    const int year = digits(c, 4);
+    const int month = digits(c + 5, 2);
+    const int day = digits(c + 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    StoredWhen when;
+    when.date = QDate(year, month, day);
+    if (size == 19) {
+        if (c[10] != u' ' || c[13] != u':' || c[16] != u':')
+            return {};
+        const int hour = digits(c + 11, 2);
+        const int minute = digits(c + 14, 2);
+        const int second = digits(c + 17, 2);
+        when.time = hour < 0 || minute < 0 || second < 0 ? QTime() : QTime(hour, minute, second);
+    }
+    return when;
+}
+
 QDateTime storedToDateTime(const QVariant& stored)
 {
-    const QString text = stored.toString();
-    QDateTime when = QDateTime::fromString(text, StoredDateTime);
-    if (when.isValid())
-        return when;
-    const QDate date = QDate::fromString(text, StoredDate);
-    if (date.isValid())
-        return QDateTime(date, QTime(0, 0));
-    return {};
+    const StoredWhen when = decodeStored(stored.toString());
+    return when.isValid() ? QDateTime(when.date, when.time) : QDateTime();
 }
 
 } // namespace
@@ -44,8 +86,9 @@ QVariant DateTimeCodec::fromDateTime(const ColumnDef&, const QDateTime& when) co
 
 QString DateTimeCodec::editText(const ColumnDef&, const QVariant& stored) const
 {
-    const QDateTime when = storedToDateTime(stored);
-    return when.isValid() ? dateTimeText(when) : stored.toString();
+    const QString text = stored.toString();
+    const StoredWhen when = decodeStored(text);
+    return when.isValid() ? dateTimeText(when.date, when.time) : text;
 }
 
 QVariant DateTimeCodec::fromEditText(const ColumnDef&, const QString& text) const

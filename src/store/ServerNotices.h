@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QString>
 
 class Database;
-class QSqlDriver;
 
 // What the other counters of a server write, as the server's notifications bring it, and the
 // state of the connection they come over. check() looks at the connection (it asks the server
@@ -29,6 +30,6 @@ private:
     void subscribe();
 
     Database& m_db;
-    QSqlDriver* m_driver = nullptr; // the driver whose notifications are connected
+    QPointer<QSqlDriver> m_driver; // the driver whose notifications are connected
     bool m_lost = false;
 };

@@ -8,8 +8,13 @@
 #include <QStringList>
 
 TableSql::TableSql(Database& db, const TableDef& table)
-    : m_db(db), m_table(table), m_key(keyColumn(db, table)), m_placeKey(m_key == QLatin1String("ctid"))
+    : m_db(db), m_table(table), m_key(keyColumn(db, table)), m_placeKey(m_key == QLatin1String("ctid")),
+      m_generation(db.connectionGeneration())
 {
+    for (int i = 0; i < m_table.columns.size(); ++i) {
+        if (Schema::quotedName(m_table.columns[i].name) == m_key)
+            m_keyIndex = i;
+    }
 }
 
 QString TableSql::keyColumn(const Database& db, const TableDef& table)
@@ -83,6 +88,11 @@ QString TableSql::columnList() const
     return names.join(QStringLiteral(", "));
 }
 
+QString TableSql::selectList() const
+{
+    return m_keyIndex >= 0 ? columnList() : keySelect() + QStringLiteral(", ") + columnList();
+}
+
 QList<QVariant> TableSql::readValues(const QSqlQuery& query, int offset) const
 {
     QList<QVariant> values;
@@ -92,140 +102,190 @@ QList<QVariant> TableSql::readValues(const QSqlQuery& query, int offset) const
     return values;
 }
 
+StoredRecord TableSql::readRecord(const QSqlQuery& query) const
+{
+    if (m_keyIndex >= 0) {
+        StoredRecord record{0, readValues(query, 0)};
+        record.key = record.values[m_keyIndex].toLongLong();
+        return record;
+    }
+    return StoredRecord{readKey(query.value(0)), readValues(query, 1)};
+}
+
+void TableSql::dropStatements()
+{
+    for (std::unique_ptr<QSqlQuery>& statement : m_statements)
+        statement.reset();
+}
+
+QSqlQuery& TableSql::prepared(Statement statement, const std::function<QString()>& sql)
+{
+    // The statements of a lost connection went with it; their driver is gone too, so dropping
+    // them sends nothing to the new one.
+    if (m_generation != m_db.connectionGeneration()) {
+        dropStatements();
+        m_generation = m_db.connectionGeneration();
+    }
+    std::unique_ptr<QSqlQuery>& slot = m_statements[statement];
+    if (!slot) {
+        auto query = std::make_unique<QSqlQuery>(m_db.connection());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql()))
+            fail(*query);
+        slot = std::move(query);
+    }
+    return *slot;
+}
+
 QList<StoredRecord> TableSql::selectAll()
 {
-    QSqlQuery query(m_db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("select %1, %2 from %3 order by %4")
-                           .arg(keySelect(), columnList(), Schema::quotedName(m_table.name), m_key)))
-        fail(query);
+    QSqlQuery& query = prepared(SelectAllStatement, [this] {
+        return QStringLiteral("select %1 from %2 order by %3")
+            .arg(selectList(), Schema::quotedName(m_table.name), m_key);
+    });
     if (!query.exec())
         fail(query);
     QList<StoredRecord> records;
     while (query.next())
-        records.append(StoredRecord{readKey(query.value(0)), readValues(query, 1)});
+        records.append(readRecord(query));
+    query.finish();
     return records;
 }
 
 qint64 TableSql::countAll()
 {
-    QSqlQuery query(m_db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("select count(*) from %1").arg(Schema::quotedName(m_table.name))))
-        fail(query);
+    QSqlQuery& query = prepared(CountAllStatement, [this] {
+        return QStringLiteral("select count(*) from %1").arg(Schema::quotedName(m_table.name));
+    });
     if (!query.exec() || !query.next())
         fail(query);
-    return query.value(0).toLongLong();
+    const qint64 count = query.value(0).toLongLong();
+    query.finish();
+    return count;
 }
 
 std::optional<QList<QVariant>> TableSql::select(qint64 key)
 {
-    QSqlQuery query(m_db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("select %1 from %2 where %3")
-                           .arg(columnList(), Schema::quotedName(m_table.name), keyCondition())))
-        fail(query);
+    QSqlQuery& query = prepared(SelectStatement, [this] {
+        return QStringLiteral("select %1 from %2 where %3")
+            .arg(columnList(), Schema::quotedName(m_table.name), keyCondition());
+    });
     bindKey(query, key);
     if (!query.exec())
         fail(query);
-    if (!query.next())
+    if (!query.next()) {
+        query.finish();
         return std::nullopt;
-    return readValues(query, 0);
+    }
+    QList<QVariant> values = readValues(query, 0);
+    query.finish();
+    return values;
 }
 
 qint64 TableSql::insert(const QList<QVariant>& values)
 {
-    QStringList names;
-    QStringList marks;
-    QList<QVariant> bound;
+    QSqlQuery& query = prepared(InsertStatement, [this] {
+        QStringList names;
+        QStringList marks;
+        for (const ColumnDef& column : m_table.columns) {
+            if (!ColumnCodec::of(column).isWritable())
+                continue;
+            names << Schema::quotedName(column.name);
+            marks << QStringLiteral("?");
+        }
+        QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                          .arg(Schema::quotedName(m_table.name), names.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
+        if (m_db.isServer())
+            sql += QStringLiteral(" returning ") + keySelect();
+        return sql;
+    });
     for (int i = 0; i < m_table.columns.size(); ++i) {
-        if (!ColumnCodec::of(m_table.columns[i]).isWritable())
-            continue;
-        names << Schema::quotedName(m_table.columns[i].name);
-        marks << QStringLiteral("?");
-        bound << values[i];
+        if (ColumnCodec::of(m_table.columns[i]).isWritable())
+            query.addBindValue(values[i]);
     }
-    QSqlQuery query(m_db.connection());
-    QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                      .arg(Schema::quotedName(m_table.name), names.join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", ")));
-    if (m_db.isServer())
-        sql += QStringLiteral(" returning ") + keySelect();
-    if (!query.prepare(sql))
-        fail(query);
-    for (const QVariant& v : std::as_const(bound))
-        query.addBindValue(v);
     if (!query.exec())
         fail(query);
-    if (!m_db.isServer())
-        return query.lastInsertId().toLongLong();
-    if (!query.next())
-        fail(query);
-    return readKey(query.value(0));
+    qint64 key = 0;
+    if (!m_db.isServer()) {
+        key = query.lastInsertId().toLongLong();
+    } else {
+        if (!query.next())
+            fail(query);
+        key = readKey(query.value(0));
+    }
+    query.finish();
+    return key;
 }
 
 int TableSql::update(qint64& key, const QList<QVariant>& values, const QList<QVariant>* before)
 {
-    QStringList sets;
-    QStringList unchanged;
-    QList<QVariant> bound;
-    QList<QVariant> boundBefore;
-    // NULL-safe equality, so an empty column read as empty must still be empty.
-    const QString same =
-        m_db.isServer() ? QStringLiteral(" is not distinct from ?") : QStringLiteral(" is ?");
+    QSqlQuery& query = prepared(before ? UpdateUnchangedStatement : UpdateStatement, [this, before] {
+        QStringList sets;
+        QStringList unchanged;
+        // NULL-safe equality, so an empty column read as empty must still be empty.
+        const QString same =
+            m_db.isServer() ? QStringLiteral(" is not distinct from ?") : QStringLiteral(" is ?");
+        for (const ColumnDef& column : m_table.columns) {
+            if (!ColumnCodec::of(column).isWritable())
+                continue;
+            sets << Schema::quotedName(column.name) + QStringLiteral(" = ?");
+            if (before)
+                unchanged << Schema::quotedName(column.name) + same;
+        }
+        QString sql = QStringLiteral("update %1 set %2 where %3")
+                          .arg(Schema::quotedName(m_table.name), sets.join(QStringLiteral(", ")), keyCondition());
+        if (!unchanged.isEmpty())
+            sql += QStringLiteral(" and ") + unchanged.join(QStringLiteral(" and "));
+        if (m_placeKey)
+            sql += QStringLiteral(" returning ") + keySelect();
+        return sql;
+    });
     for (int i = 0; i < m_table.columns.size(); ++i) {
-        if (!ColumnCodec::of(m_table.columns[i]).isWritable())
-            continue;
-        sets << Schema::quotedName(m_table.columns[i].name) + QStringLiteral(" = ?");
-        bound << values[i];
-        if (before) {
-            unchanged << Schema::quotedName(m_table.columns[i].name) + same;
-            boundBefore << before->at(i);
+        if (ColumnCodec::of(m_table.columns[i]).isWritable())
+            query.addBindValue(values[i]);
+    }
+    bindKey(query, key);
+    if (before) {
+        for (int i = 0; i < m_table.columns.size(); ++i) {
+            if (ColumnCodec::of(m_table.columns[i]).isWritable())
+                query.addBindValue(before->at(i));
         }
     }
-    QSqlQuery query(m_db.connection());
-    QString sql = QStringLiteral("update %1 set %2 where %3")
-                      .arg(Schema::quotedName(m_table.name), sets.join(QStringLiteral(", ")), keyCondition());
-    if (before && !unchanged.isEmpty())
-        sql += QStringLiteral(" and ") + unchanged.join(QStringLiteral(" and "));
-    if (m_placeKey)
-        sql += QStringLiteral(" returning ") + keySelect();
-    if (!query.prepare(sql))
-        fail(query);
-    for (const QVariant& v : std::as_const(bound))
-        query.addBindValue(v);
-    bindKey(query, key);
-    for (const QVariant& v : std::as_const(boundBefore))
-        query.addBindValue(v);
     if (!query.exec())
         fail(query);
-    if (!m_placeKey)
-        return query.numRowsAffected();
     int changed = 0;
-    while (query.next()) {
-        key = readKey(query.value(0));
-        ++changed;
+    if (!m_placeKey) {
+        changed = query.numRowsAffected();
+    } else {
+        while (query.next()) {
+            key = readKey(query.value(0));
+            ++changed;
+        }
     }
+    query.finish();
     return changed;
 }
 
 int TableSql::remove(qint64 key)
 {
-    QSqlQuery query(m_db.connection());
-    if (!query.prepare(
-            QStringLiteral("delete from %1 where %2").arg(Schema::quotedName(m_table.name), keyCondition())))
-        fail(query);
+    QSqlQuery& query = prepared(RemoveStatement, [this] {
+        return QStringLiteral("delete from %1 where %2").arg(Schema::quotedName(m_table.name), keyCondition());
+    });
     bindKey(query, key);
     if (!query.exec())
         fail(query);
-    return query.numRowsAffected();
+    const int removed = query.numRowsAffected();
+    query.finish();
+    return removed;
 }
 
 void TableSql::setRange(int column, const RangeBounds& bounds)
 {
     if (column != m_rangeColumn || bounds.upperExclusive != m_bounds.upperExclusive) {
-        m_countQuery.reset();
-        m_pageQuery.reset();
+        m_statements[RangeCountStatement].reset();
+        m_statements[RangePageStatement].reset();
+        m_statements[RangePositionStatement].reset();
     }
     m_rangeColumn = column;
     m_bounds = bounds;
@@ -245,27 +305,12 @@ void TableSql::bindRange(QSqlQuery& query) const
     query.addBindValue(m_bounds.upper);
 }
 
-QSqlQuery& TableSql::prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql)
-{
-    if (m_generation != m_db.connectionGeneration()) {
-        m_countQuery.reset();
-        m_pageQuery.reset();
-        m_generation = m_db.connectionGeneration();
-    }
-    if (!slot) {
-        auto query = std::make_unique<QSqlQuery>(m_db.connection());
-        query->setForwardOnly(true);
-        if (!query->prepare(sql))
-            fail(*query);
-        slot = std::move(query);
-    }
-    return *slot;
-}
-
 qint64 TableSql::countInRange()
 {
-    QSqlQuery& query = prepared(m_countQuery, QStringLiteral("select count(*) from %1 where %2")
-                                                  .arg(Schema::quotedName(m_table.name), rangeCondition()));
+    QSqlQuery& query = prepared(RangeCountStatement, [this] {
+        return QStringLiteral("select count(*) from %1 where %2")
+            .arg(Schema::quotedName(m_table.name), rangeCondition());
+    });
     bindRange(query);
     if (!query.exec() || !query.next())
         fail(query);
@@ -276,40 +321,44 @@ qint64 TableSql::countInRange()
 
 QList<StoredRecord> TableSql::selectInRange(int offset, int limit)
 {
-    QSqlQuery& query = prepared(
-        m_pageQuery, QStringLiteral("select %1, %2 from %3 where %4 order by %5, %6 limit ? offset ?")
-                         .arg(keySelect(), columnList(), Schema::quotedName(m_table.name), rangeCondition(),
-                              Schema::quotedName(m_table.columns[m_rangeColumn].name), m_key));
+    QSqlQuery& query = prepared(RangePageStatement, [this] {
+        return QStringLiteral("select %1 from %2 where %3 order by %4, %5 limit ? offset ?")
+            .arg(selectList(), Schema::quotedName(m_table.name), rangeCondition(),
+                 Schema::quotedName(m_table.columns[m_rangeColumn].name), m_key);
+    });
     bindRange(query);
     query.addBindValue(limit);
     query.addBindValue(offset);
     if (!query.exec())
         fail(query);
     QList<StoredRecord> records;
+    records.reserve(limit);
     while (query.next())
-        records.append(StoredRecord{readKey(query.value(0)), readValues(query, 1)});
+        records.append(readRecord(query));
     query.finish();
     return records;
 }
 
 int TableSql::positionInRange(qint64 key)
 {
-    const QString column = Schema::quotedName(m_table.columns[m_rangeColumn].name);
-    QSqlQuery query(m_db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("select (select count(*) from %1 o where %2"
-                                      " and (o.%3 < r.%3 or (o.%3 = r.%3 and o.%4 < r.%4)))"
-                                      " from %1 r where %5 and %6")
-                           .arg(Schema::quotedName(m_table.name), rangeCondition(QStringLiteral("o")), column,
-                                m_key, keyCondition(QStringLiteral("r")),
-                                rangeCondition(QStringLiteral("r")))))
-        fail(query);
+    QSqlQuery& query = prepared(RangePositionStatement, [this] {
+        const QString column = Schema::quotedName(m_table.columns[m_rangeColumn].name);
+        return QStringLiteral("select (select count(*) from %1 o where %2"
+                              " and (o.%3 < r.%3 or (o.%3 = r.%3 and o.%4 < r.%4)))"
+                              " from %1 r where %5 and %6")
+            .arg(Schema::quotedName(m_table.name), rangeCondition(QStringLiteral("o")), column, m_key,
+                 keyCondition(QStringLiteral("r")), rangeCondition(QStringLiteral("r")));
+    });
     bindRange(query);
     bindKey(query, key);
     bindRange(query);
     if (!query.exec())
         fail(query);
-    if (!query.next())
+    if (!query.next()) {
+        query.finish();
         return -1;
-    return query.value(0).toInt();
+    }
+    const int position = query.value(0).toInt();
+    query.finish();
+    return position;
 }

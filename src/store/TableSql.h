@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,7 +63,27 @@ public:
     bool keyedByPlace() const { return m_placeKey; }
 
 private:
+    // Each statement is prepared once on the connection and executed again with new values: a
+    // fresh one would be parsed again on the file and prepared, executed and freed on a server.
+    enum Statement
+    {
+        SelectAllStatement,
+        CountAllStatement,
+        SelectStatement,
+        InsertStatement,
+        UpdateStatement,
+        UpdateUnchangedStatement,
+        RemoveStatement,
+        RangeCountStatement,
+        RangePageStatement,
+        RangePositionStatement,
+        StatementCount
+    };
+
     QString keySelect() const;
+    // The columns a select reads: the key first unless it is one of the table's own columns.
+    QString selectList() const;
+    StoredRecord readRecord(const QSqlQuery& query) const;
     QString keyCondition(const QString& alias = QString()) const;
     void bindKey(QSqlQuery& query, qint64 key) const;
     qint64 readKey(const QVariant& value) const;
@@ -69,16 +91,17 @@ private:
     QString columnList() const;
     QString rangeCondition(const QString& alias = QString()) const;
     void bindRange(QSqlQuery& query) const;
-    QSqlQuery& prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql);
+    QSqlQuery& prepared(Statement statement, const std::function<QString()>& sql);
+    void dropStatements();
     QList<QVariant> readValues(const QSqlQuery& query, int offset) const;
 
     Database& m_db;
     const TableDef& m_table;
     QString m_key;
     bool m_placeKey = false; // m_key is a server's row place, carried as block * 65536 + item
+    int m_keyIndex = -1;     // the column that holds the key, when a column does
     int m_rangeColumn = -1;
     RangeBounds m_bounds;
     int m_generation = 0; // the connection the prepared statements below belong to
-    std::unique_ptr<QSqlQuery> m_countQuery;
-    std::unique_ptr<QSqlQuery> m_pageQuery;
+    std::array<std::unique_ptr<QSqlQuery>, StatementCount> m_statements;
 };
