@@ -52,7 +52,8 @@ void TForm1::startServerWatch()
     // loop, once the dialog has finished with the dataset.
     for (Dataset* dataset : QList<Dataset*>{Table1} + sharedDatasets()) {
         if (dataset)
-            connect(dataset, &Dataset::stateChanged, this, &TForm1::runWaitingRefreshes, Qt::QueuedConnection);
+            connect(dataset, &Dataset::stateChanged, this, &TForm1::runWaitingRefreshes,
+                    Qt::QueuedConnection);
     }
     m_serverWatch = new QTimer(this);
     m_serverWatch->setInterval(WatchMilliseconds);

@@ -233,8 +233,9 @@ int TableSql::update(qint64& key, const QList<QVariant>& values, const QList<QVa
             if (before)
                 unchanged << Schema::quotedName(column.name) + same;
         }
-        QString sql = QStringLiteral("update %1 set %2 where %3")
-                          .arg(Schema::quotedName(m_table.name), sets.join(QStringLiteral(", ")), keyCondition());
+        QString sql =
+            QStringLiteral("update %1 set %2 where %3")
+                .arg(Schema::quotedName(m_table.name), sets.join(QStringLiteral(", ")), keyCondition());
         if (!unchanged.isEmpty())
             sql += QStringLiteral(" and ") + unchanged.join(QStringLiteral(" and "));
         if (m_placeKey)
@@ -270,7 +271,8 @@ int TableSql::update(qint64& key, const QList<QVariant>& values, const QList<QVa
 int TableSql::remove(qint64 key)
 {
     QSqlQuery& query = prepared(RemoveStatement, [this] {
-        return QStringLiteral("delete from %1 where %2").arg(Schema::quotedName(m_table.name), keyCondition());
+        return QStringLiteral("delete from %1 where %2")
+            .arg(Schema::quotedName(m_table.name), keyCondition());
     });
     bindKey(query, key);
     if (!query.exec())

@@ -49,6 +49,8 @@ private slots:
     void lostConnectionWarnsOnceAndRefreshes();
     void settingsComputersAndTariffsFollow();
     void sharedTableBeingEditedWaits();
+    void waitingRefreshRunsWhenItsHolderEnds_data();
+    void waitingRefreshRunsWhenItsHolderEnds();
 
 private:
     // The other counter opens an account.
@@ -243,6 +245,56 @@ void TestSharedBoard::sharedTableBeingEditedWaits()
     Form1->watchServer();
     QCOMPARE(computers->recordCount(), before + 2);
     QVERIFY(computers->locate(QStringLiteral("Bilgisayar"), QStringLiteral("PC8")));
+}
+
+void TestSharedBoard::waitingRefreshRunsWhenItsHolderEnds_data()
+{
+    QTest::addColumn<bool>("dialog"); // the close dialog held the board, or an edit the computers
+    QTest::newRow("close dialog") << true;
+    QTest::newRow("computer being typed") << false;
+}
+
+void TestSharedBoard::waitingRefreshRunsWhenItsHolderEnds()
+{
+    QFETCH(bool, dialog);
+    // No step of the watch comes: the end of what held the refresh starts it.
+    for (QTimer* timer : Form1->findChildren<QTimer*>())
+        timer->stop();
+    QSignalSpy heard(Form1->serverNotices(), &ServerNotices::changed);
+    Dataset* computers = Tanimlar1->Table1;
+    const int computersBefore = computers->recordCount();
+    if (dialog) {
+        openElsewhere(QStringLiteral("Cem"));
+        QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
+        Form1->board().SelectedRow = 1;
+        Form1->SpeedButton2Click();
+        QVERIFY(Bitir->isVisible());
+        heard.clear();
+        openElsewhere(QStringLiteral("Deniz"));
+    } else {
+        computers->append();
+        computers->field(QStringLiteral("Bilgisayar")).setString(QStringLiteral("PC7"));
+        Dataset otherComputers(*m_other, QStringLiteral("Bilgisayar"));
+        otherComputers.open();
+        otherComputers.append();
+        otherComputers.field(QStringLiteral("Bilgisayar")).setString(QStringLiteral("PC8"));
+        otherComputers.post();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), NotificationWait);
+    QCOMPARE(openCount(), dialog ? 1 : 0);
+    QCOMPARE(computers->recordCount(), computersBefore + (dialog ? 0 : 1));
+
+    if (dialog)
+        Bitir->Kapat1Click();
+    else
+        computers->post();
+    QCoreApplication::processEvents();
+    if (dialog) {
+        QCOMPARE(openCount(), 2);
+    } else {
+        QCOMPARE(computers->recordCount(), computersBefore + 2);
+        QVERIFY(computers->locate(QStringLiteral("Bilgisayar"), QStringLiteral("PC8")));
+    }
 }
 
 KORVELANT_GUI_TEST_MAIN(TestSharedBoard)
