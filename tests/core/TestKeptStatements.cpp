@@ -4,12 +4,12 @@
 // lost and reopened connection, a schema upgrade at first open.
 #include "TempDatabase.h"
 #include "TestServer.h"
+#include "base/KorvelantError.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
-#include "store/DeletionJournal.h"
-#include "store/KorvelantError.h"
 #include "store/Schema.h"
 #include "store/TableSql.h"
+#include "takings/DeletionJournal.h"
 
 #include <QDate>
 #include <QRegularExpression>
