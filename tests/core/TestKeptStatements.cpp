@@ -132,8 +132,10 @@ void TestKeptStatements::writesUseTheStatementsPreparedFirst()
     rapor.setRange({Schema::Rapor::Tarih, QDate(2026, 3, 21), QDate(2026, 3, 21)});
     rapor.open();
     writeRound(hesap, rapor, 0);
+    // Every kind of statement of the round is held: the table's select, the insert, the checked
+    // update, the delete and the count of Hesap, and the count of Rapor's empty day.
     const int prepared = preparedCount(temp.db());
-    QVERIFY2(prepared > 0, "the statements of the first round were let go");
+    QVERIFY2(prepared >= 6, qPrintable(QStringLiteral("%1 statements held").arg(prepared)));
     for (int round = 1; round < 6; ++round)
         writeRound(hesap, rapor, round);
     QCOMPARE(preparedCount(temp.db()), prepared);
