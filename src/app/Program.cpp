@@ -85,7 +85,7 @@ void Program::createWindows()
     m_ownsWindows = true;
     KeyboardOwner::instance().install();
     try {
-        m_db = std::make_unique<Database>(location);
+        m_db = std::make_unique<Database>(location, serverLimits(m_settingsPath));
         Form1 = new TForm1(*m_db);
         Form1->setSettingsPath(m_settingsPath);
         Ayarlar = asOwnWindow(new TAyarlar(*m_db, Form1));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +101,21 @@ QString databaseAddress(const QString& path)
     return IniFile(path)
         .readString(QStringLiteral("Veritabanı"), QStringLiteral("Adres"), QString())
         .trimmed();
+}
+
+ServerLimits serverLimits(const QString& path)
+{
+    const IniFile file(path);
+    const QString section = QStringLiteral("Veritabanı");
+    auto seconds = [&](const QString& key, int defaultValue, int minimum) {
+        return std::clamp(file.readInteger(section, key, defaultValue), minimum, ServerLimits::MaximumSeconds);
+    };
+    ServerLimits limits;
+    limits.connectSeconds = seconds(QStringLiteral("BaglantiSuresi"), ServerLimits::DefaultConnectSeconds,
+                                    ServerLimits::MinimumConnectSeconds);
+    limits.answerSeconds = seconds(QStringLiteral("YanitSuresi"), ServerLimits::DefaultAnswerSeconds,
+                                   ServerLimits::MinimumAnswerSeconds);
+    return limits;
 }
 
 MainSettings loadMainSettings(const QString& path)

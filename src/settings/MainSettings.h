@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IniFile.h"
+#include "ServerLimits.h"
 
 #include <QDateTime>
 #include <QList>
@@ -47,6 +48,11 @@ MainSettings loadMainSettings(const QString& path);
 // [Veritabanı] Adres of the file at path: the connection URI of a PostgreSQL server, or empty for
 // "Korvelant.mdb" in the working directory. The settings save leaves the section as it stands.
 QString databaseAddress(const QString& path);
+
+// [Veritabanı] BaglantiSuresi and YanitSuresi of the file at path: how many seconds a counter waits
+// to be connected to its server and for the answer to one statement. A missing or unreadable value
+// is the default; one out of range is brought to the nearest that can be used.
+ServerLimits serverLimits(const QString& path);
 
 // The 39 writes in their order, then one atomic save. Raises KorvelantError
 // "Unable to write to <full path>" when the file cannot be written; the old file stays whole.

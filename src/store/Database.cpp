@@ -3,6 +3,7 @@
 #include "PostgresConnection.h"
 #include "Schema.h"
 #include "ServerAddress.h"
+#include "ServerWatchdog.h"
 #include "base/KorvelantError.h"
 
 #include <QAtomicInt>
@@ -131,8 +132,8 @@ QString Database::defaultPath()
     return QDir::current().absoluteFilePath(fileName());
 }
 
-Database::Database(const QString& path)
-    : m_connectionName(uniqueConnectionName()), m_writeHooks(installedWriteHooks())
+Database::Database(const QString& path, const ServerLimits& limits)
+    : m_limits(limits), m_connectionName(uniqueConnectionName()), m_writeHooks(installedWriteHooks())
 {
     if (ServerAddress::isAddress(path)) {
         m_path = ServerAddress::withoutPassword(path);
@@ -210,7 +211,11 @@ void Database::openServer(bool checked)
     m_address.clear();
     m_path = address.location();
     try {
-        PostgresConnection::open(m_connectionName, address);
+        PostgresConnection::open(m_connectionName, address, m_limits);
+        // A little past the server's own statement timeout, so a server that still runs ends the
+        // statement itself with its own error.
+        m_watchdog = std::make_unique<ServerWatchdog>(m_limits.answerSeconds * 1000 + 1000);
+        watchConnection();
         if (checked)
             PostgresConnection::checkTables(connection(), m_path);
     } catch (...) {
@@ -232,8 +237,16 @@ void Database::openConnection()
             QStringLiteral("Veritabanı açılamadı: %1 (%2)").arg(m_path, connection.lastError().text()));
 }
 
+void Database::watchConnection()
+{
+    if (m_watchdog)
+        m_watchdog->watch(PostgresConnection::handle(connection()));
+}
+
 void Database::closeConnection()
 {
+    if (m_watchdog)
+        m_watchdog->watch(nullptr);
     {
         QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
         if (connection.isOpen())
@@ -244,6 +257,8 @@ void Database::closeConnection()
 
 Database::~Database()
 {
+    if (m_watchdog)
+        m_watchdog->watch(nullptr);
     {
         QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
         if (connection.isOpen()) {
@@ -262,8 +277,9 @@ QSqlDatabase Database::connection() const
 
 bool Database::engineInTransaction() const
 {
+    // A lost connection holds no transaction: the server rolls back what it had when it notices.
     if (isServer())
-        return PostgresConnection::state(connection()) != PostgresConnection::State::Idle;
+        return isConnected() && PostgresConnection::state(connection()) != PostgresConnection::State::Idle;
     sqlite3* handle = handleOf(connection());
     return handle == nullptr || sqlite3_get_autocommit(handle) == 0;
 }
@@ -293,8 +309,18 @@ void Database::refuseWrites(const QString& reason)
 
 QString Database::writeFailure(const QString& what, const QSqlError& error) const
 {
-    if (isServer())
+    if (isServer()) {
+        if (m_watchdog && m_watchdog->cutConnection())
+            return QStringLiteral("%1: veritabanı sunucusu %2 saniyedir yanıt vermiyor (%3); değişiklik "
+                                  "kaydedilmedi. Bağlantı yeniden kuruluyor; program çalışmaya devam ediyor.")
+                .arg(what)
+                .arg(m_limits.answerSeconds)
+                .arg(m_path);
+        // A lost connection fails every statement, whatever text the driver gives it.
+        if (!isConnected())
+            return PostgresConnection::lostMessage(what, m_path);
         return PostgresConnection::failure(what, m_path, error);
+    }
     switch (error.nativeErrorCode().toInt() & 0xFF) {
     case SQLITE_FULL:
         return QStringLiteral("%1: disk dolu. %2 dosyasının bulunduğu diskte yer kalmadı; değişiklik "
@@ -352,6 +378,7 @@ bool Database::reconnect()
         return true;
     // A new driver under a new name: the statements prepared on the old one lose their driver
     // with it, so letting them go later sends nothing to the new connection.
+    m_watchdog->watch(nullptr);
     const QString name = uniqueConnectionName();
     {
         QSqlDatabase old = connection();
@@ -362,7 +389,10 @@ bool Database::reconnect()
     m_connectionName = name;
     ++m_generation;
     m_inTransaction = false;
-    return connection().open();
+    if (!connection().open())
+        return false;
+    watchConnection();
+    return true;
 }
 
 void Database::lockUntilCommit(qint64 key)

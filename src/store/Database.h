@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Schema.h"
+#include "ServerLimits.h"
 #include "WriteHook.h"
 
 #include <QList>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class ServerWatchdog;
 
 // The single connection to "Korvelant.mdb", or to a PostgreSQL server when given a connection URI
 // (ServerAddress). Opening never creates the file, a table or the settings record: each failure
@@ -22,8 +25,8 @@ public:
     // "Korvelant.mdb" in the working directory, as an absolute path.
     static QString defaultPath();
 
-    // A file path, or a connection URI for a server.
-    explicit Database(const QString& path = defaultPath());
+    // A file path, or a connection URI for a server, reached within limits.
+    explicit Database(const QString& path = defaultPath(), const ServerLimits& limits = {});
     // A file the database tool has just made, empty, or a server's database it is about to fill:
     // opened for building, without the checks.
     struct NewFile
@@ -51,9 +54,10 @@ public:
     // On a server: whether the connection is up; a file always is.
     bool isConnected() const;
     // Opens a lost connection to the server again, through a new driver; false while it cannot be
-    // reached. Prepared statements of the old connection are gone: connectionGeneration() tells
-    // their owners.
+    // reached, after at most the limit's wait for a connection. Prepared statements of the old
+    // connection are gone: connectionGeneration() tells their owners.
     bool reconnect();
+    const ServerLimits& serverLimits() const { return m_limits; }
     int connectionGeneration() const { return m_generation; }
 
     // The schema version: PRAGMA user_version in the file, the one row of its own table on a server.
@@ -107,7 +111,11 @@ private:
     void openServer(bool checked);
     void closeConnection();
 
+    void watchConnection();
+
     QString m_path;
+    ServerLimits m_limits;
+    std::unique_ptr<ServerWatchdog> m_watchdog; // on a server only
     Schema::Engine m_engine = Schema::Engine::SQLite;
     QString m_connectionName;
     QString m_address; // the server's URI while opening; not kept

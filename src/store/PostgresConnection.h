@@ -5,6 +5,8 @@
 #include <QString>
 
 class ServerAddress;
+struct ServerLimits;
+struct pg_conn;
 
 // What the database needs of a PostgreSQL server through Qt's QPSQL driver: the connection from an
 // address, the start-up checks, the transaction state and the failure messages. Every message
@@ -13,7 +15,9 @@ namespace PostgresConnection {
 
 // Adds and opens the connection. A server that cannot be reached and a database that does not
 // exist each raise their own message.
-void open(const QString& connectionName, const ServerAddress& address);
+void open(const QString& connectionName, const ServerAddress& address, const ServerLimits& limits);
+// The client library's connection under Qt's; nullptr when there is none.
+pg_conn* handle(const QSqlDatabase& connection);
 
 // The tables and columns the program needs, and the settings record, as the file's checks have
 // them. Reads only.
@@ -32,5 +36,9 @@ bool isAlive(const QSqlDatabase& connection);
 
 // The message for a failed statement, in plain words where the cause is known.
 QString failure(const QString& what, const QString& location, const QSqlError& error);
+// The message for a statement that failed because the server is no longer there.
+QString lostMessage(const QString& what, const QString& location);
+// The start-up's message for a role that may not read a table the program needs.
+QString noRightsMessage(const QString& location, const QString& table, const QString& role);
 
 } // namespace PostgresConnection

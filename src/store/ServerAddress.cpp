@@ -3,6 +3,8 @@
 #include "base/KorvelantError.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
 #include <QSqlDatabase>
 #include <libpq-fe.h>
 
@@ -12,10 +14,87 @@ bool ServerAddress::isAddress(const QString& text)
            text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-QString ServerAddress::withoutPassword(const QString& uri)
+namespace {
+
+// The address as the client library reads it, keyword by value; empty when it cannot read it.
+QList<QPair<QString, QString>> libraryParts(const QString& text, bool* readable)
+{
+    QList<QPair<QString, QString>> parts;
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(text.toUtf8().constData(), &error);
+    // The library's text quotes the address, and with it any password: it is never shown.
+    PQfreemem(error);
+    *readable = options != nullptr;
+    if (!options)
+        return parts;
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        if (option->val)
+            parts.append({QString::fromUtf8(option->keyword), QString::fromUtf8(option->val)});
+    }
+    PQconninfoFree(options);
+    return parts;
+}
+
+bool holdsPassword(const QList<QPair<QString, QString>>& parts)
+{
+    for (const auto& [keyword, value] : parts) {
+        if (keyword == QLatin1String("password"))
+            return true;
+    }
+    return false;
+}
+
+// The parts without the password, written again in the form they came in.
+QString rebuilt(const QList<QPair<QString, QString>>& parts, bool asUri)
+{
+    auto value = [&parts](const char* keyword) {
+        for (const auto& [key, text] : parts) {
+            if (key == QLatin1String(keyword))
+                return text;
+        }
+        return QString();
+    };
+    QStringList rest;
+    for (const auto& [keyword, text] : parts) {
+        if (keyword == QLatin1String("password"))
+            continue;
+        if (asUri) {
+            if (keyword == QLatin1String("user") || keyword == QLatin1String("dbname") ||
+                (keyword == QLatin1String("host") && !text.startsWith(QLatin1Char('/'))) ||
+                (keyword == QLatin1String("port") && !value("host").startsWith(QLatin1Char('/'))))
+                continue;
+            rest << QString::fromLatin1(QUrl::toPercentEncoding(keyword)) + QLatin1Char('=') +
+                        QString::fromLatin1(QUrl::toPercentEncoding(text, "/"));
+        } else {
+            QString quoted = text;
+            quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+            rest << keyword + QLatin1Char('=') +
+                        (quoted.isEmpty() || quoted.contains(QLatin1Char(' ')) ? QLatin1Char('\'') + quoted + QLatin1Char('\'')
+                                                                                : quoted);
+        }
+    }
+    if (!asUri)
+        return rest.join(QLatin1Char(' '));
+    QString uri = QStringLiteral("postgresql://");
+    if (!value("user").isEmpty())
+        uri += QString::fromLatin1(QUrl::toPercentEncoding(value("user"))) + QLatin1Char('@');
+    const QString host = value("host");
+    if (!host.startsWith(QLatin1Char('/'))) {
+        uri += QString::fromLatin1(QUrl::toPercentEncoding(host, ":[]"));
+        if (!value("port").isEmpty())
+            uri += QLatin1Char(':') + value("port");
+    }
+    uri += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(value("dbname")));
+    if (!rest.isEmpty())
+        uri += QLatin1Char('?') + rest.join(QLatin1Char('&'));
+    return uri;
+}
+
+// The user:password@ part and password= parameters taken out of the text, leaving the rest as
+// the operator wrote it.
+QString withoutPasswordText(const QString& uri)
 {
     QString shown = uri;
-    // user:password@ in the part before the path
     const int schemeEnd = shown.indexOf(QLatin1String("://"));
     if (schemeEnd >= 0) {
         const int authorityStart = schemeEnd + 3;
@@ -29,13 +108,36 @@ QString ServerAddress::withoutPassword(const QString& uri)
                 shown.remove(colon, at - colon);
         }
     }
-    // password=... among the parameters
     static const QRegularExpression parameter(QStringLiteral("([?&])password=[^&]*&?"),
                                               QRegularExpression::CaseInsensitiveOption);
     shown.replace(parameter, QStringLiteral("\\1"));
     if (shown.endsWith(QLatin1Char('?')) || shown.endsWith(QLatin1Char('&')))
         shown.chop(1);
     return shown;
+}
+
+} // namespace
+
+QString ServerAddress::unreadableText()
+{
+    return QStringLiteral("(okunamayan adres; parola içerebileceği için gösterilmiyor)");
+}
+
+QString ServerAddress::withoutPassword(const QString& text)
+{
+    // Whatever is shown is what the client library itself finds no password in.
+    bool readable = false;
+    const QList<QPair<QString, QString>> parts = libraryParts(text, &readable);
+    if (!readable)
+        return unreadableText();
+    if (!holdsPassword(parts))
+        return text;
+    const QString trimmed = withoutPasswordText(text);
+    bool trimmedReadable = false;
+    const QList<QPair<QString, QString>> trimmedParts = libraryParts(trimmed, &trimmedReadable);
+    if (trimmedReadable && !holdsPassword(trimmedParts))
+        return trimmed;
+    return rebuilt(parts, isAddress(text));
 }
 
 ServerAddress ServerAddress::parse(const QString& uri)
@@ -107,19 +209,55 @@ QString ServerAddress::location() const
     return server + QLatin1Char('/') + database;
 }
 
-void ServerAddress::configure(QSqlDatabase& connection) const
+void ServerAddress::configure(QSqlDatabase& connection, const ServerLimits& limits) const
 {
     connection.setHostName(m_host);
     if (!m_port.isEmpty())
         connection.setPort(m_port.toInt());
     connection.setDatabaseName(m_database);
     connection.setUserName(m_user);
-    QStringList options;
-    for (const auto& [keyword, value] : m_options) {
+    QList<QPair<QString, QString>> options = m_options;
+    auto has = [&options](const QString& keyword) {
+        for (const auto& option : std::as_const(options)) {
+            if (option.first == keyword)
+                return true;
+        }
+        return false;
+    };
+    // What the address sets itself stands; the rest comes from the settings file's limits. The
+    // keepalives find a peer that is gone while nothing is being asked of it.
+    const QList<QPair<QString, QString>> defaults = {
+        {QStringLiteral("connect_timeout"), QString::number(limits.connectSeconds)},
+        {QStringLiteral("keepalives"), QStringLiteral("1")},
+        {QStringLiteral("keepalives_idle"), QString::number(limits.answerSeconds)},
+        {QStringLiteral("keepalives_interval"), QStringLiteral("1")},
+        {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+        {QStringLiteral("tcp_user_timeout"), QString::number(limits.answerSeconds * 1000)},
+    };
+    for (const auto& option : defaults) {
+        if (!has(option.first))
+            options.append(option);
+    }
+    // The server ends a statement that runs longer than the limit, and a transaction left open
+    // by a counter that stopped in its middle, so neither holds the others' locks for long.
+    const QString serverSettings = QStringLiteral("-c statement_timeout=%1 -c idle_in_transaction_session_timeout=%2")
+                                       .arg(limits.answerSeconds * 1000)
+                                       .arg(limits.answerSeconds * 4000);
+    bool hadServerOptions = false;
+    for (auto& [keyword, value] : options) {
+        if (keyword == QLatin1String("options")) {
+            value = serverSettings + QLatin1Char(' ') + value;
+            hadServerOptions = true;
+        }
+    }
+    if (!hadServerOptions)
+        options.append({QStringLiteral("options"), serverSettings});
+    QStringList words;
+    for (const auto& [keyword, value] : std::as_const(options)) {
         QString quoted = value;
         quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
             .replace(QLatin1Char('\''), QLatin1String("\\'"));
-        options << keyword + QLatin1String("='") + quoted + QLatin1Char('\'');
+        words << keyword + QLatin1String("='") + quoted + QLatin1Char('\'');
     }
-    connection.setConnectOptions(options.join(QLatin1Char(';')));
+    connection.setConnectOptions(words.join(QLatin1Char(';')));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServerLimits.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -19,8 +21,11 @@ public:
     // any password, when it is no valid URI or when it holds a password.
     static ServerAddress parse(const QString& uri);
 
-    // The URI with any password taken out, for showing.
-    static QString withoutPassword(const QString& uri);
+    // The address (a URI or keyword=value pairs) for showing: read by the client library, and shown
+    // only without anything it takes for a password, however it is spelled. An address the library
+    // cannot read is not shown at all (unreadableText()).
+    static QString withoutPassword(const QString& text);
+    static QString unreadableText();
 
     QString host() const { return m_host; }
     QString port() const { return m_port; }
@@ -30,8 +35,9 @@ public:
     // The server and the database, for messages: "sunucu:5432/korvelant".
     QString location() const;
 
-    // Sets the connection's host, port, database, user and options from the URI. No password.
-    void configure(QSqlDatabase& connection) const;
+    // Sets the connection's host, port, database, user and options from the URI, and the waits of
+    // limits where the URI sets none of its own. No password.
+    void configure(QSqlDatabase& connection, const ServerLimits& limits = {}) const;
 
 private:
     QString m_host;

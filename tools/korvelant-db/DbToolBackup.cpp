@@ -2,7 +2,9 @@
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
+#include "store/ServerAddress.h"
 #include "upkeep/DatabaseBackup.h"
+#include "upkeep/DatabaseCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +32,10 @@ std::optional<int> fileArguments(const QStringList& arguments, int min, int max,
     return std::nullopt;
 }
 
+// A file as its absolute path; a server's address as it is.
 QString absolute(const QString& path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    return ServerAddress::isAddress(path) ? path : QFileInfo(path).absoluteFilePath();
 }
 
 int failed(QTextStream& err, const KorvelantError& error)
@@ -55,7 +58,16 @@ int backupCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     if (QFileInfo(dest).isDir())
         dest = QDir(dest).filePath(DatabaseBackup::dailyFileName(Clock::instance().now().date()));
     try {
-        DatabaseBackup::copy(source, dest);
+        if (ServerAddress::isAddress(dest))
+            throw KorvelantError(
+                QStringLiteral("Yedek bir dosyaya alınır; hedef bir sunucu adresi olamaz: %1. Bir sunucuya "
+                               "kopyalamak için copy komutunu kullanın.")
+                    .arg(ServerAddress::withoutPassword(dest)));
+        // A server's database is copied whole into a new file, checked table by table.
+        if (ServerAddress::isAddress(source))
+            DatabaseCopy::copy(source, dest);
+        else
+            DatabaseBackup::copy(source, dest);
     } catch (const KorvelantError& error) {
         return failed(err, error);
     }
@@ -73,6 +85,15 @@ int restoreCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     const QString target = files.size() == 2 ? absolute(files.last()) : Database::defaultPath();
     QString kept;
     try {
+        if (ServerAddress::isAddress(backup))
+            throw KorvelantError(QStringLiteral("Yedek bir dosya olmalı, bir sunucu adresi değil: %1")
+                                     .arg(ServerAddress::withoutPassword(backup)));
+        // A server's database is not replaced by a file: the copy goes into an empty one.
+        if (ServerAddress::isAddress(target))
+            throw KorvelantError(
+                QStringLiteral("Sunucudaki bir veritabanının yerine yedek konmaz: %1. Yedeği sunucuda boş bir "
+                               "veritabanına copy komutuyla kopyalayın (korvelant-db copy YEDEK ADRES).")
+                    .arg(ServerAddress::withoutPassword(target)));
         kept = DatabaseBackup::restore(backup, target, Clock::instance().now());
     } catch (const KorvelantError& error) {
         return failed(err, error);

@@ -1,6 +1,7 @@
 #include "DbToolCommands.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
+#include "store/ServerAddress.h"
 #include "takings/DeletionJournal.h"
 
 #include <QAtomicInt>
@@ -26,8 +27,41 @@ std::optional<QDate> parseDay(const QString& text)
     return day;
 }
 
+void writeEntries(const QSqlDatabase& db, const QString& shown, const QDate& from, const QDate& to,
+                  QTextStream& out)
+{
+    if (!DeletionJournal::exists(db)) {
+        out << "Bu veritabanında silme günlüğü yok; program veritabanını ilk açışında ekler: " << shown << "\n";
+        return;
+    }
+    const QList<DeletionJournal::Entry> entries = DeletionJournal::entries(db, from, to);
+    for (const DeletionJournal::Entry& entry : entries)
+        out << DeletionJournal::describe(entry) << "\n";
+    if (entries.isEmpty())
+        out << "Günlükte bu aralıkta silinmiş kayıt yok.\n";
+}
+
+// A server's journal, through the store's own checked connection.
+int listServerJournal(const QString& address, const QDate& from, const QDate& to, QTextStream& out,
+                      QTextStream& err)
+{
+    int code = 0;
+    try {
+        Database db(address);
+        writeEntries(db.connection(), db.path(), from, to, out);
+    } catch (const KorvelantError& e) {
+        err << "korvelant-db: " << e.message() << "\n";
+        code = 1;
+    }
+    out.flush();
+    err.flush();
+    return code;
+}
+
 int listJournal(const QString& path, const QDate& from, const QDate& to, QTextStream& out, QTextStream& err)
 {
+    if (ServerAddress::isAddress(path))
+        return listServerJournal(path, from, to, out, err);
     if (!QFileInfo(path).isFile()) {
         err << "korvelant-db: Dosya yok: " << QDir::toNativeSeparators(path) << "\n";
         err.flush();
@@ -45,16 +79,7 @@ int listJournal(const QString& path, const QDate& from, const QDate& to, QTextSt
             if (!db.open())
                 throw KorvelantError(
                     QStringLiteral("Veritabanı açılamadı: %1 (%2)").arg(path, db.lastError().text()));
-            if (!DeletionJournal::exists(db)) {
-                out << "Bu dosyada silme günlüğü yok; program dosyayı ilk açışında ekler: "
-                    << QDir::toNativeSeparators(path) << "\n";
-            } else {
-                const QList<DeletionJournal::Entry> entries = DeletionJournal::entries(db, from, to);
-                for (const DeletionJournal::Entry& entry : entries)
-                    out << DeletionJournal::describe(entry) << "\n";
-                if (entries.isEmpty())
-                    out << "Günlükte bu aralıkta silinmiş kayıt yok.\n";
-            }
+            writeEntries(db, QDir::toNativeSeparators(path), from, to, out);
         } catch (const KorvelantError& e) {
             err << "korvelant-db: " << e.message() << "\n";
             code = 1;

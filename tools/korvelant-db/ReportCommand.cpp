@@ -4,6 +4,7 @@
 #include "base/KorvelantError.h"
 #include "paper/ReportPrintout.h"
 #include "store/Database.h"
+#include "store/ServerAddress.h"
 #include "takings/CsvExport.h"
 #include "takings/ReportHeader.h"
 
@@ -119,8 +120,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                               .arg(QDir::toNativeSeparators(path)));
     }
 
-    const QString database =
-        QFileInfo(files.isEmpty() ? Database::defaultPath() : files.first()).absoluteFilePath();
+    // A server's address is opened as it is; only a file's name becomes a path.
+    const QString given = files.isEmpty() ? Database::defaultPath() : files.first();
+    const QString database = ServerAddress::isAddress(given) ? given : QFileInfo(given).absoluteFilePath();
     try {
         Database db(database);
         if (!csvPath.isEmpty()) {
