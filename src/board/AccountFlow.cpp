@@ -361,6 +361,14 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
                                                    "kapatılmadı.")));
         } catch (...) {
         }
+        // Without a connection nothing can be read again: the server rolls the transaction back
+        // when it notices the loss, and the datasets are read again once the connection is back.
+        // The operator sees the one message of the failed write.
+        if (!db.isConnected()) {
+            if (rapor.isEditing())
+                rapor.cancel();
+            std::rethrow_exception(failure);
+        }
         // The file is rolled back (by us, or by the engine on a failed commit); memory follows it.
         try {
             transaction.rollback();
