@@ -33,6 +33,35 @@ QString detail(const QSqlError& error)
 
 } // namespace
 
+QByteArray connectionInfo(const QSqlDatabase& connection)
+{
+    PGconn* live = handleOf(connection);
+    if (!live)
+        return QByteArray();
+    // What the client library itself used, password aside: there is none in an address.
+    QByteArray info;
+    PQconninfoOption* options = PQconninfo(live);
+    if (!options)
+        return info;
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        if (!option->val || qstrcmp(option->keyword, "password") == 0)
+            continue;
+        QByteArray value(option->val);
+        value.replace('\\', "\\\\").replace('\'', "\\'");
+        info += QByteArray(option->keyword) + "='" + value + "' ";
+    }
+    PQconninfoFree(options);
+    return info;
+}
+
+bool reachable(const QByteArray& connectionInfo)
+{
+    PGconn* probe = PQconnectdb(connectionInfo.constData());
+    const bool ok = probe && PQstatus(probe) == CONNECTION_OK;
+    PQfinish(probe);
+    return ok;
+}
+
 pg_conn* handle(const QSqlDatabase& connection)
 {
     return handleOf(connection);

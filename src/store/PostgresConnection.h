@@ -16,6 +16,11 @@ namespace PostgresConnection {
 // Adds and opens the connection. A server that cannot be reached and a database that does not
 // exist each raise their own message.
 void open(const QString& connectionName, const ServerAddress& address, const ServerLimits& limits);
+// The connection's parameters in the client library's keyword=value form, as Qt gave them to it.
+QByteArray connectionInfo(const QSqlDatabase& connection);
+// Whether a new connection with those parameters can be made now; blocks for at most their
+// connect_timeout. Safe on any thread.
+bool reachable(const QByteArray& connectionInfo);
 // The client library's connection under Qt's; nullptr when there is none.
 pg_conn* handle(const QSqlDatabase& connection);
 
