@@ -6,6 +6,7 @@
 #include "QtSounds.h"
 #include "TForm1.h"
 #include "base/KorvelantError.h"
+#include "dbwidgets/MessageBox.h"
 
 #include <QDialog>
 #include <QSessionManager>
@@ -26,6 +27,24 @@ void runExitSequence()
     }
 }
 
+// A signal ends the program whatever its exit sequence meets: nobody is there to answer a box, so
+// every message from now on goes to standard error, and an exit stopped by an error ends anyway.
+void exitOnSignal()
+{
+    MessageBox::setToStandardError(true);
+    try {
+        runExitSequence();
+    } catch (const KorvelantError& error) {
+        MessageBox::error(nullptr, error.message());
+    } catch (const std::exception& error) {
+        MessageBox::error(nullptr, QString::fromUtf8(error.what()));
+    }
+    if (g_mainLoopRunning)
+        QCoreApplication::exit(0);
+    else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        dialog->reject();
+}
+
 } // namespace
 
 int KorvelantMain::run(int argc, char** argv)
@@ -35,7 +54,7 @@ int KorvelantMain::run(int argc, char** argv)
     QtSounds sounds;
     Sounds::setInstance(&sounds);
 
-    ExitSignals exitSignals(runExitSequence);
+    ExitSignals exitSignals(exitOnSignal);
     // The session manager asks the program to keep its data before the session ends: that is the
     // exit command. A quit of the event loop by any other way runs it too.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

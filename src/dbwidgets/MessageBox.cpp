@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 
 namespace {
 QMessageBox::StandardButton g_nextAnswer = QMessageBox::NoButton;
 bool g_autoAnswer = false;
+bool g_toStandardError = false;
 QMessageBox::StandardButton g_autoAnswerButton = QMessageBox::Ok;
 } // namespace
 
@@ -54,10 +56,20 @@ bool MessageBox::confirmDelete(QWidget* parent)
     return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
 }
 
+void MessageBox::setToStandardError(bool on)
+{
+    g_toStandardError = on;
+}
+
 QMessageBox::StandardButton MessageBox::exec(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton)
 {
+    if (g_toStandardError) {
+        std::fprintf(stderr, "%s: %s\n", title().toUtf8().constData(), text.toUtf8().constData());
+        std::fflush(stderr);
+        return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
+    }
     shown().append(text);
     if (g_nextAnswer != QMessageBox::NoButton) {
         const auto answer = g_nextAnswer;

@@ -24,6 +24,9 @@ public:
     static void setNextAnswer(QMessageBox::StandardButton answer);
     // Tests: answer every box without showing it, until switched off.
     static void setAutoAnswer(bool on, QMessageBox::StandardButton answer = QMessageBox::Ok);
+    // While on, no box is shown: its text goes to standard error and it takes its default answer
+    // (OK; No for a question). The program ending on a signal has no one to click.
+    static void setToStandardError(bool on);
     // Every text shown (or answered) so far, oldest first.
     static QStringList& shown();
 

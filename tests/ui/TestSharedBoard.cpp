@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,7 @@ private slots:
     void sharedTableBeingEditedWaits();
     void waitingRefreshRunsWhenItsHolderEnds_data();
     void waitingRefreshRunsWhenItsHolderEnds();
+    void notificationFloodRefreshesOncePerInterval();
 
 private:
     // The other counter opens an account.
@@ -295,6 +298,54 @@ void TestSharedBoard::waitingRefreshRunsWhenItsHolderEnds()
         QCOMPARE(computers->recordCount(), computersBefore + 2);
         QVERIFY(computers->locate(QStringLiteral("Bilgisayar"), QStringLiteral("PC8")));
     }
+}
+
+void TestSharedBoard::notificationFloodRefreshesOncePerInterval()
+{
+    // The gathering runs on the set clock, moved on by one metering tick at a time.
+    Form1->serverNotices()->setTimeSource([this] { return m_clock.now().toMSecsSinceEpoch(); });
+    QSignalSpy heard(Form1->serverNotices(), &ServerNotices::changed);
+    // A role with no rights on any table may still notify on the channel: 50,000 times, each in a
+    // transaction of its own so the server folds none of them, half of them naming no table.
+    const QString role = QStringLiteral("laf_%1").arg(QCoreApplication::applicationPid());
+    TestServer::admin({QStringLiteral("DROP ROLE IF EXISTS %1").arg(role),
+                       QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)});
+    QSqlDatabase flood = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("flood"));
+    flood.setHostName(TestServer::socketFolder());
+    flood.setUserName(role);
+    flood.setDatabaseName(m_server->name());
+    QVERIFY2(flood.open(), qPrintable(flood.lastError().text()));
+    QSqlQuery spam(flood);
+    QVERIFY2(spam.exec(QStringLiteral("do $$ begin for i in 1..50000 loop perform pg_notify('korvelant', "
+                                      "case when i % 2 = 0 then 'Hesap' else 'çöp ' || i end); commit; "
+                                      "end loop; end $$")),
+             qPrintable(spam.lastError().text()));
+    spam.finish();
+    flood.close();
+    // The other counter's account comes after all of them.
+    openElsewhere(QStringLiteral("Cem"));
+
+    constexpr int TickMs = 100;
+    constexpr int MostTicks = 20000; // a ceiling; the loop ends as soon as the account is there
+    int ticks = 0;
+    while (openCount() == 0 && ticks < MostTicks) {
+        Form1->Timer1Timer();
+        m_clock.advanceMs(TickMs);
+        ++ticks;
+        QCoreApplication::processEvents();
+        if (ticks % 10 == 0)
+            Form1->watchServer();
+    }
+    QCOMPARE(openCount(), 1);
+    // However many came, the board was read at most once per interval of the ticks' time, and
+    // nothing but the table the notifications named was reported.
+    const qint64 intervals = qint64(ticks) * TickMs / ServerNotices::IntervalMs;
+    QVERIFY2(heard.count() <= intervals + 1,
+             qPrintable(QStringLiteral("%1 reports in %2 ticks").arg(heard.count()).arg(ticks)));
+    for (const QList<QVariant>& report : std::as_const(heard))
+        QCOMPARE(report.at(0).toString(), QStringLiteral("Hesap"));
+    QSqlDatabase::removeDatabase(QStringLiteral("flood"));
+    TestServer::admin({QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)});
 }
 
 KORVELANT_GUI_TEST_MAIN(TestSharedBoard)
