@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IniFile.h"
-#include "ServerLimits.h"
+#include "store/ServerLimits.h"
 
 #include <QDateTime>
 #include <QList>

@@ -104,9 +104,10 @@ void checkTables(const QSqlDatabase& connection, const QString& location)
     // The catalog lists a table's columns whatever rights the role has on it; the information
     // schema would hide a table the role may not read, as if it were missing.
     for (const TableDef& table : Schema::tables()) {
-        if (!query.prepare(QStringLiteral("select attname from pg_catalog.pg_attribute"
-                                          " where attrelid = pg_catalog.to_regclass(pg_catalog.quote_ident(?))"
-                                          " and attnum > 0 and not attisdropped")))
+        if (!query.prepare(
+                QStringLiteral("select attname from pg_catalog.pg_attribute"
+                               " where attrelid = pg_catalog.to_regclass(pg_catalog.quote_ident(?))"
+                               " and attnum > 0 and not attisdropped")))
             throw unreadable();
         query.addBindValue(table.name);
         if (!query.exec())
@@ -181,8 +182,9 @@ QString failure(const QString& what, const QString& location, const QSqlError& e
 {
     const QString code = error.nativeErrorCode();
     if (code == QLatin1String("57014"))
-        return QStringLiteral("%1: veritabanı sunucusu zamanında yanıt vermedi (%2); değişiklik kaydedilmedi. "
-                              "Biraz sonra yeniden deneyin.")
+        return QStringLiteral(
+                   "%1: veritabanı sunucusu zamanında yanıt vermedi (%2); değişiklik kaydedilmedi. "
+                   "Biraz sonra yeniden deneyin.")
             .arg(what, location);
     if (code == QLatin1String("55P03"))
         return QStringLiteral("%1: kayıt başka bir kasada kilitli (%2); değişiklik kaydedilmedi. Biraz sonra "
@@ -196,7 +198,8 @@ QString failure(const QString& what, const QString& location, const QSqlError& e
         return QStringLiteral("%1: veritabanı sunucusunun diski dolu (%2); değişiklik kaydedilmedi.")
             .arg(what, location);
     // The client library gives a lost connection no code of its own, and sometimes no text.
-    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || detail(error).isEmpty())
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+        detail(error).isEmpty())
         return lostMessage(what, location);
     if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
         return QStringLiteral("%1: aynı kayıt başka bir kasada da değiştiriliyordu (%2); değişiklik "

@@ -3,9 +3,9 @@
 #include "base/KorvelantError.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QUrl>
-#include <QSqlDatabase>
 #include <libpq-fe.h>
 
 bool ServerAddress::isAddress(const QString& text)
@@ -67,10 +67,12 @@ QString rebuilt(const QList<QPair<QString, QString>>& parts, bool asUri)
                         QString::fromLatin1(QUrl::toPercentEncoding(text, "/"));
         } else {
             QString quoted = text;
-            quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+            quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                .replace(QLatin1Char('\''), QLatin1String("\\'"));
             rest << keyword + QLatin1Char('=') +
-                        (quoted.isEmpty() || quoted.contains(QLatin1Char(' ')) ? QLatin1Char('\'') + quoted + QLatin1Char('\'')
-                                                                                : quoted);
+                        (quoted.isEmpty() || quoted.contains(QLatin1Char(' '))
+                             ? QLatin1Char('\'') + quoted + QLatin1Char('\'')
+                             : quoted);
         }
     }
     if (!asUri)
@@ -240,9 +242,10 @@ void ServerAddress::configure(QSqlDatabase& connection, const ServerLimits& limi
     }
     // The server ends a statement that runs longer than the limit, and a transaction left open
     // by a counter that stopped in its middle, so neither holds the others' locks for long.
-    const QString serverSettings = QStringLiteral("-c statement_timeout=%1 -c idle_in_transaction_session_timeout=%2")
-                                       .arg(limits.answerSeconds * 1000)
-                                       .arg(limits.answerSeconds * 4000);
+    const QString serverSettings =
+        QStringLiteral("-c statement_timeout=%1 -c idle_in_transaction_session_timeout=%2")
+            .arg(limits.answerSeconds * 1000)
+            .arg(limits.answerSeconds * 4000);
     bool hadServerOptions = false;
     for (auto& [keyword, value] : options) {
         if (keyword == QLatin1String("options")) {

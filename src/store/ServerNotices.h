@@ -51,8 +51,8 @@ private:
     std::function<qint64()> m_now;
     QSet<QString> m_pending; // tables named since the last report
     qint64 m_lastFlush = 0;
-    bool m_flushed = false;      // a report was given once
-    bool m_flushQueued = false;  // a report waits for the event loop
+    bool m_flushed = false;     // a report was given once
+    bool m_flushQueued = false; // a report waits for the event loop
     std::shared_ptr<ServerProbe> m_probe;
     QByteArray m_connectionInfo;
 };

@@ -57,6 +57,12 @@ void TestServerAddress::passwordIsTakenOutForShowing_data()
                           << "postgresql://kasa1@sunucu/korvelant?sslmode=require";
     QTest::newRow("colon in the path only") << "postgresql://sunucu/korvelant?options=a:b"
                                             << "postgresql://sunucu/korvelant?options=a:b";
+    QTest::newRow("encoded key") << "postgresql://kasa1@sunucu/korvelant?pass%77ord=gizli"
+                                 << "postgresql://kasa1@sunucu/korvelant";
+    QTest::newRow("keyword pairs") << "host=sunucu dbname=korvelant user=kasa1 password=gizli"
+                                   << "user=kasa1 dbname=korvelant host=sunucu";
+    QTest::newRow("unreadable") << "postgresql://kasa1:gizli@sunucu/korvelant?bilinmeyen=1"
+                                << ServerAddress::unreadableText();
 }
 
 void TestServerAddress::passwordIsTakenOutForShowing()

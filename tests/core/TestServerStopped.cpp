@@ -4,15 +4,15 @@
 #include "ManualClock.h"
 #include "StoppedServer.h"
 #include "TestServer.h"
+#include "base/Clock.h"
+#include "base/KorvelantError.h"
+#include "base/Money.h"
 #include "board/AccountFlow.h"
 #include "board/Board.h"
-#include "board/Clock.h"
 #include "store/Database.h"
-#include "store/DatabaseBuilder.h"
 #include "store/Dataset.h"
-#include "store/KorvelantError.h"
-#include "store/Money.h"
 #include "store/ServerLimits.h"
+#include "upkeep/DatabaseBuilder.h"
 
 #include <QElapsedTimer>
 #include <QLocale>

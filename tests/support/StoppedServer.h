@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/KorvelantError.h"
 #include "store/Database.h"
-#include "store/KorvelantError.h"
 
 #include <QFile>
 #include <QSqlError>
