@@ -69,6 +69,8 @@ ServerNotices::ServerNotices(Database& db, QObject* parent) : QObject(parent), m
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     m_now = [started] { return started->elapsed(); };
+    m_due.setSingleShot(true);
+    connect(&m_due, &QTimer::timeout, this, &ServerNotices::flushWhenDue);
     subscribe();
 }
 
@@ -104,8 +106,13 @@ void ServerNotices::heard(const QString& table)
     if (!isOurTable(table))
         return;
     m_pending.insert(table);
-    if (m_flushQueued || (m_flushed && m_now() - m_lastFlush < IntervalMs))
+    if (m_flushQueued)
         return;
+    if (m_flushed && m_now() - m_lastFlush < IntervalMs) {
+        if (!m_due.isActive())
+            m_due.start(int(qBound<qint64>(1, IntervalMs - (m_now() - m_lastFlush), IntervalMs)));
+        return;
+    }
     // After the notifications the driver is reading now, not in the middle of them.
     m_flushQueued = true;
     QMetaObject::invokeMethod(this, &ServerNotices::flush, Qt::QueuedConnection);
@@ -121,6 +128,17 @@ void ServerNotices::flush()
     const QSet<QString> tables = std::exchange(m_pending, {});
     for (const QString& table : tables)
         emit changed(table);
+}
+
+void ServerNotices::flushWhenDue()
+{
+    if (m_pending.isEmpty() || m_flushQueued)
+        return;
+    const qint64 since = m_now() - m_lastFlush;
+    if (since >= IntervalMs)
+        flush();
+    else
+        m_due.start(int(qBound<qint64>(1, IntervalMs - since, IntervalMs)));
 }
 
 void ServerNotices::check()

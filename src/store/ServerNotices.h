@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,7 @@ private:
     void subscribe();
     void heard(const QString& table);
     void flush();
+    void flushWhenDue();
 
     Database& m_db;
     QPointer<QSqlDriver> m_driver; // the driver whose notifications are connected
@@ -53,6 +55,7 @@ private:
     qint64 m_lastFlush = 0;
     bool m_flushed = false;     // a report was given once
     bool m_flushQueued = false; // a report waits for the event loop
+    QTimer m_due; // a report held back by the interval is given when it ends
     std::shared_ptr<ServerProbe> m_probe;
     QByteArray m_connectionInfo;
 };
