@@ -19,6 +19,7 @@
 #include "takings/DeletionJournal.h"
 #include "upkeep/DailyBackupJob.h"
 #include "upkeep/IntegrityCheck.h"
+#include "upkeep/LedgerMigration.h"
 #include "windows/KeyboardOwner.h"
 #include "windows/SharedDatasets.h"
 
@@ -96,6 +97,7 @@ void Program::createWindows()
         Tanimlar1 = asOwnWindow(new TTanimlar1(*m_db, Form1));
         bindWindows();
         DeletionJournal::migrate(*m_db);
+        LedgerMigration::migrate(*m_db);
     } catch (...) {
         destroyWindows();
         throw;

@@ -130,6 +130,24 @@ TableDef makeJournalTable()
             }};
 }
 
+// One entry per chained write; Sira numbers them 1, 2, 3 ... and Ozet seals each over the one before.
+TableDef makeLedgerTable()
+{
+    namespace D = Schema::Defter;
+    return {D::Table,
+            {
+                integer(D::Sira),
+                dateTime(D::Zaman),
+                text(D::Tablo, 20),
+                integer(D::Anahtar),
+                text(D::Islem, 10),
+                text(D::Kayit, 0),
+                currency(D::Toplam),
+                text(D::Onceki, 64),
+                text(D::Ozet, 64),
+            }};
+}
+
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -166,6 +184,12 @@ const TableDef& journalTable()
 {
     static const TableDef journal = makeJournalTable();
     return journal;
+}
+
+const TableDef& ledgerTable()
+{
+    static const TableDef ledger = makeLedgerTable();
+    return ledger;
 }
 
 const TableDef& table(const QString& name)

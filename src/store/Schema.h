@@ -121,17 +121,36 @@ inline const QString Ucret = QStringLiteral("Ucret");
 inline const QString Kayit = QStringLiteral("Kayit");
 } // namespace Gunluk
 
-// PRAGMA user_version, on a server the one row of VersionTable. Version 1 files lack the journal;
-// the program adds it on first open.
-constexpr int Version = 2;
+// The chained ledger: every write of a record that carries money, each entry sealed by a digest
+// over itself and the entry before it.
+namespace Defter {
+inline const QString Table = QStringLiteral("Defter");
+inline const QString Sira = QStringLiteral("Sira");
+inline const QString Zaman = QStringLiteral("Zaman");
+inline const QString Tablo = QStringLiteral("Tablo");
+inline const QString Anahtar = QStringLiteral("Anahtar");
+inline const QString Islem = QStringLiteral("Islem");
+inline const QString Kayit = QStringLiteral("Kayit");
+inline const QString Toplam = QStringLiteral("Toplam");
+inline const QString Onceki = QStringLiteral("Onceki");
+inline const QString Ozet = QStringLiteral("Ozet");
+} // namespace Defter
+
+// PRAGMA user_version, on a server the one row of VersionTable. Version 1 files lack the journal,
+// version 2 files the ledger; the program adds each on first open, one step at a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
+constexpr int VersionWithJournal = 2;
+constexpr int VersionWithLedger = 3;
+constexpr int Version = VersionWithLedger;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();
 
 // The journal of deletions, "Gunluk", a table of our own beside the five.
 const TableDef& journalTable();
+// The chained ledger, "Defter", another table of our own.
+const TableDef& ledgerTable();
 const TableDef& table(const QString& name); // throws KorvelantError when absent
 
 // The CREATE TABLE statement of the table, by the storage contract.

@@ -131,11 +131,11 @@ bool exists(const QSqlDatabase& connection)
 
 bool migrate(Database& db)
 {
-    if (userVersion(db) >= Schema::Version)
+    if (userVersion(db) >= Schema::VersionWithJournal)
         return false;
     Transaction transaction(db);
     // Read again under the write lock: only one program adds the journal.
-    if (userVersion(db) >= Schema::Version)
+    if (userVersion(db) >= Schema::VersionWithJournal)
         return false;
     QSqlQuery query(db.connection());
     QStringList statements;
@@ -146,7 +146,7 @@ bool migrate(Database& db)
             throw KorvelantError(QStringLiteral("Silme günlüğü veritabanına eklenemedi: %1 (%2)")
                                      .arg(db.path(), query.lastError().text()));
     }
-    db.setSchemaVersion(Schema::Version);
+    db.setSchemaVersion(Schema::VersionWithJournal);
     transaction.commit();
     return true;
 }
@@ -187,9 +187,10 @@ bool record(Database& db, const TableDef& table, qint64 rowId)
 
     QSqlQuery write(db.connection());
     if (!write.prepare(
-            QStringLiteral("insert into %1 (%2, %3, %4, %5, %6, %7, %8) values (?, ?, ?, ?, ?, ?, ?)")
+            QStringLiteral(
+                "insert into %1 (%2, %3, %4, %5, %6, %7, %8) values (?, ?, ?, ?, ?, ?, ?) returning %9")
                 .arg(q(tableName()), q(G::Zaman), q(G::Tablo), q(G::Anahtar), q(G::Yetkili), q(G::Tarih),
-                     q(G::Ucret), q(G::Kayit))))
+                     q(G::Ucret), q(G::Kayit), q(G::Kod))))
         refuse(db, write.lastError().text());
     write.addBindValue(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     write.addBindValue(table.name);
@@ -198,8 +199,12 @@ bool record(Database& db, const TableDef& table, qint64 rowId)
     write.addBindValue(tarih.isValid() ? tarih.toString().left(10) : QVariant());
     write.addBindValue(ucret);
     write.addBindValue(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}'));
-    if (!write.exec())
+    if (!write.exec() || !write.next())
         refuse(db, write.lastError().text());
+    const qint64 kod = write.value(0).toLongLong();
+    write.finish();
+    // The journal's own record is a write like any other to those who keep one of it.
+    db.offerWrite({Schema::journalTable(), WriteHook::Kind::Insert, kod});
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "takings/DeletionJournal.h"
+#include "takings/Ledger.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -136,6 +137,7 @@ void build(Database& database, bool sample)
     Transaction transaction(database);
     DatabaseBuilder::createTables(database);
     insertDefaults(database, sample);
+    Ledger::chainExisting(database);
     transaction.commit();
 }
 
@@ -208,6 +210,7 @@ QStringList checkServer(const QString& address)
     for (const TableDef& table : Schema::tables()) {
         checkColumns(query, table, Schema::Engine::PostgreSQL, &problems);
     }
+    checkColumns(query, Schema::ledgerTable(), Schema::Engine::PostgreSQL, &problems);
     checkSettingsRecord(query, &problems);
     query.prepare(QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema()"
                                  " and tablename = ? and indexdef like ?"));
@@ -244,6 +247,8 @@ void createTables(Database& database)
         path);
     for (const QString& statement : DeletionJournal::createStatements(engine))
         run(query, statement, path);
+    for (const QString& statement : Ledger::createStatements(engine))
+        run(query, statement, path);
     if (engine == Engine::PostgreSQL)
         run(query, QStringLiteral("CREATE TABLE %1 (%1 INTEGER NOT NULL)").arg(quotedName(VersionTable)),
             path);
@@ -263,7 +268,7 @@ QStringList presentTables(Database& database)
     QStringList names;
     for (const TableDef& table : Schema::tables())
         names << table.name;
-    names << Schema::journalTable().name << Schema::VersionTable;
+    names << Schema::journalTable().name << Schema::ledgerTable().name << Schema::VersionTable;
     QStringList present;
     QSqlQuery query(database.connection());
     query.setForwardOnly(true);
@@ -356,6 +361,14 @@ QStringList check(const QString& path, QStringList* notes)
     } else {
         tables << Schema::journalTable();
     }
+    // So does one of the version before the ledger.
+    if (version < Schema::VersionWithLedger && !Ledger::exists(connection.db())) {
+        if (notes)
+            *notes << QStringLiteral("Not: %1 tablosu yok; program bu dosyayı ilk açışında ekler.")
+                          .arg(Ledger::tableName());
+    } else {
+        tables << Schema::ledgerTable();
+    }
     for (const TableDef& table : tables) {
         checkColumns(query, table, Schema::Engine::SQLite, &problems);
     }
@@ -364,7 +377,8 @@ QStringList check(const QString& path, QStringList* notes)
                                   "join pragma_index_info(l.name) i where i.name = 'Tarih'")) &&
         query.next() && query.value(0).toLongLong() == 0)
         problems << QStringLiteral("Rapor(Tarih) dizini yok");
-    if (version != Schema::Version && version != Schema::VersionWithoutJournal)
+    if (version != Schema::Version && version != Schema::VersionWithoutJournal &&
+        version != Schema::VersionWithJournal)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }

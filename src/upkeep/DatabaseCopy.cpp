@@ -8,6 +8,7 @@
 #include "store/ServerAddress.h"
 #include "store/TableSql.h"
 #include "takings/DeletionJournal.h"
+#include "takings/Ledger.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -189,6 +190,10 @@ QList<TableFigures> copyInto(Database& from, Database& to)
     // The journal goes along where the source has it; an older file gets an empty one.
     if (DeletionJournal::exists(from.connection()))
         tables << Schema::journalTable();
+    // So does the ledger, entry for entry; an older file's records are chained in the copy.
+    const bool chained = Ledger::exists(from.connection());
+    if (chained)
+        tables << Schema::ledgerTable();
     for (const TableDef& table : std::as_const(tables)) {
         copyTable(from, to, table);
         if (const ColumnDef* key = autoNumberOf(table))
@@ -206,6 +211,8 @@ QList<TableFigures> copyInto(Database& from, Database& to)
                     .arg(copied.moneySums.join(QStringLiteral(", "))));
         figures << source;
     }
+    if (!chained)
+        Ledger::chainExisting(to);
     writing.commit();
     return figures;
 }

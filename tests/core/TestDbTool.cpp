@@ -176,7 +176,8 @@ void TestDbTool::checkReportsEachProblem_data()
     QTest::newRow("no date index") << QStringList{"drop index RaporTarih"}
                                    << QStringList{"Rapor(Tarih) dizini yok"};
     QTest::newRow("other schema version")
-        << QStringList{"pragma user_version = 7"} << QStringList{"Şema sürümü 7 (olması gereken 2)"};
+        << QStringList{"pragma user_version = 7"}
+        << QStringList{QStringLiteral("Şema sürümü 7 (olması gereken %1)").arg(Schema::Version)};
 }
 
 void TestDbTool::checkReportsEachProblem()

@@ -4,6 +4,7 @@
 #include "DbToolRun.h"
 
 #include "takings/DeletionJournal.h"
+#include "upkeep/LedgerMigration.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -256,7 +257,10 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     QCOMPARE(temp.count("Gunluk"), 0);
     QSqlQuery version(temp.db().connection());
     QVERIFY(version.exec("PRAGMA user_version") && version.next());
-    QCOMPARE(version.value(0).toInt(), Schema::Version);
+    QCOMPARE(version.value(0).toInt(), Schema::VersionWithJournal);
+    version.finish();
+    // The next step, as the program takes it.
+    QVERIFY(LedgerMigration::migrate(temp.db()));
 
     // Deletions are journaled from now on, and the journal keeps its records.
     Dataset tariffs(temp.db(), "Ucretler");

@@ -80,12 +80,13 @@ void TestWriteHook::everyWriteIsOfferedInsideItsTransaction()
     hesap.remove();
 
     using K = WriteHook::Kind;
-    const QList<K> kinds{K::Insert, K::Update, K::Insert, K::Move, K::Delete};
+    // The deletion for good writes its journal record, itself offered as an insert.
+    const QList<K> kinds{K::Insert, K::Update, K::Insert, K::Move, K::Insert, K::Delete};
     QCOMPARE(hook->seen.size(), kinds.size());
     // After an insert or change the row is there; before a deletion it still is.
-    const QList<int> rowsThen{1, 1, 2, 2, 1};
+    const QList<int> rowsThen{1, 1, 2, 2, 1, 1};
     for (int i = 0; i < kinds.size(); ++i) {
-        QCOMPARE(hook->seen[i].table, Schema::Hesap::Table);
+        QCOMPARE(hook->seen[i].table, i == 4 ? QStringLiteral("Gunluk") : Schema::Hesap::Table);
         QCOMPARE(hook->seen[i].kind, kinds[i]);
         QVERIFY2(hook->seen[i].inTransaction, qPrintable(QString::number(i)));
         QCOMPARE(hook->seen[i].rowsThen, rowsThen[i]);

@@ -28,6 +28,8 @@ QString usage()
         "                                         silinen kayıtların günlüğünü listeler\n"
         "  korvelant-db backup [DOSYA] HEDEF      veritabanının yedeğini alır\n"
         "  korvelant-db restore YEDEK [DOSYA]     veritabanını yedekten geri yükler\n"
+        "  korvelant-db verify [DOSYA] [--head SIRA ÖZET] [--against YEDEK]\n"
+        "                                         defterin zincirini ve kayıtları denetler\n"
         "DOSYA verilmezse çalışma klasöründeki Korvelant.mdb kullanılır. DOSYA, KAYNAK ve HEDEF\n"
         "yerine bir PostgreSQL adresi de verilebilir (postgresql://kullanici@sunucu/veritabani);\n"
         "parola adrese yazılmaz, PostgreSQL'in parola dosyasından (~/.pgpass) okunur.\n"
@@ -109,6 +111,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return backupCommand(arguments.mid(1), out, err);
     if (command == QLatin1String("restore"))
         return restoreCommand(arguments.mid(1), out, err);
+    if (command == QLatin1String("verify"))
+        return verifyCommand(arguments.mid(1), out, err);
     if (command != QLatin1String("init") && command != QLatin1String("check") &&
         command != QLatin1String("copy"))
         return badArguments(err, QStringLiteral("bilinmeyen komut: %1").arg(command));

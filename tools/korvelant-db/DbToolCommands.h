@@ -21,5 +21,7 @@ int journalCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
 int backupCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 //   restore BACKUP [FILE]
 int restoreCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+//   verify [FILE|URI] [--head S DIGEST] [--against BACKUP]
+int verifyCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace DbTool

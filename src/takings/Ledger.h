@@ -1,0 +1,43 @@
+#pragma once
+
+#include "LedgerEntry.h"
+#include "store/Schema.h"
+#include "store/WriteHook.h"
+
+#include <QStringList>
+#include <optional>
+
+class Database;
+class QSqlDatabase;
+
+// The chained ledger, table "Defter": every insert, change and deletion of a chained table
+// (ChainedTables) adds one entry in the write's own transaction, sealed by a SHA-256 digest over
+// the entry and the digest of the entry before it. Entries are only ever added.
+namespace Ledger {
+
+QString tableName(); // "Defter"
+
+// The table, its indexes, and the triggers that refuse any change to it.
+QStringList createStatements(Schema::Engine engine = Schema::Engine::SQLite);
+bool exists(const QSqlDatabase& connection);
+
+struct Head
+{
+    qint64 sira = 0; // 0 for an empty ledger
+    QString ozet = LedgerEntry::noDigest();
+    qint64 toplam = 0;
+};
+Head head(const QSqlDatabase& connection);
+// "Defter: Sıra 12 · 0123456789abcdef", as the printouts carry it.
+QString headText(const Head& head);
+
+// Inside the caller's transaction: chains the write of the record with this row id, read from the
+// database as it is now (before a deletion, after an insert or change). Raises KorvelantError
+// saying the write did not happen when the entry cannot be added.
+void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 rowId);
+
+// Inside the caller's transaction: chains every record of the chained tables, table by table in
+// key order, as added; for a database that gains the ledger. Returns the number of entries.
+qint64 chainExisting(Database& db);
+
+} // namespace Ledger
