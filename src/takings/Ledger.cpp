@@ -168,7 +168,7 @@ QStringList createStatements(Schema::Engine engine)
             {QStringLiteral("DefterBosaltilmaz"), QStringLiteral("TRUNCATE"), removed,
              QStringLiteral("STATEMENT")}};
         for (const auto& [name, event, message, level] : refusals) {
-            statements << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS"
+            statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS"
                                          " $$ BEGIN RAISE EXCEPTION '%2'; END $$")
                               .arg(q(name), message)
                        << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH %4 EXECUTE FUNCTION %1()")
