@@ -19,6 +19,7 @@
 #include "takings/DeletionJournal.h"
 #include "upkeep/DailyBackupJob.h"
 #include "upkeep/IntegrityCheck.h"
+#include "upkeep/LedgerCheck.h"
 #include "upkeep/LedgerMigration.h"
 #include "windows/KeyboardOwner.h"
 #include "windows/SharedDatasets.h"
@@ -140,6 +141,15 @@ void Program::showMainWindow()
                          [this] { integrityChecked(); });
         m_check->start();
     }
+    if (!m_ledgerCheck && m_db) {
+        m_ledgerCheck = std::make_unique<LedgerCheck>(databaseLocation());
+        QObject::connect(m_ledgerCheck.get(), &LedgerCheck::finished, m_ledgerCheck.get(), [this] {
+            if (!m_ledgerCheck->firstFinding().isEmpty())
+                MessageBox::warning(Form1, LedgerCheck::warningMessage(m_ledgerCheck->firstFinding(),
+                                                                       m_ledgerCheck->findings()));
+        });
+        m_ledgerCheck->start();
+    }
     Form1->show();
     Form1->raise();
     Form1->activateWindow();
@@ -175,6 +185,7 @@ void Program::destroyWindows()
 {
     // A check or a copy under way finishes first; their connections are their own.
     m_check.reset();
+    m_ledgerCheck.reset();
     m_backup.reset();
     if (!m_ownsWindows)
         return;

@@ -6,6 +6,7 @@
 class DailyBackupJob;
 class Database;
 class IntegrityCheck;
+class LedgerCheck;
 class DatabaseLock;
 class QWidget;
 
@@ -44,6 +45,7 @@ public:
 
     Database* database() const { return m_db.get(); }
     IntegrityCheck* integrityCheck() const { return m_check.get(); }
+    LedgerCheck* ledgerCheck() const { return m_ledgerCheck.get(); }
 
     // The message of a start on a database that another program has open.
     static QString inUseMessage(const QString& databasePath);
@@ -60,5 +62,6 @@ private:
     std::unique_ptr<DatabaseLock> m_lock;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<IntegrityCheck> m_check;
+    std::unique_ptr<LedgerCheck> m_ledgerCheck;
     std::unique_ptr<DailyBackupJob> m_backup;
 };
