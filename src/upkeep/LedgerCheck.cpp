@@ -2,6 +2,7 @@
 
 #include "base/KorvelantError.h"
 #include "store/PostgresConnection.h"
+#include "store/ServerLimits.h"
 #include "store/ServerAddress.h"
 #include "takings/LedgerVerifier.h"
 
@@ -44,7 +45,7 @@ void LedgerCheck::run()
     const QString name = QStringLiteral("korvelant-ledger-check-%1").arg(checkConnections.fetchAndAddRelaxed(1) + 1);
     try {
         if (ServerAddress::isAddress(m_location)) {
-            PostgresConnection::open(name, ServerAddress::parse(m_location));
+            PostgresConnection::open(name, ServerAddress::parse(m_location), ServerLimits{});
         } else {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(QStringLiteral("file:") +
