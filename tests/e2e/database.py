@@ -41,6 +41,47 @@ def connect(path):
         connection.close()
 
 
+ZERO_DIGEST = "0" * 64
+
+
+def _canonical(value):
+    """A stored value in the ledger's canonical text (docs/storage.md)."""
+    if value is None:
+        return "null"
+    if isinstance(value, int):
+        return str(value)
+    out = ['"']
+    for ch in str(value):
+        if ch == '"':
+            out.append('\\"')
+        elif ch == "\\":
+            out.append("\\\\")
+        elif ord(ch) < 0x20:
+            out.append("\\u%04x" % ord(ch))
+        else:
+            out.append(ch)
+    out.append('"')
+    return "".join(out)
+
+
+def _chain(db, table, key, action, record):
+    """Appends the ledger entry of a write the fixture makes itself, as the program would chain it,
+    so the program's check of the chain finds the fixture's data in order. record: (column, value)
+    pairs in the table's order."""
+    if not db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Defter'").fetchone():
+        return
+    last = db.execute("SELECT Sira, Toplam, Ozet FROM Defter ORDER BY Sira DESC LIMIT 1").fetchone()
+    sira = last["Sira"] + 1 if last else 1
+    total = last["Toplam"] if last else 0
+    previous = last["Ozet"] if last else ZERO_DIGEST
+    when = db.execute("SELECT strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')").fetchone()[0]
+    text = "{" + ",".join(_canonical(column) + ":" + _canonical(value) for column, value in record) + "}"
+    fields = [str(sira), when, table, str(key), action, text, str(total), previous]
+    digest = hashlib.sha256("".join(field + "\n" for field in fields).encode("utf-8")).hexdigest()
+    db.execute("INSERT INTO Defter (Sira, Zaman, Tablo, Anahtar, Islem, Kayit, Toplam, Onceki, Ozet)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)", (sira, when, table, key, action, text, total, previous, digest))
+
+
 def set_settings(path, **values):
     """Changes columns of the one Ayarlar record."""
     for column in values:
@@ -52,6 +93,9 @@ def set_settings(path, **values):
             raise AssertionError(f"the settings table holds {count} records")
         for column, value in values.items():
             db.execute(f"UPDATE Ayarlar SET {column} = ?", (value,))
+        # The money setting is chained; the others are not.
+        if "Yuvarla" in values:
+            _chain(db, "Ayarlar", 1, "Değiştir", [("Yuvarla", values["Yuvarla"])])
 
 
 def add_computers(path, names):
@@ -62,8 +106,10 @@ def add_computers(path, names):
 def add_tariffs(path, tariffs):
     """tariffs: (name, hourly fee in lira) pairs."""
     with connect(path) as db:
-        db.executemany("INSERT INTO Ucretler (Secim, Ucret) VALUES (?, ?)",
-                       [(name, money(fee)) for name, fee in tariffs])
+        for name, fee in tariffs:
+            key = db.execute("INSERT INTO Ucretler (Secim, Ucret) VALUES (?, ?)", (name, money(fee))).lastrowid
+            row = db.execute("SELECT * FROM Ucretler WHERE rowid = ?", (key,)).fetchone()
+            _chain(db, "Ucretler", key, "Ekle", [(column, row[column]) for column in row.keys()])
 
 
 def clear_table(path, table):
