@@ -1,9 +1,13 @@
 // The store on a PostgreSQL server: the report's selection over a million settled accounts through
 // the program's dataset against psql running the same statements on the same server, and one
-// settle's round trip. The server is a throwaway one the benchmark starts (the tests' script) unless
-// KORVELANT_BENCH_SERVER names a superuser's connection URI.
+// settle's round trip. Ends with the year's report side by side with psql and a settle side by side
+// with pgbench -M prepared running the statements the program sent, each with its ratio. The server
+// is a throwaway one the benchmark starts (the tests' script) unless KORVELANT_BENCH_SERVER names a
+// superuser's connection URI.
 #include "ManualClock.h"
+#include "BenchServerSupport.h"
 #include "ReportPass.h"
+#include "SideBySide.h"
 
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
@@ -24,8 +28,14 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include <cstdio>
 #include <memory>
@@ -34,51 +44,15 @@
 namespace {
 
 constexpr int RecordCount = 1000000;
-const QString StateFolder = QDir::temp().filePath(QStringLiteral("korvelant-bench-server"));
 
-QString g_admin; // the superuser's address
-bool g_started = false;
+BenchServer& server()
+{
+    return *BenchServer::current();
+}
 
 QString addressOf(const QString& database)
 {
-    const ServerAddress admin = ServerAddress::parse(g_admin);
-    QString uri = QStringLiteral("postgresql://%1@/%2?host=%3").arg(admin.user(), database, admin.host());
-    if (!admin.port().isEmpty())
-        uri += QStringLiteral("&port=") + admin.port();
-    return uri;
-}
-
-void adminRun(const QStringList& statements, const QString& database = QStringLiteral("postgres"))
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
-        ServerAddress::parse(addressOf(database)).configure(db);
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        QSqlQuery query(db);
-        for (const QString& sql : statements) {
-            if (!query.exec(sql))
-                throw std::runtime_error(
-                    (sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-}
-
-qint64 scalar(const QString& database, const QString& sql)
-{
-    qint64 value = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-scalar"));
-        ServerAddress::parse(addressOf(database)).configure(db);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next())
-                value = query.value(0).toLongLong();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-scalar"));
-    return value;
+    return server().addressOf(database);
 }
 
 // A million settled accounts over ten years, about 274 a day, made on the server in one statement.
@@ -86,12 +60,11 @@ QString reportDatabase()
 {
     static const QString address = [] {
         const QString name = QStringLiteral("korvelant_bench_report");
-        if (scalar(name, QStringLiteral("select count(*) from \"Rapor\"")) == RecordCount)
+        if (server().scalar(name, QStringLiteral("select count(*) from \"Rapor\"")) == RecordCount)
             return addressOf(name);
-        adminRun({QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name),
-                  QStringLiteral("CREATE DATABASE %1").arg(name)});
+        server().recreate(name);
         DatabaseBuilder::create(addressOf(name));
-        adminRun({QStringLiteral(
+        server().adminRun({QStringLiteral(
                       "INSERT INTO \"Rapor\" (\"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\", \"Basla\","
                       " \"Bitir\", \"Ucret\", \"Alinan\", \"Kalan\", \"Yonetici\")"
                       " SELECT to_char(date '2015-01-01' + (i * 3653 / %1)::int, 'YYYY-MM-DD'),"
@@ -117,85 +90,360 @@ void BM_ServerReportDataset(benchmark::State& state)
 
 // The same statements through psql on the same server: the totals, then the last screen of the
 // range in the index's order, one psql session kept open as the program keeps its connection.
-void BM_ServerReportPsql(benchmark::State& state)
+class PsqlReport
 {
-    const ReportRange range = reportRangeOf(int(state.range(0)));
-    const QString from = QLatin1Char('\'') + range.from.toString(Qt::ISODate) + QLatin1Char('\'');
-    const QString next = QLatin1Char('\'') + range.to.addDays(1).toString(Qt::ISODate) + QLatin1Char('\'');
-    QString totals = ReportTotalsQuery::sql(Schema::Engine::PostgreSQL);
-    totals.replace(totals.indexOf(QLatin1Char('?')), 1, from);
-    totals.replace(totals.indexOf(QLatin1Char('?')), 1, next);
-    const qint64 count =
-        scalar(QStringLiteral("korvelant_bench_report"),
-               QStringLiteral("select count(*) from \"Rapor\" where \"Tarih\" >= %1 and \"Tarih\" < %2")
-                   .arg(from, next));
-    const QString rows =
-        QStringLiteral("SELECT \"Kod\", \"Tarih\", \"Bilgisayar\", \"Kullanici\", \"Secim\","
-                       " \"SecimUcret\", \"Ucret\", \"Alinan\", \"Kalan\", \"Ucret2\", \"Basla\","
-                       " \"Bitir\", \"UcretLim\", \"DakLim\", \"SaatLim\", \"Yonetici\" FROM \"Rapor\""
-                       " WHERE \"Tarih\" >= %1 AND \"Tarih\" < %2 ORDER BY \"Tarih\", \"Kod\""
-                       " LIMIT %3 OFFSET %4")
-            .arg(from, next)
-            .arg(ScreenRows)
-            .arg(qMax<qint64>(0, count - ScreenRows));
-    const QByteArray script =
-        (QStringLiteral("SELECT count(*) FROM \"Rapor\" WHERE \"Tarih\" >= %1 AND \"Tarih\" < %2;\n")
-             .arg(from, next) +
-         totals + QStringLiteral(";\n") + rows + QStringLiteral(";\n\\echo korvelant-done\n"))
-            .toUtf8();
-    QProcess psql;
-    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
-                                        QStringLiteral("-t"), QStringLiteral("-d"), reportDatabase()});
-    if (!psql.waitForStarted()) {
-        state.SkipWithError("psql could not be started");
-        return;
+public:
+    explicit PsqlReport(const ReportRange& range)
+    {
+        const QString from = QLatin1Char('\'') + range.from.toString(Qt::ISODate) + QLatin1Char('\'');
+        const QString next = QLatin1Char('\'') + range.to.addDays(1).toString(Qt::ISODate) + QLatin1Char('\'');
+        QString totals = ReportTotalsQuery::sql(Schema::Engine::PostgreSQL);
+        totals.replace(totals.indexOf(QLatin1Char('?')), 1, from);
+        totals.replace(totals.indexOf(QLatin1Char('?')), 1, next);
+        m_count = server().scalar(
+            QStringLiteral("korvelant_bench_report"),
+            QStringLiteral("select count(*) from \"Rapor\" where \"Tarih\" >= %1 and \"Tarih\" < %2").arg(from, next));
+        const QString rows =
+            QStringLiteral("SELECT \"Kod\", \"Tarih\", \"Bilgisayar\", \"Kullanici\", \"Secim\","
+                           " \"SecimUcret\", \"Ucret\", \"Alinan\", \"Kalan\", \"Ucret2\", \"Basla\","
+                           " \"Bitir\", \"UcretLim\", \"DakLim\", \"SaatLim\", \"Yonetici\" FROM \"Rapor\""
+                           " WHERE \"Tarih\" >= %1 AND \"Tarih\" < %2 ORDER BY \"Tarih\", \"Kod\""
+                           " LIMIT %3 OFFSET %4")
+                .arg(from, next)
+                .arg(ScreenRows)
+                .arg(qMax<qint64>(0, m_count - ScreenRows));
+        m_script = (QStringLiteral("SELECT count(*) FROM \"Rapor\" WHERE \"Tarih\" >= %1 AND \"Tarih\" < %2;\n")
+                        .arg(from, next) +
+                    totals + QStringLiteral(";\n") + rows + QStringLiteral(";\n\\echo korvelant-done\n"))
+                       .toUtf8();
+        m_psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                                              QStringLiteral("-t"), QStringLiteral("-d"), reportDatabase()});
+        if (!m_psql.waitForStarted())
+            throw std::runtime_error("psql could not be started");
     }
-    for (auto _ : state) {
-        psql.write(script);
+    ~PsqlReport()
+    {
+        m_psql.closeWriteChannel();
+        m_psql.waitForFinished();
+    }
+
+    void pass()
+    {
+        m_psql.write(m_script);
         QByteArray out;
         while (!out.contains("korvelant-done")) {
-            if (!psql.waitForReadyRead(30000)) {
-                state.SkipWithError("psql gave no answer");
-                return;
-            }
-            out += psql.readAllStandardOutput();
+            if (!m_psql.waitForReadyRead(30000))
+                throw std::runtime_error("psql gave no answer");
+            out += m_psql.readAllStandardOutput();
         }
         benchmark::DoNotOptimize(out);
     }
-    psql.closeWriteChannel();
-    psql.waitForFinished();
-    state.counters["records"] = double(count);
+    qint64 count() const { return m_count; }
+
+private:
+    QProcess m_psql;
+    QByteArray m_script;
+    qint64 m_count = 0;
+};
+
+void BM_ServerReportPsql(benchmark::State& state)
+{
+    PsqlReport psql(reportRangeOf(int(state.range(0))));
+    for (auto _ : state)
+        psql.pass();
+    state.counters["records"] = double(psql.count());
 }
+
+// The program's settle and what comes before it, on a database of its own.
+class ProgramSettle
+{
+public:
+    ProgramSettle()
+        : m_clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 0))), m_db(prepared()),
+          m_hesap(m_db, QStringLiteral("Hesap")), m_rapor(m_db, QStringLiteral("Rapor"))
+    {
+        Clock::setInstance(&m_clock);
+        m_entry.Kullanici = QStringLiteral("Ayşe");
+        m_entry.Bilgisayar = QStringLiteral("PC01");
+        m_entry.Secim = QStringLiteral("Normal");
+        m_entry.SecimUcret = 150;
+    }
+    ~ProgramSettle() { Clock::setInstance(nullptr); }
+
+    void openDatasets()
+    {
+        m_hesap.open();
+        m_rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
+        m_rapor.open();
+    }
+    qint64 open()
+    {
+        const qint64 kod = AccountFlow::openAccount(m_hesap, QStringLiteral("Mehmet"), m_clock.now(), m_entry);
+        AccountFlow::markClosing(m_hesap, kod, 150, m_clock.now().addSecs(3600));
+        return kod;
+    }
+    void settle(qint64 kod) { AccountFlow::settleAccount(m_db, m_hesap, m_rapor, kod, 150); }
+    Database& db() { return m_db; }
+
+private:
+    static QString prepared()
+    {
+        const QString name = QStringLiteral("korvelant_bench_settle");
+        server().recreate(name);
+        DatabaseBuilder::create(addressOf(name), true);
+        // Keys far from every other value a statement binds, so the script finds the account's key.
+        server().adminRun({QStringLiteral("select setval(pg_get_serial_sequence('\"Hesap\"', 'Kod'), 7300000)")},
+                          name);
+        return addressOf(name);
+    }
+
+    ManualClock m_clock;
+    Database m_db;
+    Dataset m_hesap;
+    Dataset m_rapor;
+    AccountFlow::AccountEntry m_entry;
+};
 
 // One settle on the server: the account's last values, its Rapor record and its deletion from
 // Hesap, one transaction. Opening the account is not counted.
 void BM_ServerSettle(benchmark::State& state)
 {
-    const QString name = QStringLiteral("korvelant_bench_settle");
-    adminRun({QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name),
-              QStringLiteral("CREATE DATABASE %1").arg(name)});
-    DatabaseBuilder::create(addressOf(name), true);
-    Database db(addressOf(name));
-    ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 0)));
-    Clock::setInstance(&clock);
-    Dataset hesap(db, QStringLiteral("Hesap"));
-    Dataset rapor(db, QStringLiteral("Rapor"));
-    hesap.open();
-    rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
-    rapor.open();
-    AccountFlow::AccountEntry entry;
-    entry.Kullanici = QStringLiteral("Ayşe");
-    entry.Bilgisayar = QStringLiteral("PC01");
-    entry.Secim = QStringLiteral("Normal");
-    entry.SecimUcret = 150;
+    ProgramSettle program;
+    program.openDatasets();
     for (auto _ : state) {
         state.PauseTiming();
-        const qint64 kod = AccountFlow::openAccount(hesap, QStringLiteral("Mehmet"), clock.now(), entry);
-        AccountFlow::markClosing(hesap, kod, 150, clock.now().addSecs(3600));
+        const qint64 kod = program.open();
         state.ResumeTiming();
-        AccountFlow::settleAccount(db, hesap, rapor, kod, 150);
+        program.settle(kod);
     }
-    Clock::setInstance(nullptr);
+}
+
+// The statements one open-and-settle of the program sent, read from libpq's trace of its
+// connection, as a pgbench script: each statement with its values as variables, the new account's
+// key taken from the insert's answer.
+struct SettleScript
+{
+    QString script;
+    QStringList variables; // name=value, for pgbench -D
+    int openStatements = 0;
+    int settleStatements = 0;
+};
+
+// A traced message's quoted text: '...' or "...", bytes outside print given as \xNN.
+QByteArray tracedText(const QByteArray& line, int& at, int length = -1)
+{
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    const char quote = line[at++];
+    QByteArray out;
+    while (at < line.size()) {
+        if (length >= 0 && out.size() == length)
+            break;
+        if (length < 0 && line[at] == quote)
+            break;
+        if (line[at] == '\\' && at + 3 < line.size() && line[at + 1] == 'x') {
+            out += char(line.mid(at + 2, 2).toInt(nullptr, 16));
+            at += 4;
+        } else {
+            out += line[at++];
+        }
+    }
+    ++at; // the closing quote
+    return out;
+}
+
+int tracedNumber(const QByteArray& line, int& at)
+{
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    const int start = at;
+    while (at < line.size() && (line[at] == '-' || (line[at] >= '0' && line[at] <= '9')))
+        ++at;
+    return line.mid(start, at - start).toInt();
+}
+
+SettleScript settleScript(ProgramSettle& program)
+{
+    QTemporaryFile traceFile;
+    if (!traceFile.open())
+        throw std::runtime_error("no file for the connection's trace");
+    PGconn* connection = *static_cast<PGconn* const*>(program.db().connection().driver()->handle().constData());
+    FILE* trace = std::fopen(traceFile.fileName().toLocal8Bit().constData(), "w");
+    PQsetTraceFlags(connection, PQTRACE_SUPPRESS_TIMESTAMPS);
+    PQtrace(connection, trace);
+    program.openDatasets();
+    program.settle(program.open()); // every statement prepared
+    std::fflush(trace);
+    const long openFrom = std::ftell(trace);
+    const qint64 kod = program.open();
+    std::fflush(trace);
+    const long settleFrom = std::ftell(trace);
+    program.settle(kod);
+    std::fflush(trace);
+    const long settleTo = std::ftell(trace);
+    PQuntrace(connection);
+    std::fclose(trace);
+
+    QFile file(traceFile.fileName());
+    file.open(QIODevice::ReadOnly);
+    const QByteArray all = file.readAll();
+    QHash<QByteArray, QByteArray> statements; // prepared name -> text
+    SettleScript out;
+    const QByteArray key = QByteArray::number(kod);
+    const QRegularExpression mark(QStringLiteral("\\$(\\d+)"));
+    long offset = 0;
+    for (const QByteArray& line : all.split('\n')) {
+        const long at = offset;
+        offset += line.size() + 1;
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() < 4 || parts[0] != "F")
+            continue;
+        const QByteArray& kind = parts[2];
+        QByteArray rest = parts.mid(3).join('\t');
+        int pos = 0;
+        if (kind == "Parse") {
+            const QByteArray name = tracedText(rest, pos);
+            statements[name] = tracedText(rest, pos);
+            continue;
+        }
+        if (at < openFrom || at >= settleTo || (kind != "Bind" && kind != "Query"))
+            continue;
+        QString sql;
+        if (kind == "Query") {
+            sql = QString::fromUtf8(tracedText(rest, pos));
+        } else {
+            tracedText(rest, pos); // the portal
+            sql = QString::fromUtf8(statements.value(tracedText(rest, pos)));
+            const int formats = tracedNumber(rest, pos);
+            for (int i = 0; i < formats; ++i)
+                tracedNumber(rest, pos);
+            const int count = tracedNumber(rest, pos);
+            QStringList values;
+            QList<bool> nulls;
+            for (int i = 0; i < count; ++i) {
+                const int length = tracedNumber(rest, pos);
+                nulls << (length < 0);
+                values << (length < 0 ? QString() : QString::fromUtf8(tracedText(rest, pos, length)));
+            }
+            QString bound;
+            int last = 0;
+            for (auto it = mark.globalMatch(sql); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                bound += sql.mid(last, m.capturedStart() - last);
+                last = m.capturedEnd();
+                const int index = m.captured(1).toInt() - 1;
+                if (nulls.value(index, true)) {
+                    bound += QStringLiteral("NULL");
+                } else if (values[index] == QString::fromLatin1(key)) {
+                    bound += QStringLiteral(":h_Kod");
+                } else {
+                    const QString name = QStringLiteral("v%1").arg(out.variables.size() + 1);
+                    out.variables << name + QLatin1Char('=') + values[index];
+                    bound += QLatin1Char(':') + name;
+                }
+            }
+            sql = bound + sql.mid(last);
+        }
+        out.script += sql + QStringLiteral(";\n");
+        if (at < settleFrom && sql.startsWith(QLatin1String("insert into \"Hesap\""), Qt::CaseInsensitive))
+            out.script += QStringLiteral("\\gset h_\n");
+        ++(at < settleFrom ? out.openStatements : out.settleStatements);
+    }
+    if (out.settleStatements == 0 || !out.script.contains(QLatin1String("\\gset")))
+        throw std::runtime_error("the connection's trace holds no settle");
+    return out;
+}
+
+// pgbench -M prepared over the script, one client: the settle's statements' latencies added up,
+// and the whole transaction's, in milliseconds.
+struct PgbenchFigures
+{
+    double settle = 0;
+    double whole = 0;
+};
+
+PgbenchFigures runPgbench(const QString& scriptPath, const SettleScript& script, int transactions)
+{
+    QStringList args{QStringLiteral("-n"), QStringLiteral("-M"), QStringLiteral("prepared"), QStringLiteral("-r"),
+                     QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-t"),
+                     QString::number(transactions), QStringLiteral("-f"), scriptPath};
+    for (const QString& variable : script.variables)
+        args << QStringLiteral("-D") << variable;
+    args << server().toolArguments(QStringLiteral("korvelant_bench_settle"));
+    QProcess pgbench;
+    pgbench.start(QStringLiteral("pgbench"), args);
+    if (!pgbench.waitForFinished(120000) || pgbench.exitCode() != 0)
+        throw std::runtime_error(("pgbench failed: " + pgbench.readAllStandardError()).toStdString());
+    const QStringList lines = QString::fromUtf8(pgbench.readAllStandardOutput()).split(QLatin1Char('\n'));
+    PgbenchFigures figures;
+    int statement = -1;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("latency average = ")))
+            figures.whole = line.section(QLatin1Char(' '), 3, 3).toDouble();
+        if (line.startsWith(QLatin1String("statement latencies"))) {
+            statement = 0;
+            continue;
+        }
+        if (statement < 0 || line.trimmed().isEmpty())
+            continue;
+        const double latency = line.trimmed().section(QLatin1Char(' '), 0, 0).toDouble();
+        if (statement >= script.openStatements)
+            figures.settle += latency;
+        ++statement;
+    }
+    if (statement != script.openStatements + script.settleStatements)
+        throw std::runtime_error("pgbench listed other statements than the script's");
+    return figures;
+}
+
+// A settle's round trip, the program's against pgbench's, alternated.
+void compareSettle()
+{
+    ProgramSettle program;
+    const SettleScript script = settleScript(program);
+    QTemporaryFile scriptFile;
+    if (!scriptFile.open())
+        throw std::runtime_error("no file for the pgbench script");
+    scriptFile.write(script.script.toUtf8());
+    scriptFile.flush();
+    std::printf("pgbench script from the program's statements (%d to open, %d to settle):\n%s",
+                script.openStatements, script.settleStatements, qPrintable(script.script));
+    constexpr int Settles = 200;
+    double pgbenchWhole = 0;
+    double programWhole = 0;
+    const SideBySideResult result = sideBySide(
+        7,
+        [&] {
+            double settling = 0;
+            QElapsedTimer whole;
+            whole.start();
+            for (int i = 0; i < Settles; ++i) {
+                const qint64 kod = program.open();
+                settling += millisecondsOf([&] { program.settle(kod); });
+            }
+            programWhole = whole.nsecsElapsed() / 1e6 / Settles;
+            return settling / Settles;
+        },
+        [&] {
+            const PgbenchFigures figures = runPgbench(scriptFile.fileName(), script, Settles);
+            pgbenchWhole = figures.whole;
+            return figures.settle;
+        });
+    printRatio("a settle's round trip, server", "program", "pgbench -M prepared", result, "<= 1.30x");
+    std::printf("open and settle, server (last round): program %.3f ms, pgbench -M prepared %.3f ms, ratio %.2fx\n",
+                programWhole, pgbenchWhole, pgbenchWhole > 0 ? programWhole / pgbenchWhole : 0);
+}
+
+// The year's report, the program's pass against psql's, alternated.
+void compareYearReport()
+{
+    Database db(reportDatabase());
+    ReportPass program(db, reportRangeOf(1));
+    PsqlReport psql(reportRangeOf(1));
+    const SideBySideResult result = sideBySide(
+        9, [&] { return millisecondsOf([&] { program.pass(false); }); },
+        [&] { return millisecondsOf([&] { psql.pass(); }); });
+    printRatio("the year's report, server, 1,000,000 rows", "program", "psql", result, "<= 1.20x");
 }
 
 } // namespace
@@ -213,18 +461,18 @@ int main(int argc, char** argv)
         return 1;
     int status = 0;
     try {
-        g_admin = qEnvironmentVariable("KORVELANT_BENCH_SERVER");
-        if (g_admin.isEmpty()) {
-            const int rc = QProcess::execute(QStringLiteral(KORVELANT_PG_TEST_SERVER),
-                                             {QStringLiteral("start"), StateFolder});
-            QFile address(StateFolder + QStringLiteral("/address"));
-            if (rc != 0 || !address.open(QIODevice::ReadOnly))
-                throw std::runtime_error("the PostgreSQL server for the benchmark did not start");
-            g_admin = QString::fromUtf8(address.readAll()).trimmed();
-            g_started = true;
+        BenchServer benchServer(QStringLiteral("korvelant-bench-server"));
+        BenchServer::current() = &benchServer;
+        try {
+            reportDatabase();
+            benchmark::RunSpecifiedBenchmarks();
+            compareYearReport();
+            compareSettle();
+        } catch (...) {
+            BenchServer::current() = nullptr;
+            throw;
         }
-        reportDatabase();
-        benchmark::RunSpecifiedBenchmarks();
+        BenchServer::current() = nullptr;
     } catch (const KorvelantError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         status = 1;
@@ -232,8 +480,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.what());
         status = 1;
     }
-    if (g_started)
-        QProcess::execute(QStringLiteral(KORVELANT_PG_TEST_SERVER), {QStringLiteral("stop"), StateFolder});
     benchmark::Shutdown();
     return status;
 }

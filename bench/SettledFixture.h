@@ -114,8 +114,8 @@ const QString& fixturePath()
 }
 
 // Runs the benchmarks asked for on the command line, the fixture built first, with the Turkish
-// locale; the application object is the caller's.
-int runOnFixture(int argc, char** argv)
+// locale, then what the caller measures after them; the application object is the caller's.
+int runOnFixture(int argc, char** argv, void (*after)() = nullptr)
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     benchmark::Initialize(&argc, argv);
@@ -124,6 +124,8 @@ int runOnFixture(int argc, char** argv)
     try {
         fixturePath();
         benchmark::RunSpecifiedBenchmarks();
+        if (after)
+            after();
     } catch (const KorvelantError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;
