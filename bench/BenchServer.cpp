@@ -219,8 +219,8 @@ void BM_ServerSettle(benchmark::State& state)
 }
 
 // The statements one open-and-settle of the program sent, read from libpq's trace of its
-// connection, as a pgbench script: each statement with its values as variables, the new account's
-// key taken from the insert's answer.
+// connection, as a pgbench script: each statement with its values as variables (pgbench prepares
+// them once), the new account's key taken from the insert's answer.
 struct SettleScript
 {
     QString script;
@@ -229,37 +229,41 @@ struct SettleScript
     int settleStatements = 0;
 };
 
-// A traced message's quoted text: '...' or "...", bytes outside print given as \xNN.
-QByteArray tracedText(const QByteArray& line, int& at, int length = -1)
+// The values of an EXECUTE's list as the driver writes them: quoted texts, numbers and NULL; a null
+// value is given as a null QString.
+QStringList executeValues(const QString& list)
 {
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    const char quote = line[at++];
-    QByteArray out;
-    while (at < line.size()) {
-        if (length >= 0 && out.size() == length)
+    QStringList values;
+    int at = 0;
+    while (at < list.size()) {
+        while (at < list.size() && (list[at] == QLatin1Char(' ') || list[at] == QLatin1Char(',')))
+            ++at;
+        if (at >= list.size())
             break;
-        if (length < 0 && line[at] == quote)
-            break;
-        if (line[at] == '\\' && at + 3 < line.size() && line[at + 1] == 'x') {
-            out += char(line.mid(at + 2, 2).toInt(nullptr, 16));
-            at += 4;
+        if (list[at] == QLatin1Char('\'')) {
+            QString text = QStringLiteral(""); // not null
+            ++at;
+            while (at < list.size()) {
+                if (list[at] == QLatin1Char('\'')) {
+                    if (at + 1 < list.size() && list[at + 1] == QLatin1Char('\'')) {
+                        text += QLatin1Char('\'');
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                text += list[at++];
+            }
+            values << text;
         } else {
-            out += line[at++];
+            const int end = list.indexOf(QLatin1Char(','), at);
+            const QString word = list.mid(at, end < 0 ? -1 : end - at).trimmed();
+            values << (word.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QString() : word);
+            at = end < 0 ? list.size() : end;
         }
     }
-    ++at; // the closing quote
-    return out;
-}
-
-int tracedNumber(const QByteArray& line, int& at)
-{
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    const int start = at;
-    while (at < line.size() && (line[at] == '-' || (line[at] >= '0' && line[at] <= '9')))
-        ++at;
-    return line.mid(start, at - start).toInt();
+    return values;
 }
 
 SettleScript settleScript(ProgramSettle& program)
@@ -269,10 +273,10 @@ SettleScript settleScript(ProgramSettle& program)
         throw std::runtime_error("no file for the connection's trace");
     PGconn* connection = *static_cast<PGconn* const*>(program.db().connection().driver()->handle().constData());
     FILE* trace = std::fopen(traceFile.fileName().toLocal8Bit().constData(), "w");
-    PQsetTraceFlags(connection, PQTRACE_SUPPRESS_TIMESTAMPS);
     PQtrace(connection, trace);
+    PQsetTraceFlags(connection, PQTRACE_SUPPRESS_TIMESTAMPS);
     program.openDatasets();
-    program.settle(program.open()); // every statement prepared
+    program.settle(program.open()); // every statement the datasets keep prepared
     std::fflush(trace);
     const long openFrom = std::ftell(trace);
     const qint64 kod = program.open();
@@ -287,62 +291,54 @@ SettleScript settleScript(ProgramSettle& program)
     QFile file(traceFile.fileName());
     file.open(QIODevice::ReadOnly);
     const QByteArray all = file.readAll();
-    QHash<QByteArray, QByteArray> statements; // prepared name -> text
+    QHash<QString, QString> statements; // prepared name -> text
     SettleScript out;
-    const QByteArray key = QByteArray::number(kod);
+    const QString key = QString::number(kod);
     const QRegularExpression mark(QStringLiteral("\\$(\\d+)"));
+    const QRegularExpression prepare(QStringLiteral("^PREPARE (\\S+) AS (.*)$"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression execute(QStringLiteral("^EXECUTE (\\S+)(?: \\((.*)\\))?$"),
+                                     QRegularExpression::DotMatchesEverythingOption);
     long offset = 0;
     for (const QByteArray& line : all.split('\n')) {
         const long at = offset;
         offset += line.size() + 1;
+        // What the program sent: "F", the length, "Query", then the statement's text as it is.
         const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() < 4 || parts[0] != "F")
+        const int from = parts.indexOf("F");
+        if (from < 0 || from + 3 >= parts.size() || parts[from + 2] != "Query")
             continue;
-        const QByteArray& kind = parts[2];
-        QByteArray rest = parts.mid(3).join('\t');
-        int pos = 0;
-        if (kind == "Parse") {
-            const QByteArray name = tracedText(rest, pos);
-            statements[name] = tracedText(rest, pos);
+        const QByteArray quoted = parts.mid(from + 3).join('\t');
+        const QString text = QString::fromUtf8(quoted.mid(quoted.indexOf('"') + 1, quoted.lastIndexOf('"') -
+                                                                                         quoted.indexOf('"') - 1));
+        if (const QRegularExpressionMatch m = prepare.match(text); m.hasMatch()) {
+            statements[m.captured(1)] = m.captured(2);
             continue;
         }
-        if (at < openFrom || at >= settleTo || (kind != "Bind" && kind != "Query"))
+        if (at < openFrom || at >= settleTo || text.startsWith(QLatin1String("DEALLOCATE")))
             continue;
-        QString sql;
-        if (kind == "Query") {
-            sql = QString::fromUtf8(tracedText(rest, pos));
-        } else {
-            tracedText(rest, pos); // the portal
-            sql = QString::fromUtf8(statements.value(tracedText(rest, pos)));
-            const int formats = tracedNumber(rest, pos);
-            for (int i = 0; i < formats; ++i)
-                tracedNumber(rest, pos);
-            const int count = tracedNumber(rest, pos);
-            QStringList values;
-            QList<bool> nulls;
-            for (int i = 0; i < count; ++i) {
-                const int length = tracedNumber(rest, pos);
-                nulls << (length < 0);
-                values << (length < 0 ? QString() : QString::fromUtf8(tracedText(rest, pos, length)));
-            }
-            QString bound;
+        QString sql = text;
+        if (const QRegularExpressionMatch m = execute.match(text); m.hasMatch()) {
+            const QString prepared = statements.value(m.captured(1));
+            const QStringList values = executeValues(m.captured(2));
+            sql.clear();
             int last = 0;
-            for (auto it = mark.globalMatch(sql); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                bound += sql.mid(last, m.capturedStart() - last);
-                last = m.capturedEnd();
-                const int index = m.captured(1).toInt() - 1;
-                if (nulls.value(index, true)) {
-                    bound += QStringLiteral("NULL");
-                } else if (values[index] == QString::fromLatin1(key)) {
-                    bound += QStringLiteral(":h_Kod");
+            for (auto it = mark.globalMatch(prepared); it.hasNext();) {
+                const QRegularExpressionMatch place = it.next();
+                sql += prepared.mid(last, place.capturedStart() - last);
+                last = place.capturedEnd();
+                const QString value = values.value(place.captured(1).toInt() - 1);
+                if (value.isNull()) {
+                    sql += QStringLiteral("NULL");
+                } else if (value == key) {
+                    sql += QStringLiteral(":h_Kod");
                 } else {
                     const QString name = QStringLiteral("v%1").arg(out.variables.size() + 1);
-                    out.variables << name + QLatin1Char('=') + values[index];
-                    bound += QLatin1Char(':') + name;
+                    out.variables << name + QLatin1Char('=') + value;
+                    sql += QLatin1Char(':') + name;
                 }
             }
-            sql = bound + sql.mid(last);
+            sql += prepared.mid(last);
         }
         out.script += sql + QStringLiteral(";\n");
         if (at < settleFrom && sql.startsWith(QLatin1String("insert into \"Hesap\""), Qt::CaseInsensitive))
@@ -350,7 +346,7 @@ SettleScript settleScript(ProgramSettle& program)
         ++(at < settleFrom ? out.openStatements : out.settleStatements);
     }
     if (out.settleStatements == 0 || !out.script.contains(QLatin1String("\\gset")))
-        throw std::runtime_error("the connection's trace holds no settle");
+        throw std::runtime_error("the connection's trace holds no settle:\n" + all.left(4000).toStdString());
     return out;
 }
 
@@ -466,8 +462,8 @@ int main(int argc, char** argv)
         try {
             reportDatabase();
             benchmark::RunSpecifiedBenchmarks();
-            compareYearReport();
             compareSettle();
+            compareYearReport();
         } catch (...) {
             BenchServer::current() = nullptr;
             throw;
