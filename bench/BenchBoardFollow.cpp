@@ -142,9 +142,7 @@ int main(int argc, char** argv)
         const double idle = medianOf(figures.idleFollow);
         const double afterDialog = medianOf(figures.afterDialog);
         std::printf("the notification's own arrival after the commit: %.3f ms\n", arrival);
-        std::printf("board follows another counter, idle, after the commit: %.3f ms (%.3f ms after the "
-                    "notification)\n",
-                    idle, idle - arrival);
+        std::printf("board follows another counter, idle, after the commit: %.3f ms\n", idle);
         std::printf("board follows another counter after a dialog ends: %.3f ms after the dialog's end, "
                     "ratio %.2fx the notification's arrival (goal <= 20 ms)\n",
                     afterDialog, arrival > 0 ? afterDialog / arrival : 0);
