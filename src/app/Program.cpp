@@ -17,6 +17,7 @@
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "takings/DeletionJournal.h"
+#include "takings/ShiftTables.h"
 #include "upkeep/DailyBackupJob.h"
 #include "upkeep/IntegrityCheck.h"
 #include "upkeep/LedgerCheck.h"
@@ -99,6 +100,7 @@ void Program::createWindows()
         bindWindows();
         DeletionJournal::migrate(*m_db);
         LedgerMigration::migrate(*m_db);
+        ShiftTables::migrate(*m_db);
     } catch (...) {
         destroyWindows();
         throw;

@@ -148,6 +148,27 @@ TableDef makeLedgerTable()
             }};
 }
 
+QList<TableDef> makeShiftTables()
+{
+    namespace K = Schema::Kasiyer;
+    namespace V = Schema::Vardiya;
+    namespace S = Schema::VardiyaSayim;
+    namespace H = Schema::KasaHareketi;
+    return {
+        {K::Table,
+         {autoNumber(K::Kod), text(K::Ad, 50), text(K::KisaAd, 10), text(K::Rol, 10), text(K::Pin, 0),
+          boolean(K::Aktif), integer(K::Hatali), dateTime(K::Kilit)}},
+        {V::Table,
+         {autoNumber(V::Kod), text(V::Kasa, 50), integer(V::Kasiyer), dateTime(V::Acilis), dateTime(V::Kapanis),
+          currency(V::AcilisKasasi), currency(V::Beklenen), currency(V::Sayilan), currency(V::Fark),
+          integer(V::Kapatan)}},
+        {S::Table, {autoNumber(S::Kod), integer(S::Vardiya), currency(S::Deger), integer(S::Adet)}},
+        {H::Table,
+         {autoNumber(H::Kod), integer(H::Vardiya), dateTime(H::Zaman), text(H::Tur, 10), currency(H::Tutar),
+          text(H::Aciklama, 100), integer(H::Rapor)}},
+    };
+}
+
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -192,9 +213,21 @@ const TableDef& ledgerTable()
     return ledger;
 }
 
+const QList<TableDef>& shiftTables()
+{
+    static const QList<TableDef> all = makeShiftTables();
+    return all;
+}
+
 const TableDef& table(const QString& name)
 {
     for (const TableDef& t : tables()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    if (journalTable().name.compare(name, Qt::CaseInsensitive) == 0)
+        return journalTable();
+    for (const TableDef& t : shiftTables()) {
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return t;
     }

@@ -121,6 +121,53 @@ inline const QString Ucret = QStringLiteral("Ucret");
 inline const QString Kayit = QStringLiteral("Kayit");
 } // namespace Gunluk
 
+// The operators who take the money, the shifts of a drawer with their count by note and coin, and
+// the cash that went into or out of the drawer during a shift.
+namespace Kasiyer {
+inline const QString Table = QStringLiteral("Kasiyer");
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Ad = QStringLiteral("Ad");
+inline const QString KisaAd = QStringLiteral("KisaAd");
+inline const QString Rol = QStringLiteral("Rol");
+inline const QString Pin = QStringLiteral("Pin");
+inline const QString Aktif = QStringLiteral("Aktif");
+inline const QString Hatali = QStringLiteral("Hatali"); // wrong PINs in a row
+inline const QString Kilit = QStringLiteral("Kilit");   // locked until then
+} // namespace Kasiyer
+
+namespace Vardiya {
+inline const QString Table = QStringLiteral("Vardiya");
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Kasa = QStringLiteral("Kasa");
+inline const QString Kasiyer = QStringLiteral("Kasiyer");
+inline const QString Acilis = QStringLiteral("Acilis");
+inline const QString Kapanis = QStringLiteral("Kapanis");
+inline const QString AcilisKasasi = QStringLiteral("AcilisKasasi");
+inline const QString Beklenen = QStringLiteral("Beklenen");
+inline const QString Sayilan = QStringLiteral("Sayilan");
+inline const QString Fark = QStringLiteral("Fark");
+inline const QString Kapatan = QStringLiteral("Kapatan");
+} // namespace Vardiya
+
+namespace VardiyaSayim {
+inline const QString Table = QStringLiteral("VardiyaSayim");
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Vardiya = QStringLiteral("Vardiya");
+inline const QString Deger = QStringLiteral("Deger");
+inline const QString Adet = QStringLiteral("Adet");
+} // namespace VardiyaSayim
+
+namespace KasaHareketi {
+inline const QString Table = QStringLiteral("KasaHareketi");
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Vardiya = QStringLiteral("Vardiya");
+inline const QString Zaman = QStringLiteral("Zaman");
+inline const QString Tur = QStringLiteral("Tur");
+inline const QString Tutar = QStringLiteral("Tutar");
+inline const QString Aciklama = QStringLiteral("Aciklama");
+inline const QString Rapor = QStringLiteral("Rapor");
+} // namespace KasaHareketi
+
 // The chained ledger: every write of a record that carries money, each entry sealed by a digest
 // over itself and the entry before it.
 namespace Defter {
@@ -137,12 +184,16 @@ inline const QString Ozet = QStringLiteral("Ozet");
 } // namespace Defter
 
 // PRAGMA user_version, on a server the one row of VersionTable. Version 1 files lack the journal,
-// version 2 files the ledger; the program adds each on first open, one step at a time.
+// version 2 files the ledger, version 3 files the operators and shifts; the program adds each on
+// first open, one step at a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 constexpr int VersionWithJournal = 2;
 constexpr int VersionWithLedger = 3;
-constexpr int Version = VersionWithLedger;
+// The operators' and shifts' own step, after the ledger's.
+constexpr int VersionWithoutShifts = VersionWithLedger;
+constexpr int VersionWithShifts = VersionWithoutShifts + 1;
+constexpr int Version = VersionWithShifts;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();
@@ -151,7 +202,12 @@ const QList<TableDef>& tables();
 const TableDef& journalTable();
 // The chained ledger, "Defter", another table of our own.
 const TableDef& ledgerTable();
-const TableDef& table(const QString& name); // throws KorvelantError when absent
+// The operators, shifts, their counts and the drawer's movements: Kasiyer, Vardiya, VardiyaSayim,
+// KasaHareketi, in that order.
+const QList<TableDef>& shiftTables();
+// Any table of the program by name: the five, the journal or those of the shifts. Throws
+// KorvelantError when absent.
+const TableDef& table(const QString& name);
 
 // The CREATE TABLE statement of the table, by the storage contract.
 QString createTableSql(const TableDef& table, Engine engine = Engine::SQLite);

@@ -7,6 +7,7 @@
 #include "store/ServerAddress.h"
 #include "takings/DeletionJournal.h"
 #include "takings/Ledger.h"
+#include "takings/ShiftTables.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -182,6 +183,11 @@ void checkColumns(QSqlQuery& query, const TableDef& table, Schema::Engine engine
     }
 }
 
+QString missingShiftsNote()
+{
+    return QStringLiteral("Not: kasiyer ve vardiya tabloları yok; program bu veritabanını ilk açışında ekler.");
+}
+
 void checkSettingsRecord(QSqlQuery& query, QStringList* problems)
 {
     if (query.exec(
@@ -195,7 +201,15 @@ void checkSettingsRecord(QSqlQuery& query, QStringList* problems)
     }
 }
 
-QStringList checkServer(const QString& address)
+bool shiftTablesIn(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
+    query.addBindValue(Schema::Kasiyer::Table);
+    return query.exec() && query.next() && query.value(0).toLongLong() > 0;
+}
+
+QStringList checkServer(const QString& address, QStringList& notes)
 {
     std::optional<Database> opened;
     try {
@@ -207,7 +221,10 @@ QStringList checkServer(const QString& address)
     QStringList problems;
     QSqlQuery query(database.connection());
     query.setForwardOnly(true);
-    for (const TableDef& table : Schema::tables()) {
+    QList<TableDef> tables = Schema::tables();
+    if (ShiftTables::exist(database))
+        tables << Schema::shiftTables();
+    for (const TableDef& table : std::as_const(tables)) {
         checkColumns(query, table, Schema::Engine::PostgreSQL, &problems);
     }
     checkColumns(query, Schema::ledgerTable(), Schema::Engine::PostgreSQL, &problems);
@@ -224,7 +241,9 @@ QStringList checkServer(const QString& address)
     } catch (const KorvelantError&) {
         problems << QStringLiteral("Şema sürümü tablosu yok: %1").arg(Schema::VersionTable);
     }
-    if (version >= 0 && version != Schema::Version)
+    if (version == Schema::VersionWithoutShifts && !ShiftTables::exist(database))
+        notes << missingShiftsNote();
+    else if (version >= 0 && version != Schema::Version)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }
@@ -249,6 +268,8 @@ void createTables(Database& database)
         run(query, statement, path);
     for (const QString& statement : Ledger::createStatements(engine))
         run(query, statement, path);
+    for (const QString& statement : ShiftTables::createStatements(engine))
+        run(query, statement, path);
     if (engine == Engine::PostgreSQL)
         run(query, QStringLiteral("CREATE TABLE %1 (%1 INTEGER NOT NULL)").arg(quotedName(VersionTable)),
             path);
@@ -268,7 +289,10 @@ QStringList presentTables(Database& database)
     QStringList names;
     for (const TableDef& table : Schema::tables())
         names << table.name;
-    names << Schema::journalTable().name << Schema::ledgerTable().name << Schema::VersionTable;
+    names << Schema::journalTable().name << Schema::ledgerTable().name;
+    for (const TableDef& table : Schema::shiftTables())
+        names << table.name;
+    names << Schema::VersionTable;
     QStringList present;
     QSqlQuery query(database.connection());
     query.setForwardOnly(true);
@@ -327,7 +351,10 @@ void fillNewFile(const QString& path, const std::function<void(Database&)>& fill
 QStringList check(const QString& path, QStringList* notes)
 {
     if (ServerAddress::isAddress(path))
-        return checkServer(path);
+        {
+        QStringList ignored;
+        return checkServer(path, notes ? *notes : ignored);
+    }
     const QString full = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(full);
     if (!info.exists())
@@ -369,6 +396,14 @@ QStringList check(const QString& path, QStringList* notes)
     } else {
         tables << Schema::ledgerTable();
     }
+    // So does a file of the version before the shifts.
+    const bool shiftsMissing = version <= Schema::VersionWithoutShifts && !shiftTablesIn(connection.db());
+    if (shiftsMissing) {
+        if (notes)
+            *notes << missingShiftsNote();
+    } else {
+        tables << Schema::shiftTables();
+    }
     for (const TableDef& table : tables) {
         checkColumns(query, table, Schema::Engine::SQLite, &problems);
     }
@@ -378,7 +413,7 @@ QStringList check(const QString& path, QStringList* notes)
         query.next() && query.value(0).toLongLong() == 0)
         problems << QStringLiteral("Rapor(Tarih) dizini yok");
     if (version != Schema::Version && version != Schema::VersionWithoutJournal &&
-        version != Schema::VersionWithJournal)
+        version != Schema::VersionWithJournal && version != Schema::VersionWithoutShifts)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }

@@ -9,6 +9,7 @@
 #include "store/TableSql.h"
 #include "takings/DeletionJournal.h"
 #include "takings/Ledger.h"
+#include "takings/ShiftTables.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -194,6 +195,13 @@ QList<TableFigures> copyInto(Database& from, Database& to)
     const bool chained = Ledger::exists(from.connection());
     if (chained)
         tables << Schema::ledgerTable();
+    // The shifts go along too; a closed shift's movements and count lines go before it, since
+    // nothing may be added to a shift once it is closed.
+    if (ShiftTables::exist(from)) {
+        for (const QString& name : {Schema::Kasiyer::Table, Schema::VardiyaSayim::Table,
+                                    Schema::KasaHareketi::Table, Schema::Vardiya::Table})
+            tables << Schema::table(name);
+    }
     for (const TableDef& table : std::as_const(tables)) {
         copyTable(from, to, table);
         if (const ColumnDef* key = autoNumberOf(table))

@@ -27,6 +27,12 @@ QString usage()
         "  korvelant-db journal [DOSYA] [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
         "                                         silinen kayıtların günlüğünü listeler\n"
         "  korvelant-db backup [DOSYA] HEDEF      veritabanının yedeğini alır\n"
+        "  korvelant-db operator add [DOSYA] AD --role yonetici|kasiyer [--short KISA]\n"
+        "  korvelant-db operator pin [DOSYA] AD | disable [DOSYA] AD | list [DOSYA]\n"
+        "                                         kasiyerler; PIN standart girdiden bir satır\n"
+        "                                         olarak okunur (uçbirimde iki kez sorulur)\n"
+        "  korvelant-db shifts [DOSYA] [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
+        "                                         vardiyaları sekmeyle ayrılmış listeler\n"
         "  korvelant-db restore YEDEK [DOSYA]     veritabanını yedekten geri yükler\n"
         "  korvelant-db verify [DOSYA] [--head SIRA ÖZET] [--against YEDEK]\n"
         "                                         defterin zincirini ve kayıtları denetler\n"
@@ -96,6 +102,11 @@ std::optional<int> databaseArgument(const QStringList& files, QString* path, QTe
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    return run(arguments, nullptr, out, err);
+}
+
+int run(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextStream& err)
+{
     if (arguments.isEmpty())
         return badArguments(err, QStringLiteral("komut eksik"));
     const QString command = arguments.first();
@@ -107,6 +118,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     if (command == QLatin1String("journal"))
         return journalCommand(arguments.mid(1), out, err);
+    if (command == QLatin1String("operator"))
+        return operatorCommand(arguments.mid(1), in, out, err);
+    if (command == QLatin1String("shifts"))
+        return shiftsCommand(arguments.mid(1), out, err);
     if (command == QLatin1String("backup"))
         return backupCommand(arguments.mid(1), out, err);
     if (command == QLatin1String("restore"))

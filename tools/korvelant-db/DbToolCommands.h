@@ -19,6 +19,11 @@ std::optional<int> databaseArgument(const QStringList& files, QString* path, QTe
 int journalCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 //   backup [FILE] DEST
 int backupCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+//   operator add|pin|disable|list [FILE] ...; a new PIN is read from in, or, without one, from
+//   standard input (asked twice without echo on a terminal)
+int operatorCommand(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextStream& err);
+//   shifts [FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+int shiftsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 //   restore BACKUP [FILE]
 int restoreCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 //   verify [FILE|URI] [--head S DIGEST] [--against BACKUP]
