@@ -89,8 +89,8 @@ void TestDatabaseCopy::fileToServerAndBackKeepsEverything()
     const QList<DatabaseCopy::TableFigures> again = DatabaseCopy::copy(server.address(), back);
 
     QCOMPARE(again, there);
-    // The five tables, the journal and the ledger.
-    QCOMPARE(there.size(), Schema::tables().size() + 2);
+    // The five tables, the journal, the ledger and the shifts' tables.
+    QCOMPARE(there.size(), Schema::tables().size() + 2 + Schema::shiftTables().size());
     QCOMPARE(there[1].table, Schema::Rapor::Table);
     QCOMPARE(there[1].count, qint64(365 * 12 - 1));
     {
