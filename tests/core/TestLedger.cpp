@@ -336,7 +336,7 @@ void TestLedger::olderDatabaseGainsTheLedger()
     QVERIFY(!Ledger::exists(temp.db().connection()));
     QVERIFY(LedgerMigration::migrate(temp.db()));
     QVERIFY(!LedgerMigration::migrate(temp.db())); // once only
-    QCOMPARE(temp.db().schemaVersion(), Schema::Version);
+    QCOMPARE(temp.db().schemaVersion(), Schema::VersionWithLedger);
     const QList<Entry> all = entries(temp.db());
     // Rapor in key order, then the tariffs and the settings record.
     QCOMPARE(all.size(), 5);
