@@ -7,9 +7,11 @@
 #include "TForm1.h"
 #include "base/KorvelantError.h"
 #include "dbwidgets/MessageBox.h"
+#include "store/Database.h"
 
 #include <QDialog>
 #include <QSessionManager>
+#include <memory>
 
 namespace {
 
@@ -49,6 +51,11 @@ void exitOnSignal()
 
 int KorvelantMain::run(int argc, char** argv)
 {
+    return run(argc, argv, QString());
+}
+
+int KorvelantMain::run(int argc, char** argv, const QString& settingsPath)
+{
     KorvelantApplication app(argc, argv);
 
     QtSounds sounds;
@@ -71,7 +78,10 @@ int KorvelantMain::run(int argc, char** argv)
     });
 
     {
-        Program program;
+        std::unique_ptr<Program> owned = settingsPath.isEmpty()
+                                             ? std::make_unique<Program>()
+                                             : std::make_unique<Program>(Database::defaultPath(), settingsPath);
+        Program& program = *owned;
         bool started = false;
         try {
             program.createWindows();

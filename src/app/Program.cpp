@@ -12,6 +12,7 @@
 #include "report/TRapor.h"
 #include "settings/MainSettings.h"
 #include "store/Database.h"
+#include "store/DatabaseIdentity.h"
 #include "store/DatabaseLock.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
@@ -101,6 +102,7 @@ void Program::createWindows()
         DeletionJournal::migrate(*m_db);
         LedgerMigration::migrate(*m_db);
         ShiftTables::migrate(*m_db);
+        DatabaseIdentity::migrate(*m_db);
     } catch (...) {
         destroyWindows();
         throw;

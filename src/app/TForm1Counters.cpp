@@ -27,6 +27,9 @@ void TForm1::startServerWatch()
             sharedTableChangedElsewhere(table);
     });
     connect(m_notices.get(), &ServerNotices::lost, this, [this] {
+        // The write that met the loss has said so already.
+        if (m_db.lossTold())
+            return;
         // Shown from the event loop, so the watch goes on trying while the box is open.
         QMetaObject::invokeMethod(
             this,
@@ -37,6 +40,12 @@ void TForm1::startServerWatch()
                                                    "yenilenir.")
                                         .arg(m_db.path()));
             },
+            Qt::QueuedConnection);
+    });
+    // The board stays as it was read from the old database; the new one is not ours to write.
+    connect(m_notices.get(), &ServerNotices::replaced, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { MessageBox::error(this, Database::replacedMessage(m_db.path())); },
             Qt::QueuedConnection);
     });
     // What the other counters wrote meanwhile was never announced here.

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "DatabaseIdentity.h"
 #include "PostgresConnection.h"
 #include "Schema.h"
 #include "ServerAddress.h"
@@ -216,8 +217,10 @@ void Database::openServer(bool checked)
         // statement itself with its own error.
         m_watchdog = std::make_unique<ServerWatchdog>(m_limits.answerSeconds * 1000 + 1000);
         watchConnection();
-        if (checked)
+        if (checked) {
             PostgresConnection::checkTables(connection(), m_path);
+            rememberIdentity();
+        }
     } catch (...) {
         closeConnection();
         throw;
@@ -310,15 +313,19 @@ void Database::refuseWrites(const QString& reason)
 QString Database::writeFailure(const QString& what, const QSqlError& error) const
 {
     if (isServer()) {
-        if (m_watchdog && m_watchdog->cutConnection())
+        if (m_watchdog && m_watchdog->cutConnection()) {
+            m_lossTold = true;
             return QStringLiteral("%1: veritabanı sunucusu %2 saniyedir yanıt vermiyor (%3); değişiklik "
                                   "kaydedilmedi. Bağlantı yeniden kuruluyor; program çalışmaya devam ediyor.")
                 .arg(what)
                 .arg(m_limits.answerSeconds)
                 .arg(m_path);
+        }
         // A lost connection fails every statement, whatever text the driver gives it.
-        if (!isConnected())
+        if (!isConnected()) {
+            m_lossTold = true;
             return PostgresConnection::lostMessage(what, m_path);
+        }
         return PostgresConnection::failure(what, m_path, error);
     }
     switch (error.nativeErrorCode().toInt() & 0xFF) {
@@ -392,7 +399,36 @@ bool Database::reconnect()
     if (!connection().open())
         return false;
     watchConnection();
+    m_lossTold = false;
+    if (!m_identity.isEmpty() && !m_replaced) {
+        QString found;
+        try {
+            found = DatabaseIdentity::read(*this);
+        } catch (const KorvelantError&) {
+            return false; // lost again before it could be told apart; the next attempt looks again
+        }
+        // Dropped and made again, or another database under the same name: what this counter
+        // holds belongs to the old one.
+        if (found != m_identity) {
+            m_replaced = true;
+            refuseWrites(replacedMessage(m_path));
+        }
+    }
     return true;
+}
+
+void Database::rememberIdentity()
+{
+    if (isServer())
+        m_identity = DatabaseIdentity::read(*this);
+}
+
+QString Database::replacedMessage(const QString& path)
+{
+    return QStringLiteral("Sunucudaki veritabanı (%1) bağlantı koptuğu sırada silinip yeniden oluşturulmuş ya "
+                          "da başka bir veritabanıyla değiştirilmiş; bu program onun üzerine yazmaz. "
+                          "Değişiklikler kaydedilmeyecek. Programı kapatıp veritabanını denetleyin.")
+        .arg(path);
 }
 
 void Database::lockUntilCommit(qint64 key)

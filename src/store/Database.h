@@ -58,6 +58,14 @@ public:
     // connection are gone: connectionGeneration() tells their owners.
     bool reconnect();
     const ServerLimits& serverLimits() const { return m_limits; }
+    // On a server: the identity the database had when this counter opened it, read again after a
+    // migration gives it one. A reconnect that finds another, or none, refuses every later write.
+    void rememberIdentity();
+    bool isReplaced() const { return m_replaced; }
+    static QString replacedMessage(const QString& path);
+    // On a server: whether a write's failure since the connection was last opened has told the
+    // operator that the server was lost, so the watch need not say it again.
+    bool lossTold() const { return m_lossTold; }
     int connectionGeneration() const { return m_generation; }
 
     // The schema version: PRAGMA user_version in the file, the one row of its own table on a server.
@@ -122,6 +130,9 @@ private:
     bool m_inTransaction = false;
     int m_generation = 0;
     QString m_refusal;
+    QString m_identity;
+    bool m_replaced = false;
+    mutable bool m_lossTold = false;
     std::function<std::optional<QString>()> m_operatorSource;
     QList<std::shared_ptr<WriteHook>> m_writeHooks;
 };

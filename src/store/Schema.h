@@ -184,8 +184,8 @@ inline const QString Ozet = QStringLiteral("Ozet");
 } // namespace Defter
 
 // PRAGMA user_version, on a server the one row of VersionTable. Version 1 files lack the journal,
-// version 2 files the ledger, version 3 files the operators and shifts; the program adds each on
-// first open, one step at a time.
+// version 2 files the ledger, version 3 files the operators and shifts, version 4 files the
+// database's identity (DatabaseIdentity); the program adds each on first open, one step at a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 constexpr int VersionWithJournal = 2;
@@ -193,7 +193,10 @@ constexpr int VersionWithLedger = 3;
 // The operators' and shifts' own step, after the ledger's.
 constexpr int VersionWithoutShifts = VersionWithLedger;
 constexpr int VersionWithShifts = VersionWithoutShifts + 1;
-constexpr int Version = VersionWithShifts;
+// The database's identity, after the shifts.
+constexpr int VersionWithoutIdentity = VersionWithShifts;
+constexpr int VersionWithIdentity = VersionWithoutIdentity + 1;
+constexpr int Version = VersionWithIdentity;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();

@@ -164,5 +164,8 @@ void ServerNotices::check()
         return;
     subscribe();
     m_lost = false;
-    emit restored();
+    if (m_db.isReplaced())
+        emit replaced();
+    else
+        emit restored();
 }

@@ -40,6 +40,7 @@ signals:
     void changed(const QString& table); // another counter wrote the table
     void lost();                        // once per loss of the connection
     void restored();                    // the connection is back; what was missed must be read again
+    void replaced(); // back, to another database under the same name: nothing more is written
 
 private:
     void subscribe();

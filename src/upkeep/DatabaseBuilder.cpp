@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
+#include "store/DatabaseIdentity.h"
 #include "takings/DeletionJournal.h"
 #include "takings/Ledger.h"
 #include "takings/ShiftTables.h"
@@ -243,7 +244,7 @@ QStringList checkServer(const QString& address, QStringList& notes)
     }
     if (version == Schema::VersionWithoutShifts && !ShiftTables::exist(database))
         notes << missingShiftsNote();
-    else if (version >= 0 && version != Schema::Version)
+    else if (version >= 0 && version != Schema::Version && version != Schema::VersionWithoutIdentity)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }
@@ -273,6 +274,7 @@ void createTables(Database& database)
     if (engine == Engine::PostgreSQL)
         run(query, QStringLiteral("CREATE TABLE %1 (%1 INTEGER NOT NULL)").arg(quotedName(VersionTable)),
             path);
+    DatabaseIdentity::create(database);
     database.setSchemaVersion(Version);
 }
 
@@ -292,7 +294,7 @@ QStringList presentTables(Database& database)
     names << Schema::journalTable().name << Schema::ledgerTable().name;
     for (const TableDef& table : Schema::shiftTables())
         names << table.name;
-    names << Schema::VersionTable;
+    names << Schema::VersionTable << DatabaseIdentity::Table;
     QStringList present;
     QSqlQuery query(database.connection());
     query.setForwardOnly(true);
@@ -412,8 +414,11 @@ QStringList check(const QString& path, QStringList* notes)
                                   "join pragma_index_info(l.name) i where i.name = 'Tarih'")) &&
         query.next() && query.value(0).toLongLong() == 0)
         problems << QStringLiteral("Rapor(Tarih) dizini yok");
+    if (version >= Schema::VersionWithJournal && version < Schema::VersionWithIdentity && notes)
+        *notes << QStringLiteral("Not: veritabanının kimliği yok; program bu dosyayı ilk açışında ekler.");
     if (version != Schema::Version && version != Schema::VersionWithoutJournal &&
-        version != Schema::VersionWithJournal && version != Schema::VersionWithoutShifts)
+        version != Schema::VersionWithJournal && version != Schema::VersionWithoutShifts &&
+        version != Schema::VersionWithoutIdentity)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }

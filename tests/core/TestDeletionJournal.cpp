@@ -3,6 +3,7 @@
 #include "AccountFixture.h"
 #include "DbToolRun.h"
 
+#include "store/DatabaseIdentity.h"
 #include "takings/DeletionJournal.h"
 #include "upkeep/LedgerMigration.h"
 
@@ -268,6 +269,8 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     tariffs.remove();
     QCOMPARE(temp.count("Gunluk"), 1);
     QVERIFY_THROWS_EXCEPTION(KorvelantError, temp.exec("delete from Gunluk"));
+    // The program's first open goes on to the steps after the journal.
+    QVERIFY(DatabaseIdentity::migrate(temp.db()));
     temp.closeConnection();
 
     QCOMPARE(runDbTool({"check", temp.path()}, &out, &err), 0);

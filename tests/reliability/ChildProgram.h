@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
 #include <cerrno>
 #include <csignal>
@@ -76,6 +78,32 @@ public:
             m_killed = true;
         }
     }
+
+    // Sends it a signal; the one that ends it by itself is SIGTERM.
+    void signal(int number)
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, number);
+    }
+    pid_t pid() const { return m_pid; }
+
+    // Whether it has ended by itself within the time, looked at every few milliseconds; when it
+    // has, it is reaped and status() tells how it ended.
+    bool endsWithin(int milliseconds)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (m_pid > 0) {
+            if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+                m_pid = 0;
+                return true;
+            }
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    }
+    int status() const { return m_status; }
 
     // Reads what is left of its output, waits for it to end and returns its wait status.
     int finish()

@@ -10,12 +10,14 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "base/Clock.h"
+#include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "board/AccountFlow.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
+#include "StoppedServer.h"
 #include "store/ServerNotices.h"
 #include "upkeep/DatabaseBuilder.h"
 
@@ -54,6 +56,8 @@ private slots:
     void waitingRefreshRunsWhenItsHolderEnds_data();
     void waitingRefreshRunsWhenItsHolderEnds();
     void notificationFloodRefreshesOncePerInterval();
+    void settleThatMeetsTheLossIsTheOnlyMessage();
+    void databaseMadeAgainIsRefusedAndSaidOnce();
 
 private:
     // The other counter opens an account.
@@ -346,6 +350,91 @@ void TestSharedBoard::notificationFloodRefreshesOncePerInterval()
         QCOMPARE(report.at(0).toString(), QStringLiteral("Hesap"));
     QSqlDatabase::removeDatabase(QStringLiteral("flood"));
     TestServer::admin({QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)});
+}
+
+void TestSharedBoard::settleThatMeetsTheLossIsTheOnlyMessage()
+{
+    openElsewhere(QStringLiteral("Cem"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
+    Form1->board().SelectedRow = 1;
+    m_clock.set(QDateTime(QDate(2026, 3, 21), QTime(15, 5, 0)));
+    Form1->SpeedButton2Click();
+    QVERIFY(Bitir->isVisible());
+    MessageBox::shown().clear();
+    // The server ends this counter's connection while the dialog is up; the settle meets it.
+    TestServer::admin({QStringLiteral("select pg_terminate_backend(%1)")
+                           .arg(StoppedServer::backendOf(*m_program->database()))});
+    QApplication::setActiveWindow(Bitir);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QCoreApplication::processEvents();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    // The watch finds the connection lost and opens it again, without a second message.
+    for (int step = 0; step < 3; ++step)
+        Form1->watchServer();
+    QCoreApplication::processEvents();
+    QVERIFY(m_program->database()->isConnected());
+    QVERIFY2(MessageBox::shown().size() == 1, qPrintable(MessageBox::shown().join(QLatin1Char('\n'))));
+
+    // A loss that no write met is still told once, by the watch.
+    MessageBox::shown().clear();
+    Bitir->Kapat1Click();
+    TestServer::admin({QStringLiteral("select pg_terminate_backend(%1)")
+                           .arg(StoppedServer::backendOf(*m_program->database()))});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->database()->isConnected(), NotificationWait);
+    for (int step = 0; step < 3; ++step)
+        Form1->watchServer();
+    QCoreApplication::processEvents();
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::shown().first().contains(QStringLiteral("bağlantı koptu")));
+}
+
+void TestSharedBoard::databaseMadeAgainIsRefusedAndSaidOnce()
+{
+    openElsewhere(QStringLiteral("Cem"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
+    m_otherHesap.reset();
+    m_other.reset();
+    MessageBox::shown().clear();
+    // Dropped under the running counter and made again, empty, under the same name.
+    TestServer::admin({QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_server->name()),
+                       QStringLiteral("CREATE DATABASE %1").arg(m_server->name())});
+    DatabaseBuilder::create(m_server->address(), false);
+    Database& mine = *m_program->database();
+    QTRY_VERIFY_WITH_TIMEOUT(!mine.isConnected(), NotificationWait);
+    for (int step = 0; step < 5 && (!mine.isConnected() || MessageBox::shown().isEmpty()); ++step) {
+        Form1->watchServer();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(mine.isConnected());
+    QVERIFY(mine.writesRefused());
+    // The board keeps what it had instead of emptying without a word, and says why once.
+    QCOMPARE(openCount(), 1);
+    for (int step = 0; step < 3; ++step)
+        Form1->watchServer();
+    QCoreApplication::processEvents();
+    // Besides the watch's word that the connection was lost, when it saw that first.
+    int said = 0;
+    for (const QString& text : MessageBox::shown()) {
+        if (text.contains(QStringLiteral("silinip yeniden oluşturulmuş")))
+            ++said;
+        else
+            QVERIFY2(text.contains(QStringLiteral("bağlantı koptu")), qPrintable(text));
+    }
+    QCOMPARE(said, 1);
+    // Nothing reaches the new database: a settle is refused.
+    Form1->board().SelectedRow = 1;
+    try {
+        Form1->SpeedButton2Click();
+        if (Bitir->isVisible())
+            Bitir->SpeedButton1Click();
+    } catch (const KorvelantError& error) {
+        QCOMPARE(error.message(), Database::replacedMessage(m_program->database()->path()));
+    }
+    Database reader(m_server->address());
+    QSqlQuery rows(reader.connection());
+    QVERIFY(rows.exec(QStringLiteral("select (select count(*) from \"Hesap\") + (select count(*) from \"Rapor\")")));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toLongLong(), 0);
 }
 
 KORVELANT_GUI_TEST_MAIN(TestSharedBoard)

@@ -1,0 +1,93 @@
+// The real program, from its start to its end, as the tests start it: every message box is
+// answered without being shown and its text goes to standard error when the program ends. Its
+// settings file is the one named on the command line; its database is the one that file names.
+//
+//   ServerCounter SETTINGS          runs until it is told to end
+//   ServerCounter SETTINGS settle   also closes the first account of the board once the window is
+//                                   up, as the operator does: the close command, then "Kapat"
+//   ServerCounter SETTINGS pend     types an amount received into the first account's close dialog
+//                                   and closes the dialog, leaving the amount pending
+//
+// What it does goes to standard output, a line at a time: "ready BACKEND" once the window is up
+// (BACKEND: the server's process of its connection), "settling" just before the settle, then
+// "settled" or "refused".
+#include "accounts/TBitir.h"
+#include "app/KorvelantMain.h"
+#include "app/TForm1.h"
+#include "base/Money.h"
+#include "dbwidgets/MessageBox.h"
+#include "store/Database.h"
+#include "store/Dataset.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QString g_action;
+
+void say(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void drive()
+{
+    if (!Form1 || !Form1->isVisible()) {
+        QTimer::singleShot(10, drive);
+        return;
+    }
+    QSqlQuery backend(Form1->database().connection());
+    say(QStringLiteral("ready %1")
+            .arg(backend.exec(QStringLiteral("select pg_backend_pid()")) && backend.next()
+                     ? backend.value(0).toLongLong()
+                     : 0));
+    backend.finish();
+    if (g_action.isEmpty())
+        return;
+    Form1->StringGrid1SelectCell(0, 1);
+    Form1->SpeedButton2Click();
+    if (!Bitir->isVisible()) {
+        say(QStringLiteral("no account"));
+        return;
+    }
+    if (g_action == QLatin1String("pend")) {
+        Form1->Table1->field(QStringLiteral("Alinan")).setMoney(Money::fromWhole(5));
+        Bitir->Kapat1Click();
+        say(QStringLiteral("pending"));
+        return;
+    }
+    say(QStringLiteral("settling"));
+    Bitir->SpeedButton1Click();
+    say(Bitir->isVisible() ? QStringLiteral("refused") : QStringLiteral("settled"));
+}
+
+void startDriving()
+{
+    QTimer::singleShot(0, drive);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startDriving)
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s SETTINGS [settle]\n", argv[0]);
+        return 2;
+    }
+    const QString settings = QString::fromLocal8Bit(argv[1]);
+    if (argc > 2)
+        g_action = QString::fromLatin1(argv[2]);
+    MessageBox::setAutoAnswer(true);
+    int programArgc = 1;
+    const int status = KorvelantMain::run(programArgc, argv, settings);
+    for (const QString& text : MessageBox::shown())
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    MessageBox::shown().clear();
+    return status;
+}
