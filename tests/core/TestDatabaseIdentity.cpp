@@ -90,7 +90,7 @@ void TestDatabaseIdentity::olderDatabaseGetsOneOnce()
         Database db(location);
         // The database as the version before the identity made it.
         run(db, QStringLiteral("DROP TABLE %1").arg(Schema::quotedName(DatabaseIdentity::Table)));
-        db.setSchemaVersion(Schema::VersionWithJournal);
+        db.setSchemaVersion(DatabaseIdentity::SinceVersion - 1);
     }
     if (!ServerAddress::isAddress(location)) {
         QStringList notes;

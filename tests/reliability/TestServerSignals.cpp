@@ -45,9 +45,20 @@ bool catchesSigterm(pid_t pid)
     return false;
 }
 
-int threadsOf(pid_t pid)
+// The threads that carry the program's own name: Qt names its threads, a plain thread keeps the
+// program's name (the window thread, the connection's watch and a probe of the server).
+int plainThreadsOf(pid_t pid)
 {
-    return QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    auto nameOf = [](const QString& path) {
+        QFile comm(path + QStringLiteral("/comm"));
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    };
+    const QByteArray program = nameOf(QStringLiteral("/proc/%1").arg(pid));
+    int plain = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        plain += nameOf(tasks + QLatin1Char('/') + task) == program ? 1 : 0;
+    return plain;
 }
 
 } // namespace
@@ -272,13 +283,13 @@ void TestServerSignals::reconnectWithTheServerStoppedEnds()
     std::unique_ptr<ChildProgram> child = startCounter(serverSettings());
     const pid_t backend = readyBackend(*child);
     QVERIFY(backend > 0);
-    const int threads = threadsOf(child->pid());
+    const int threads = plainThreadsOf(child->pid());
     const pid_t postmaster = StoppedServer::postmasterOf(backend);
     TestServer::admin({QStringLiteral("select pg_terminate_backend(%1)").arg(backend)});
     {
         StoppedServer stopped(postmaster);
         // The watch has found the connection lost and probes the server from a thread of its own.
-        QTRY_VERIFY_WITH_TIMEOUT(threadsOf(child->pid()) > threads, EndCeilingMs);
+        QTRY_VERIFY_WITH_TIMEOUT(plainThreadsOf(child->pid()) > threads, EndCeilingMs);
         child->signal(SIGTERM);
         QVERIFY2(child->endsWithin(EndCeilingMs), "SIGTERM did not end a reconnect to a stopped server");
     }
