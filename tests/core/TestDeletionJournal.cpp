@@ -5,6 +5,7 @@
 
 #include "store/DatabaseIdentity.h"
 #include "takings/DeletionJournal.h"
+#include "takings/ShiftTables.h"
 #include "upkeep/LedgerMigration.h"
 
 #include <QJsonDocument>
@@ -270,6 +271,7 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     QCOMPARE(temp.count("Gunluk"), 1);
     QVERIFY_THROWS_EXCEPTION(KorvelantError, temp.exec("delete from Gunluk"));
     // The program's first open goes on to the steps after the journal.
+    QVERIFY(ShiftTables::migrate(temp.db()));
     QVERIFY(DatabaseIdentity::migrate(temp.db()));
     temp.closeConnection();
 

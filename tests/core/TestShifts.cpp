@@ -338,7 +338,7 @@ void TestShifts::olderDatabaseGainsTheShiftTables()
 
     QVERIFY(ShiftTables::migrate(f.db));
     QVERIFY(ShiftTables::exist(f.db));
-    QCOMPARE(f.db.schemaVersion(), Schema::Version);
+    QCOMPARE(f.db.schemaVersion(), Schema::VersionWithShifts);
     QVERIFY(!ShiftTables::migrate(f.db));
     QCOMPARE(f.temp.rows(QStringLiteral("Rapor")), rapor);
     QString out;

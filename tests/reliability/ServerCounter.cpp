@@ -18,6 +18,7 @@
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
+#include "store/ServerNotices.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -46,6 +47,9 @@ void drive()
                      ? backend.value(0).toLongLong()
                      : 0));
     backend.finish();
+    // The moment the watch finds the connection lost, before it probes the server again.
+    if (ServerNotices* notices = Form1->serverNotices())
+        QObject::connect(notices, &ServerNotices::lost, [] { say(QStringLiteral("lost")); });
     if (g_action.isEmpty())
         return;
     Form1->StringGrid1SelectCell(0, 1);

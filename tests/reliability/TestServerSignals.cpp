@@ -45,22 +45,6 @@ bool catchesSigterm(pid_t pid)
     return false;
 }
 
-// The threads that carry the program's own name: Qt names its threads, a plain thread keeps the
-// program's name (the window thread, the connection's watch and a probe of the server).
-int plainThreadsOf(pid_t pid)
-{
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    auto nameOf = [](const QString& path) {
-        QFile comm(path + QStringLiteral("/comm"));
-        return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
-    };
-    const QByteArray program = nameOf(QStringLiteral("/proc/%1").arg(pid));
-    int plain = 0;
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        plain += nameOf(tasks + QLatin1Char('/') + task) == program ? 1 : 0;
-    return plain;
-}
-
 } // namespace
 
 class TestServerSignals : public QObject
@@ -283,13 +267,12 @@ void TestServerSignals::reconnectWithTheServerStoppedEnds()
     std::unique_ptr<ChildProgram> child = startCounter(serverSettings());
     const pid_t backend = readyBackend(*child);
     QVERIFY(backend > 0);
-    const int threads = plainThreadsOf(child->pid());
     const pid_t postmaster = StoppedServer::postmasterOf(backend);
     TestServer::admin({QStringLiteral("select pg_terminate_backend(%1)").arg(backend)});
     {
         StoppedServer stopped(postmaster);
         // The watch has found the connection lost and probes the server from a thread of its own.
-        QTRY_VERIFY_WITH_TIMEOUT(plainThreadsOf(child->pid()) > threads, EndCeilingMs);
+        expectLine(*child, QStringLiteral("lost"));
         child->signal(SIGTERM);
         QVERIFY2(child->endsWithin(EndCeilingMs), "SIGTERM did not end a reconnect to a stopped server");
     }
