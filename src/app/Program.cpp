@@ -103,6 +103,7 @@ void Program::createWindows()
         LedgerMigration::migrate(*m_db);
         ShiftTables::migrate(*m_db);
         DatabaseIdentity::migrate(*m_db);
+        DeletionJournal::migrateGuards(*m_db);
     } catch (...) {
         destroyWindows();
         throw;

@@ -173,6 +173,27 @@ QString plainText(qint64 units, const QLocale& locale)
     return text;
 }
 
+QString amountText(qint64 units, const QLocale& locale)
+{
+    const quint64 m = magnitude(units);
+    QString text = groupedDigits(m / Scale, locale);
+    if (const quint64 fraction = m % Scale; fraction != 0) {
+        QString decimals = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
+        while (decimals.size() > 2 && decimals.endsWith(QLatin1Char('0')))
+            decimals.chop(1);
+        text += locale.decimalPoint() + decimals;
+    }
+    if (units < 0)
+        text.prepend(locale.negativeSign());
+    return text;
+}
+
+const QLocale& turkish()
+{
+    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
+    return locale;
+}
+
 QString currencyText(qint64 units, const QLocale& locale)
 {
     // Round to the currency's cents in whole numbers first, so the formatter only sees a value it can

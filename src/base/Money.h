@@ -55,6 +55,15 @@ QString currencyText(qint64 units, const QLocale& locale = QLocale::system());
 // "2.125.000" on a Turkish system. Wide enough for any sum of amounts.
 QString groupedDigits(unsigned __int128 value, const QLocale& locale = QLocale::system());
 
+// An amount as a person reads it: grouped lira and, when there are any, the kuruş (two decimals,
+// more only where the amount has them): 1237545000 -> "123.754,50", 1237540000 -> "123.754",
+// 0 -> "0", 25 -> "0,0025" on a Turkish system.
+QString amountText(qint64 units, const QLocale& locale = QLocale::system());
+
+// The Turkish locale, which printouts, exports and the database tool's output use whatever the
+// environment says.
+const QLocale& turkish();
+
 // Parses what an operator may type: an optional sign, digits, and at most one decimal separator of
 // the locale followed by at most four digits. Grouping separators are not accepted. Empty text, an
 // amount beyond MaxUnits either way, or anything else gives nullopt.

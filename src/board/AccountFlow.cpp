@@ -26,27 +26,27 @@ constexpr int ManagerWidth = 10; // Yonetici of Hesap
 // The lock the counters of one server take while they count the open accounts and add one.
 constexpr qint64 OpeningLock = 0x4B4F5256;
 
-// The fee and the remaining amount are written only when they change, so a dialog that merely
-// shows an account does not put it into edit.
-void writeWhole(Dataset& hesap, const QString& column, qint64 whole)
+// The remaining amount is written only when it changes, so a dialog that merely shows an account
+// does not put it into edit.
+void writeMoney(Dataset& hesap, const QString& column, qint64 units)
 {
     Field field = hesap.field(column);
-    if (!field.isNull() && field.asMoney() == Money::fromWhole(whole))
+    if (!field.isNull() && field.asMoney() == units)
         return;
     if (!hesap.isEditing())
         hesap.edit();
-    field.setInteger(whole);
+    field.setMoney(units);
 }
 
-// The amount owed on a fee, both whole numbers; negative is change.
-qint64 remainingOf(qint64 fee, qint64 received)
+// The amount owed on a fee, exactly, in ten-thousandths; negative is change.
+qint64 remainingOf(qint64 feeUnits, qint64 receivedUnits)
 {
-    qint64 remaining = 0;
-    if (__builtin_sub_overflow(fee, received, &remaining) || !Money::checkedFromWhole(remaining))
+    const std::optional<qint64> remaining = Money::checkedSubtract(feeUnits, receivedUnits);
+    if (!remaining)
         throw KorvelantError(
             QStringLiteral("Kalan hesaplanamadı: Ücret ile Alınan arasındaki fark tutar olarak "
                            "tutulamayacak kadar büyük."));
-    return remaining;
+    return *remaining;
 }
 
 // Kalan follows a new fee when an amount was received before (a saved account closed again).
@@ -284,8 +284,8 @@ bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime&
 
 void recomputeRemaining(Dataset& hesap)
 {
-    writeWhole(hesap, Hesap::Kalan,
-               remainingOf(hesap.field(Hesap::Ucret).asInteger(), hesap.field(Hesap::Alinan).asInteger()));
+    writeMoney(hesap, Hesap::Kalan,
+               remainingOf(hesap.field(Hesap::Ucret).asMoney(), hesap.field(Hesap::Alinan).asMoney()));
 }
 
 void takeFeeAsReceived(Dataset& hesap)
@@ -340,7 +340,8 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
         rapor.field(Rapor::Alinan).setMoney(hesap.field(Hesap::Alinan).asMoney());
         // The report's amount owed is its own fee less the amount received, also when the fee was
         // changed in the dialog: the totals then agree with each other.
-        rapor.field(Rapor::Kalan).setInteger(remainingOf(closingFee, hesap.field(Hesap::Alinan).asInteger()));
+        rapor.field(Rapor::Kalan).setMoney(
+            remainingOf(Money::fromWhole(closingFee), hesap.field(Hesap::Alinan).asMoney()));
         copy(Rapor::Yonetici);
         rapor.post();
         hesap.remove(Dataset::Deletion::Moved);

@@ -83,7 +83,7 @@ Closing beginClose(Board& board, Dataset& hesap, double roundingUnit, const Cloc
 // edit and writes the fee and the end time. Returns false when there is no such account.
 bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime& now);
 
-// Kalan := round(Ucret) - round(Alinan), as a whole number; empty amounts count as 0.
+// Kalan := Ucret - Alinan, exactly; empty amounts count as 0.
 void recomputeRemaining(Dataset& hesap);
 
 // The fee was changed: Alinan := Ucret, and so Kalan := 0.

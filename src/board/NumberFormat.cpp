@@ -85,6 +85,13 @@ QString sumText(qint64 sum, const QLocale& locale)
     return optionalGrouped(sum, locale) + QStringLiteral(" TL");
 }
 
+QString amountSumText(qint64 units, const QLocale& locale)
+{
+    if (units == 0)
+        return QStringLiteral(" TL");
+    return Money::amountText(units, locale) + QStringLiteral(" TL");
+}
+
 QString countText(qint64 count, const QLocale& locale)
 {
     return optionalGrouped(count, locale) + QStringLiteral(" Kayıt");

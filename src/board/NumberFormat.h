@@ -21,6 +21,10 @@ QString totalText(double total, const QLocale& locale = QLocale());
 // "##,###,###,###,### TL": grouped whole number, no digits at all for 0 (" TL").
 QString sumText(qint64 sum, const QLocale& locale = QLocale());
 
+// The report's total of exact amounts: grouped, with the kuruş when it has any ("123.754,50 TL",
+// "123.754 TL"); no digits at all for 0 (" TL"), as the whole-number pattern gives.
+QString amountSumText(qint64 units, const QLocale& locale = QLocale());
+
 // "##,###,### Kayıt".
 QString countText(qint64 count, const QLocale& locale = QLocale());
 

@@ -280,13 +280,13 @@ void TRapor::ApplyRange()
     const ReportTotals totals = m_totals->select(from, to);
     // The walk over the range ends on its last record.
     Table1->last();
-    StatusBar1->setPanelText(4, NumberFormat::sumText(totals.fee));
-    StatusBar1->setPanelText(5, NumberFormat::sumText(totals.received));
-    StatusBar1->setPanelText(6, NumberFormat::sumText(totals.owed));
+    StatusBar1->setPanelText(4, NumberFormat::amountSumText(totals.fee));
+    StatusBar1->setPanelText(5, NumberFormat::amountSumText(totals.received));
+    StatusBar1->setPanelText(6, NumberFormat::amountSumText(totals.owed));
     StatusBar1->setPanelText(7, NumberFormat::countText(totals.count));
     if (m_chart && m_chart->isVisible())
         m_chart->setRange(from, to);
     // What was deleted from the range, from the journal of deletions; nothing when none was.
     StatusBar1->setPanelText(
-        1, DeletionJournal::settledDeletionsText(DeletionJournal::settledDeletions(m_db, from, to)));
+        1, DeletionJournal::deletionsText(DeletionJournal::deletions(m_db, from, to)));
 }

@@ -185,7 +185,8 @@ inline const QString Ozet = QStringLiteral("Ozet");
 
 // PRAGMA user_version, on a server the one row of VersionTable. Version 1 files lack the journal,
 // version 2 files the ledger, version 3 files the operators and shifts, version 4 files the
-// database's identity (DatabaseIdentity); the program adds each on first open, one step at a time.
+// database's identity (DatabaseIdentity), version 5 files the journal's guards against rewriting
+// and emptying it; the program adds each on first open, one step at a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 constexpr int VersionWithJournal = 2;
@@ -196,7 +197,10 @@ constexpr int VersionWithShifts = VersionWithoutShifts + 1;
 // The database's identity, after the shifts.
 constexpr int VersionWithoutIdentity = VersionWithShifts;
 constexpr int VersionWithIdentity = VersionWithoutIdentity + 1;
-constexpr int Version = VersionWithIdentity;
+// The journal's guards, after the identity.
+constexpr int VersionWithoutJournalGuards = VersionWithIdentity;
+constexpr int VersionWithJournalGuards = VersionWithoutJournalGuards + 1;
+constexpr int Version = VersionWithJournalGuards;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();

@@ -1,6 +1,5 @@
 #include "ChartSeries.h"
 
-#include "ReportTotalsQuery.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
 
@@ -18,13 +17,11 @@ Step stepFor(const QDate& from, const QDate& to)
 QString sql(Step step)
 {
     const int keyLength = step == Step::Day ? 10 : 7;
-    return QStringLiteral(
-               "SELECT substr(\"Tarih\", 1, %1) AS period, coalesce(sum(%2), 0), coalesce(sum(%3), 0),"
-               " count(*) FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ?"
-               " GROUP BY period ORDER BY period")
-        .arg(keyLength)
-        .arg(ReportTotalsQuery::wholeNumber(QStringLiteral("\"Ucret\"")),
-             ReportTotalsQuery::wholeNumber(QStringLiteral("\"Kalan\"")));
+    return QStringLiteral("SELECT substr(\"Tarih\", 1, %1) AS period, coalesce(sum(\"Ucret\"), 0),"
+                          " coalesce(sum(\"Alinan\"), 0), coalesce(sum(\"Kalan\"), 0), count(*)"
+                          " FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ?"
+                          " GROUP BY period ORDER BY period")
+        .arg(keyLength);
 }
 
 QList<Bucket> select(Database& db, const QDate& from, const QDate& to)
@@ -60,8 +57,9 @@ QList<Bucket> select(Database& db, const QDate& from, const QDate& to)
             continue; // a Tarih that is no date of the range's form
         Bucket& bucket = buckets[*it];
         bucket.fee = query.value(1).toLongLong();
-        bucket.owed = query.value(2).toLongLong();
-        bucket.count = query.value(3).toLongLong();
+        bucket.received = query.value(2).toLongLong();
+        bucket.owed = query.value(3).toLongLong();
+        bucket.count = query.value(4).toLongLong();
     }
     if (query.lastError().isValid())
         throw KorvelantError(

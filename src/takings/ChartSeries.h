@@ -7,8 +7,8 @@
 
 class Database;
 
-// The report's chart: fees and amounts still owed per day of a range, or per month when the range
-// is longer than about two months. Each value is a sum of whole numbers, as the status bar sums.
+// The takings per day of a range, or per month when the range is longer than about two months, for
+// the chart and the summary printout. Each value is the exact sum of the amounts, in ten-thousandths.
 namespace ChartSeries {
 
 enum class Step
@@ -21,6 +21,7 @@ struct Bucket
 {
     QDate start; // the day, or the first day of the month
     qint64 fee = 0;
+    qint64 received = 0;
     qint64 owed = 0;
     qint64 count = 0;
 
@@ -31,7 +32,8 @@ constexpr int LongestDailyRange = 62; // days; a longer range goes by month
 
 Step stepFor(const QDate& from, const QDate& to);
 
-// The one grouped statement for a step: the period key, the fee sum, the owed sum and the count,
+// The one grouped statement for a step: the period key, the sums of fees, received and owed and the
+// count,
 // bound to the first day and the day after the last.
 QString sql(Step step);
 

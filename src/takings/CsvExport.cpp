@@ -19,9 +19,10 @@ namespace {
 
 constexpr qint64 ProgressStep = 1000;
 constexpr qsizetype FlushSize = 1 << 16;
-constexpr int Columns = 10;
-constexpr int MoneyFirst = 6; // Ucret, Alinan, Kalan
-constexpr int MoneyLast = 8;
+constexpr int Columns = 11;   // Kod, then the grid's ten
+constexpr int DateColumn = 1; // Tarih
+constexpr int MoneyFirst = 7; // Ucret, Alinan, Kalan
+constexpr int MoneyLast = 9;
 
 // Fields are written as UTF-8 bytes; every character the rules look at is ASCII.
 void appendText(QByteArray& out, QByteArrayView text)
@@ -163,7 +164,7 @@ public:
             readFailed(db, m_query.lastError().text());
         m_query.addBindValue(from.toString(Qt::ISODate));
         m_query.addBindValue(to.addDays(1).toString(Qt::ISODate));
-        m_query.addBindValue(qint64(-1));
+        m_query.addBindValue(ReportRecords::noLimit(db));
         m_query.addBindValue(qint64(0));
         if (!m_query.exec())
             readFailed(db, m_query.lastError().text());
@@ -204,14 +205,16 @@ bool writeRows(Rows& rows, QIODevice& out, const ExportProgress& progress, qint6
 {
     QByteArray buffer("\xEF\xBB\xBF");
     buffer.reserve(FlushSize + 4096);
-    buffer += ReportRecords::columns().join(QLatin1Char(';')).toUtf8();
+    buffer += header().toUtf8();
     buffer += "\r\n";
     qint64 done = 0;
     while (rows.next()) {
-        appendDate(buffer, rows.text(0));
+        buffer += QByteArray::number(rows.integer(0));
         for (int c = 1; c < Columns; ++c) {
             buffer += ';';
-            if (c < MoneyFirst || c > MoneyLast)
+            if (c == DateColumn)
+                appendDate(buffer, rows.text(c));
+            else if (c < MoneyFirst || c > MoneyLast)
                 appendText(buffer, rows.text(c));
             else if (!rows.isNull(c))
                 appendMoney(buffer, rows.integer(c));
@@ -236,6 +239,11 @@ sqlite3* sqliteHandle(Database& db)
 }
 
 } // namespace
+
+QString header()
+{
+    return QStringLiteral("Kod;") + ReportRecords::titles().join(QLatin1Char(';'));
+}
 
 QString textField(const QString& text)
 {

@@ -11,9 +11,13 @@ class Database;
 class QIODevice;
 
 // The report's range as a file a Turkish spreadsheet opens directly: UTF-8 with a byte-order mark,
-// ';' between fields, CRLF line ends, a header row with the column names, dates as dd.MM.yyyy and
-// money as plain numbers with a decimal comma and no grouping.
+// ';' between fields, CRLF line ends, a header row with the columns' Turkish titles, each record's
+// Kod first (so a gap shows), dates as dd.MM.yyyy and money as plain numbers with a decimal comma
+// and no grouping, whatever the environment's locale.
 namespace CsvExport {
+
+// "Kod;Tarih;Kullanıcı;Bilgisayar;Seçim;Başla;Bitir;Ücret;Alınan;Kalan;Yönetici".
+QString header();
 
 // Writes the header and the range's records to out. Returns false when progress cancelled it;
 // raises KorvelantError when the database or the device fails.

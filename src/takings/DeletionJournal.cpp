@@ -86,11 +86,39 @@ QString tableName()
     return Schema::journalTable().name;
 }
 
+QStringList guardStatements(Schema::Engine engine)
+{
+    const QString table = q(tableName());
+    const QString rewritten = QStringLiteral("Günlük kayıtları değiştirilemez");
+    if (engine == Schema::Engine::PostgreSQL) {
+        return {
+            // A record written again under a key the journal holds.
+            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                           " IF EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%3) THEN RAISE EXCEPTION '%4'; END IF;"
+                           " RETURN NEW; END $$")
+                .arg(q(QStringLiteral("GunlukYenidenYazilmaz")), table, q(G::Kod), rewritten),
+            QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(q(QStringLiteral("GunlukYenidenYazilmaz")), table),
+            // TRUNCATE fires no delete trigger, and the table's owner may run it.
+            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS"
+                           " $$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                .arg(q(QStringLiteral("GunlukBosaltilmaz")), QStringLiteral("Günlük kayıtları silinemez")),
+            QStringLiteral("CREATE TRIGGER %1 BEFORE TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+                .arg(q(QStringLiteral("GunlukBosaltilmaz")), table),
+        };
+    }
+    // INSERT OR REPLACE deletes the old record without firing the delete trigger; the insert
+    // trigger runs before that.
+    return {QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%3)"
+                           " BEGIN SELECT RAISE(ABORT, '%4'); END")
+                .arg(q(QStringLiteral("GunlukYenidenYazilmaz")), table, q(G::Kod), rewritten)};
+}
+
 QStringList createStatements(Schema::Engine engine)
 {
     const QString table = q(tableName());
+    QStringList statements{Schema::createTableSql(Schema::journalTable(), engine)};
     if (engine == Schema::Engine::PostgreSQL) {
-        QStringList statements{Schema::createTableSql(Schema::journalTable(), engine)};
         const QList<QPair<QString, QString>> refusals{
             {QStringLiteral("GunlukDegismez"), QStringLiteral("UPDATE")},
             {QStringLiteral("GunlukSilinmez"), QStringLiteral("DELETE")}};
@@ -105,16 +133,15 @@ QStringList createStatements(Schema::Engine engine)
                               "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                               .arg(q(name), event, table);
         }
-        return statements;
+    } else {
+        statements
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                   .arg(q(QStringLiteral("GunlukDegismez")), table,
+                        QStringLiteral("Günlük kayıtları değiştirilemez"))
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
+                   .arg(q(QStringLiteral("GunlukSilinmez")), table, QStringLiteral("Günlük kayıtları silinemez"));
     }
-    return {
-        Schema::createTableSql(Schema::journalTable()),
-        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
-            .arg(q(QStringLiteral("GunlukDegismez")), table,
-                 QStringLiteral("Günlük kayıtları değiştirilemez")),
-        QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
-            .arg(q(QStringLiteral("GunlukSilinmez")), table, QStringLiteral("Günlük kayıtları silinemez")),
-    };
+    return statements + guardStatements(engine);
 }
 
 bool exists(const QSqlDatabase& connection)
@@ -147,6 +174,37 @@ bool migrate(Database& db)
                                      .arg(db.path(), query.lastError().text()));
     }
     db.setSchemaVersion(Schema::VersionWithJournal);
+    transaction.commit();
+    return true;
+}
+
+bool migrateGuards(Database& db)
+{
+    if (userVersion(db) != Schema::VersionWithoutJournalGuards)
+        return false;
+    Transaction transaction(db);
+    // Read again under the write lock: only one program adds the guards.
+    if (userVersion(db) != Schema::VersionWithoutJournalGuards)
+        return false;
+    QSqlQuery query(db.connection());
+    // A journal made at this version already has them.
+    query.prepare(db.isServer() ? QStringLiteral("select count(*) from pg_trigger where tgname = ?")
+                                : QStringLiteral("select count(*) from sqlite_master where type = 'trigger'"
+                                                 " and name = ?"));
+    query.addBindValue(QStringLiteral("GunlukYenidenYazilmaz"));
+    if (!query.exec() || !query.next())
+        throw KorvelantError(QStringLiteral("Silme günlüğünün korumaları eklenemedi: %1 (%2)")
+                                 .arg(db.path(), query.lastError().text()));
+    const bool present = query.value(0).toLongLong() > 0;
+    query.finish();
+    if (!present) {
+        for (const QString& sql : guardStatements(db.engine())) {
+            if (!query.exec(sql))
+                throw KorvelantError(QStringLiteral("Silme günlüğünün korumaları eklenemedi: %1 (%2)")
+                                         .arg(db.path(), query.lastError().text()));
+        }
+    }
+    db.setSchemaVersion(Schema::VersionWithJournalGuards);
     transaction.commit();
     return true;
 }
@@ -244,8 +302,71 @@ QList<Entry> entries(const QSqlDatabase& connection, const QDate& from, const QD
     return result;
 }
 
+QString restoreTable()
+{
+    return QStringLiteral("Geri yükleme");
+}
+
+void recordRestore(Database& db, const QString& backup, const QString& replaced,
+                   const QList<QPair<QString, qint64>>& counts)
+{
+    QJsonObject figures;
+    QJsonArray order;
+    for (const auto& [table, count] : counts) {
+        figures.insert(table, count < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(count));
+        order.append(table);
+    }
+    QJsonObject record{{QStringLiteral("Yedek"), backup},
+                       {QStringLiteral("Degistirilen"),
+                        replaced.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(replaced)},
+                       {QStringLiteral("Kayitlar"), figures},
+                       {QStringLiteral("Tablolar"), order}};
+    Transaction transaction(db);
+    QSqlQuery write(db.connection());
+    if (!write.prepare(QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
+                           .arg(q(tableName()), q(G::Zaman), q(G::Tablo), q(G::Yetkili), q(G::Kayit))))
+        throw KorvelantError(
+            QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2").arg(db.path(), write.lastError().text()));
+    write.addBindValue(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    write.addBindValue(restoreTable());
+    write.addBindValue(currentOperator(db));
+    write.addBindValue(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+    if (!write.exec())
+        throw KorvelantError(
+            QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2").arg(db.path(), write.lastError().text()));
+    transaction.commit();
+}
+
+namespace {
+
+QString describeRestore(const Entry& entry)
+{
+    const QJsonObject record = QJsonDocument::fromJson(entry.kayit.toUtf8()).object();
+    const QJsonObject figures = record.value(QStringLiteral("Kayitlar")).toObject();
+    QStringList counts;
+    for (const QJsonValue& table : record.value(QStringLiteral("Tablolar")).toArray()) {
+        const QJsonValue count = figures.value(table.toString());
+        counts << QStringLiteral("%1: %2").arg(table.toString(),
+                                               count.isDouble()
+                                                   ? Money::turkish().toString(count.toInteger()) +
+                                                         QStringLiteral(" kayıt")
+                                                   : QStringLiteral("okunamadı"));
+    }
+    const QString replaced = record.value(QStringLiteral("Degistirilen")).toString();
+    const QString yetkili = entry.yetkili.isEmpty() ? QStringLiteral("(yok)") : entry.yetkili;
+    return QStringLiteral("%1  yedekten geri yüklendi: %2; yetkili: %3; %4")
+        .arg(entry.zaman, record.value(QStringLiteral("Yedek")).toString(), yetkili,
+             replaced.isEmpty() ? QStringLiteral("yerinde dosya yoktu")
+                                : QStringLiteral("değiştirilen dosya %1 (%2)")
+                                      .arg(replaced, counts.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
 QString describe(const Entry& entry)
 {
+    if (entry.tablo == restoreTable())
+        return describeRestore(entry);
     const QJsonObject record = QJsonDocument::fromJson(entry.kayit.toUtf8()).object();
     const TableDef* table = nullptr;
     for (const TableDef& t : Schema::tables()) {
@@ -272,7 +393,7 @@ QString describe(const Entry& entry)
         QString text;
         const int column = table ? table->indexOf(key) : -1;
         if (column >= 0 && table->columns[column].type == ColumnType::Currency && value.isDouble())
-            text = Money::plainText(value.toInteger(), QLocale()) + QStringLiteral(" TL");
+            text = Money::plainText(value.toInteger(), Money::turkish()) + QStringLiteral(" TL");
         else if (value.isDouble())
             text = QString::number(value.toInteger());
         else
@@ -285,36 +406,62 @@ QString describe(const Entry& entry)
              values.isEmpty() ? QStringLiteral("boş kayıt") : values.join(QStringLiteral(", ")));
 }
 
-SettledDeletions settledDeletions(Database& db, const QDate& from, const QDate& to)
+QMap<QString, Deletions> deletionsByPeriod(Database& db, const QDate& from, const QDate& to, int keyLength)
 {
-    SettledDeletions deleted;
+    QMap<QString, Deletions> periods;
     if (!from.isValid() || !to.isValid() || from > to || !exists(db.connection()))
-        return deleted;
+        return periods;
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("select %1 from %2 where %3 = ? and %4 >= ? and %4 <= ?")
-                      .arg(q(G::Ucret), q(tableName()), q(G::Tablo), q(G::Tarih)));
+    // By when the record was deleted, not by the day of the sale: a sale of last month deleted
+    // today is one of today's deletions.
+    query.prepare(QStringLiteral("select substr(%1, 1, %2), %3, count(*), coalesce(sum(%4), 0) from %5"
+                                 " where %3 in (?, ?) and %1 >= ? and %1 < ? group by 1, 2")
+                      .arg(q(G::Zaman))
+                      .arg(keyLength)
+                      .arg(q(G::Tablo), q(G::Ucret), q(tableName())));
     query.addBindValue(Schema::Rapor::Table);
+    query.addBindValue(Schema::Hesap::Table);
     query.addBindValue(from.toString(Qt::ISODate));
-    query.addBindValue(to.toString(Qt::ISODate));
+    query.addBindValue(to.addDays(1).toString(Qt::ISODate));
     if (!query.exec())
         throw KorvelantError(
             QStringLiteral("Silme günlüğü okunamadı (%1): %2").arg(db.path(), query.lastError().text()));
     while (query.next()) {
-        ++deleted.count;
-        if (!query.isNull(0))
-            deleted.fee += Money::roundHalfEven(query.value(0).toLongLong());
+        Deletions& period = periods[query.value(0).toString()];
+        if (query.value(1).toString() == Schema::Rapor::Table) {
+            period.sales += query.value(2).toLongLong();
+            period.fee = Money::add(period.fee, query.value(3).toLongLong());
+        } else {
+            period.openAccounts += query.value(2).toLongLong();
+        }
     }
-    return deleted;
+    return periods;
 }
 
-QString settledDeletionsText(const SettledDeletions& deleted)
+Deletions deletions(Database& db, const QDate& from, const QDate& to)
 {
-    if (deleted.count == 0)
+    Deletions all;
+    const QMap<QString, Deletions> periods = deletionsByPeriod(db, from, to, 0);
+    for (const Deletions& period : periods) {
+        all.sales += period.sales;
+        all.fee = Money::add(all.fee, period.fee);
+        all.openAccounts += period.openAccounts;
+    }
+    return all;
+}
+
+QString deletionsText(const Deletions& deleted, const QLocale& locale)
+{
+    QStringList parts;
+    if (deleted.sales > 0)
+        parts << QStringLiteral("%1 satış, %2 TL")
+                     .arg(locale.toString(deleted.sales), Money::amountText(deleted.fee, locale));
+    if (deleted.openAccounts > 0)
+        parts << QStringLiteral("%1 açık hesap").arg(locale.toString(deleted.openAccounts));
+    if (parts.isEmpty())
         return QString();
-    const QLocale locale;
-    return QStringLiteral("Silinen: %1 kayıt, %2 TL")
-        .arg(locale.toString(deleted.count), locale.toString(deleted.fee));
+    return QStringLiteral("Silinen: ") + parts.join(QStringLiteral(" · "));
 }
 
 } // namespace DeletionJournal

@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <QList>
+#include <QLocale>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,15 +22,22 @@ namespace DeletionJournal {
 QString tableName(); // "Gunluk"
 
 // The statements that make the journal: its table, and triggers that refuse any change to or
-// deletion of its records.
+// deletion of its records, a record written again under a key it holds, and emptying it.
 QStringList createStatements(Schema::Engine engine = Schema::Engine::SQLite);
+
+// The last two of those triggers alone, which a journal made before them lacks.
+QStringList guardStatements(Schema::Engine engine = Schema::Engine::SQLite);
 
 bool exists(const QSqlDatabase& connection);
 
 // Adds the journal to a file made before it existed (schema version 1), in one transaction that
-// also raises the version. Does nothing on a file of the current version. Returns whether it added
-// the journal; raises KorvelantError when it could not, leaving the file as it was.
+// also raises the version. Does nothing on a later file. Returns whether it added the journal;
+// raises KorvelantError when it could not, leaving the file as it was.
 bool migrate(Database& db);
+
+// The same for the journal's guards against rewriting and emptying it, on a file of the version
+// just before them; runs after the migrations of the versions between.
+bool migrateGuards(Database& db);
 
 // Writes the journal record of the record with this row id, read from the file as it is now,
 // within the transaction the caller has begun. Returns false when the file holds no such record.
@@ -48,19 +58,36 @@ struct Entry
 // leaves that end open. Oldest first.
 QList<Entry> entries(const QSqlDatabase& connection, const QDate& from, const QDate& to);
 
+// The Tablo of the record a restore leaves in the restored database.
+QString restoreTable();
+
+// Writes that the database was restored from backup in place of replaced (empty when there was no
+// file), with the number of records of each table the replaced file held (-1: unreadable).
+// Raises KorvelantError when it cannot.
+void recordRestore(Database& db, const QString& backup, const QString& replaced,
+                   const QList<QPair<QString, qint64>>& counts);
+
 // One line of Turkish text for a journal record.
 QString describe(const Entry& entry);
 
-struct SettledDeletions
+// What was deleted in a range of days: settled accounts deleted from Rapor (with the exact sum of
+// their fees) and open accounts deleted from Hesap without being settled.
+struct Deletions
 {
-    qint64 count = 0;
-    qint64 fee = 0; // the sum of the fees, each as a whole number (nearest, halves to even)
+    qint64 sales = 0;
+    qint64 fee = 0; // ten-thousandths
+    qint64 openAccounts = 0;
+
+    friend bool operator==(const Deletions&, const Deletions&) = default;
 };
 
-// The settled accounts deleted from Rapor whose Tarih lies in from..to, both inclusive.
-SettledDeletions settledDeletions(Database& db, const QDate& from, const QDate& to);
+// The deletions made from..to, both inclusive, by the time of deletion.
+Deletions deletions(Database& db, const QDate& from, const QDate& to);
 
-// "Silinen: 2 kayıt, 60.000 TL"; empty when nothing was deleted.
-QString settledDeletionsText(const SettledDeletions& deleted);
+// The same, by the first keyLength characters of the deletion time ("yyyy-MM-dd" is 10, "yyyy-MM" 7).
+QMap<QString, Deletions> deletionsByPeriod(Database& db, const QDate& from, const QDate& to, int keyLength);
+
+// "Silinen: 1 satış, 25 TL · 1 açık hesap"; empty when nothing was deleted.
+QString deletionsText(const Deletions& deleted, const QLocale& locale = QLocale());
 
 } // namespace DeletionJournal

@@ -2,7 +2,6 @@
 
 #include "base/KorvelantError.h"
 #include "store/Database.h"
-#include "store/TableSql.h"
 
 #include <QSqlError>
 
@@ -28,12 +27,29 @@ const QStringList& ReportRecords::columns()
     return names;
 }
 
+const QStringList& ReportRecords::titles()
+{
+    static const QStringList names = {QStringLiteral("Tarih"),      QStringLiteral("Kullanıcı"),
+                                      QStringLiteral("Bilgisayar"), QStringLiteral("Seçim"),
+                                      QStringLiteral("Başla"),      QStringLiteral("Bitir"),
+                                      QStringLiteral("Ücret"),      QStringLiteral("Alınan"),
+                                      QStringLiteral("Kalan"),      QStringLiteral("Yönetici")};
+    return names;
+}
+
 QString ReportRecords::sql()
 {
+    // Kod is the file's row id and the server's identity alike, so one text serves both engines.
     return QStringLiteral(
-        "SELECT \"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\", \"Basla\", \"Bitir\", \"Ucret\","
-        " \"Alinan\", \"Kalan\", \"Yonetici\" FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ?"
-        " ORDER BY \"Tarih\", rowid LIMIT ? OFFSET ?");
+        "SELECT \"Kod\", \"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\", \"Basla\", \"Bitir\","
+        " \"Ucret\", \"Alinan\", \"Kalan\", \"Yonetici\" FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ?"
+        " ORDER BY \"Tarih\", \"Kod\" LIMIT ? OFFSET ?");
+}
+
+QVariant ReportRecords::noLimit(const Database& db)
+{
+    // -1 in the file, none (NULL) on a server.
+    return db.isServer() ? QVariant() : QVariant(qint64(-1));
 }
 
 ReportRecords::ReportRecords(Database& db, const QDate& from, const QDate& to, qint64 offset, qint64 limit)
@@ -44,18 +60,12 @@ ReportRecords::ReportRecords(Database& db, const QDate& from, const QDate& to, q
         m_empty = true;
         return;
     }
-    // The file orders by row id; a server by the AutoNumber.
-    const QString statement =
-        m_db.isServer() ? sql().replace(QStringLiteral("rowid"),
-                                        TableSql::keyColumn(db, Schema::table(Schema::Rapor::Table)))
-                        : sql();
-    if (!m_query.prepare(statement))
+    if (!m_query.prepare(sql()))
         throw KorvelantError(QStringLiteral("Rapor kayıtları hazırlanamadı (%1): %2")
                                  .arg(m_db.path(), m_query.lastError().text()));
     m_query.addBindValue(from.toString(Qt::ISODate));
     m_query.addBindValue(to.addDays(1).toString(Qt::ISODate));
-    // No limit: -1 in the file, none (NULL) on a server.
-    m_query.addBindValue(limit >= 0 ? QVariant(limit) : db.isServer() ? QVariant() : QVariant(qint64(-1)));
+    m_query.addBindValue(limit >= 0 ? QVariant(limit) : noLimit(db));
     m_query.addBindValue(qMax<qint64>(offset, 0));
     if (!m_query.exec())
         throw KorvelantError(QStringLiteral("Rapor kayıtları okunamadı (%1): %2")
@@ -75,16 +85,17 @@ bool ReportRecords::next(ReportRecord* record)
                 QStringLiteral("Rapor kayıtları okunamadı (%1): %2").arg(m_db.path(), error.text()));
         return false;
     }
-    record->tarih = m_query.value(0).toString();
-    record->kullanici = m_query.value(1).toString();
-    record->bilgisayar = m_query.value(2).toString();
-    record->secim = m_query.value(3).toString();
-    record->basla = m_query.value(4).toString();
-    record->bitir = m_query.value(5).toString();
-    record->ucret = money(m_query, 6);
-    record->alinan = money(m_query, 7);
-    record->kalan = money(m_query, 8);
-    record->yonetici = m_query.value(9).toString();
+    record->kod = m_query.value(0).toLongLong();
+    record->tarih = m_query.value(1).toString();
+    record->kullanici = m_query.value(2).toString();
+    record->bilgisayar = m_query.value(3).toString();
+    record->secim = m_query.value(4).toString();
+    record->basla = m_query.value(5).toString();
+    record->bitir = m_query.value(6).toString();
+    record->ucret = money(m_query, 7);
+    record->alinan = money(m_query, 8);
+    record->kalan = money(m_query, 9);
+    record->yonetici = m_query.value(10).toString();
     return true;
 }
 

@@ -6,13 +6,12 @@
 
 class Database;
 
-// The count of settled accounts in a range of days and the sums of their Ucret, Alinan and Kalan, each
-// taken as a whole number (nearest, halves to even). The sums are 64-bit: a month of real revenue
-// passes the 32-bit range.
+// The count of settled accounts in a range of days and the exact sums of their Ucret, Alinan and
+// Kalan, in ten-thousandths as the amounts are stored: a total is the sum of what its rows show.
 struct ReportTotals
 {
     qint64 count = 0;
-    qint64 fee = 0;      // Ucret
+    qint64 fee = 0;      // Ucret, ten-thousandths
     qint64 received = 0; // Alinan
     qint64 owed = 0;     // Kalan
 

@@ -9,27 +9,17 @@
 
 using namespace Schema;
 
-// A Currency column as a whole number in SQL integer arithmetic: '/' truncates toward zero and '%'
-// keeps the dividend's sign, so the remainder decides the step away from zero; an exact half steps
-// only from an odd quotient. NULL stays NULL, which sum() skips, as an empty value counts 0.
-QString ReportTotalsQuery::wholeNumber(const QString& column)
-{
-    return QStringLiteral("(%1 / 10000 + CASE WHEN abs(%1 % 10000) > 5000"
-                          " OR (abs(%1 % 10000) = 5000 AND (%1 / 10000) % 2 <> 0)"
-                          " THEN (CASE WHEN %1 < 0 THEN -1 ELSE 1 END) ELSE 0 END)")
-        .arg(column);
-}
-
 QString ReportTotalsQuery::sql(Schema::Engine engine)
 {
     // sum() raises an error past the 64-bit range instead of wrapping; a server sums into a wider
     // number, so the cast back raises there.
     const QString sum = engine == Engine::PostgreSQL ? QStringLiteral("coalesce(sum(%1), 0)::bigint")
                                                      : QStringLiteral("coalesce(sum(%1), 0)");
+    // The amounts themselves, in ten-thousandths: a total is the exact sum of what its rows show.
+    // NULL is skipped, as an empty value counts 0.
     return QStringLiteral("SELECT count(*), %1, %2, %3 FROM %4 WHERE %5 >= ? AND %5 < ?")
-        .arg(sum.arg(wholeNumber(quotedName(Rapor::Ucret))), sum.arg(wholeNumber(quotedName(Rapor::Alinan))),
-             sum.arg(wholeNumber(quotedName(Rapor::Kalan))), quotedName(Rapor::Table),
-             quotedName(Rapor::Tarih));
+        .arg(sum.arg(quotedName(Rapor::Ucret)), sum.arg(quotedName(Rapor::Alinan)),
+             sum.arg(quotedName(Rapor::Kalan)), quotedName(Rapor::Table), quotedName(Rapor::Tarih));
 }
 
 ReportTotalsQuery::ReportTotalsQuery(Database& db) : m_db(db), m_query(db.connection())

@@ -20,9 +20,6 @@ public:
     // The statement's text, for the benchmark's direct run through the sqlite3 library.
     static QString sql(Schema::Engine engine = Schema::Engine::SQLite);
 
-    // SQL for a Currency column taken as a whole number (nearest, halves to even), as the totals take it.
-    static QString wholeNumber(const QString& column);
-
 private:
     Database& m_db;
     QSqlQuery m_query;

@@ -2,7 +2,10 @@
 
 #include "DatabaseBuilder.h"
 #include "base/KorvelantError.h"
+#include "store/Database.h"
 #include "store/DatabaseLock.h"
+#include "store/Schema.h"
+#include "takings/DeletionJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +81,29 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// The number of records in each table of a database file, -1 for a table it cannot read: what the
+// restore notes of the file it replaces.
+QList<QPair<QString, qint64>> recordCounts(const QString& path)
+{
+    QStringList names;
+    for (const TableDef& table : Schema::tables())
+        names << table.name;
+    names << Schema::journalTable().name;
+    Connection connection;
+    const bool opened = connection.open(path, SQLITE_OPEN_READONLY);
+    QList<QPair<QString, qint64>> counts;
+    for (const QString& name : std::as_const(names)) {
+        QString result;
+        bool ok = false;
+        const qint64 count =
+            opened && connection.query(QStringLiteral("select count(*) from %1").arg(Schema::quotedName(name)).toUtf8().constData(), &result)
+                ? result.toLongLong(&ok)
+                : -1;
+        counts.append({name, ok ? count : -1});
+    }
+    return counts;
+}
 
 void removeWithCompanions(const QString& path)
 {
@@ -310,7 +336,9 @@ QString restore(const QString& backup, const QString& target, const QDateTime& n
         refuse(QStringLiteral("veritabanının klasörü açılamadı"));
 
     QString kept;
+    QList<QPair<QString, qint64>> replacedCounts;
     if (QFileInfo::exists(to)) {
+        replacedCounts = recordCounts(to);
         kept = keptName(QFileInfo(to), now);
         if (!moveWithCompanions(to, kept))
             refuse(
@@ -318,7 +346,16 @@ QString restore(const QString& backup, const QString& target, const QDateTime& n
     }
     try {
         copy(from, to);
+        // The restored file's journal ends where the backup was made; it says what took its place.
+        Database restored(to);
+        DeletionJournal::migrate(restored);
+        DeletionJournal::recordRestore(restored, QDir::toNativeSeparators(from),
+                                       kept.isEmpty() ? QString() : QDir::toNativeSeparators(kept),
+                                       replacedCounts);
     } catch (const KorvelantError& error) {
+        QFile::remove(to);
+        for (const char* companion : Companions)
+            QFile::remove(to + QLatin1String(companion));
         if (!kept.isEmpty())
             moveWithCompanions(kept, to);
         refuse(error.message());

@@ -41,8 +41,9 @@ QStringList prune(const QString& folder, int keep = Kept);
 
 // Puts the copy backup in the place of target, after checking that it is a sound database of the
 // program. The file it replaces stays beside it as "<name>-eski-YYYY-MM-DD-HHmmss.mdb" (with its
-// -wal and -shm); its path is returned, or an empty text when there was no file. Refuses while a
-// program holds the database. Raises KorvelantError, leaving target as it was.
+// -wal and -shm); its path is returned, or an empty text when there was no file. The restored
+// database's journal gets a record naming the backup, the replaced file and its record counts.
+// Refuses while a program holds the database. Raises KorvelantError, leaving target as it was.
 QString restore(const QString& backup, const QString& target, const QDateTime& now);
 
 } // namespace DatabaseBackup

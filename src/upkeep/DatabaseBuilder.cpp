@@ -244,7 +244,8 @@ QStringList checkServer(const QString& address, QStringList& notes)
     }
     if (version == Schema::VersionWithoutShifts && !ShiftTables::exist(database))
         notes << missingShiftsNote();
-    else if (version >= 0 && version != Schema::Version && version != Schema::VersionWithoutIdentity)
+    else if (version >= 0 && version != Schema::Version && version != Schema::VersionWithoutIdentity &&
+             version != Schema::VersionWithoutJournalGuards)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }
@@ -416,9 +417,12 @@ QStringList check(const QString& path, QStringList* notes)
         problems << QStringLiteral("Rapor(Tarih) dizini yok");
     if (version >= Schema::VersionWithJournal && version < Schema::VersionWithIdentity && notes)
         *notes << QStringLiteral("Not: veritabanının kimliği yok; program bu dosyayı ilk açışında ekler.");
+    if (version >= Schema::VersionWithJournal && version < Schema::VersionWithJournalGuards && notes)
+        *notes << QStringLiteral("Not: %1 tablosunun korumaları yok; program bu dosyayı ilk açışında ekler.")
+                      .arg(DeletionJournal::tableName());
     if (version != Schema::Version && version != Schema::VersionWithoutJournal &&
         version != Schema::VersionWithJournal && version != Schema::VersionWithoutShifts &&
-        version != Schema::VersionWithoutIdentity)
+        version != Schema::VersionWithoutIdentity && version != Schema::VersionWithoutJournalGuards)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }

@@ -30,8 +30,8 @@ private slots:
     void beginCloseFailureLeavesTheRecord();
     void beginCloseOnTheSameAccountContinuesTheEdit();
     void beginCloseOnAnotherAccountLosesPendingValues();
-    void remainingUsesRoundedAmounts_data();
-    void remainingUsesRoundedAmounts();
+    void remainingIsTheExactDifference_data();
+    void remainingIsTheExactDifference();
     void changedFeeBecomesTheReceivedAmount();
     void goToAccountFindsItsKey();
 };
@@ -315,20 +315,23 @@ void TestAccountFlow::beginCloseOnAnotherAccountLosesPendingValues()
     QVERIFY(f.scalar("select Alinan from Hesap where Kod = ?", {first}).isNull());
 }
 
-void TestAccountFlow::remainingUsesRoundedAmounts_data()
+void TestAccountFlow::remainingIsTheExactDifference_data()
 {
     QTest::addColumn<QVariant>("ucret");
     QTest::addColumn<QVariant>("alinan");
-    QTest::addColumn<qint64>("kalan");
-    QTest::newRow("owes") << QVariant(Money::fromWhole(3)) << QVariant(Money::fromWhole(1)) << qint64(2);
-    QTest::newRow("change") << QVariant(Money::fromWhole(3)) << QVariant(Money::fromWhole(5)) << qint64(-2);
-    QTest::newRow("fraction") << QVariant(Money::fromWhole(3)) << QVariant(qint64(25000)) << qint64(1);
-    QTest::newRow("half to even") << QVariant(Money::fromWhole(3)) << QVariant(qint64(35000)) << qint64(-1);
-    QTest::newRow("nothing received") << QVariant(Money::fromWhole(3)) << QVariant() << qint64(3);
-    QTest::newRow("no fee") << QVariant() << QVariant(Money::fromWhole(2)) << qint64(-2);
+    QTest::addColumn<qint64>("kalan"); // ten-thousandths
+    QTest::newRow("owes") << QVariant(Money::fromWhole(3)) << QVariant(Money::fromWhole(1)) << qint64(20000);
+    QTest::newRow("change") << QVariant(Money::fromWhole(3)) << QVariant(Money::fromWhole(5)) << qint64(-20000);
+    QTest::newRow("fraction") << QVariant(Money::fromWhole(3)) << QVariant(qint64(25000)) << qint64(5000);
+    QTest::newRow("change with a fraction") << QVariant(Money::fromWhole(3)) << QVariant(qint64(35000))
+                                            << qint64(-5000);
+    QTest::newRow("fee with a fraction") << QVariant(qint64(72500)) << QVariant(Money::fromWhole(7))
+                                         << qint64(2500);
+    QTest::newRow("nothing received") << QVariant(Money::fromWhole(3)) << QVariant() << qint64(30000);
+    QTest::newRow("no fee") << QVariant() << QVariant(Money::fromWhole(2)) << qint64(-20000);
 }
 
-void TestAccountFlow::remainingUsesRoundedAmounts()
+void TestAccountFlow::remainingIsTheExactDifference()
 {
     QFETCH(QVariant, ucret);
     QFETCH(QVariant, alinan);
@@ -339,7 +342,7 @@ void TestAccountFlow::remainingUsesRoundedAmounts()
     f.hesap->field("Ucret").setValue(ucret);
     f.hesap->field("Alinan").setValue(alinan);
     AccountFlow::recomputeRemaining(*f.hesap);
-    QCOMPARE(f.hesap->field("Kalan").value().toLongLong(), Money::fromWhole(kalan));
+    QCOMPARE(f.hesap->field("Kalan").value().toLongLong(), kalan);
     QCOMPARE(f.hesap->field("Alinan").value(), alinan);
 }
 

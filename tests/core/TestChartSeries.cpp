@@ -80,7 +80,7 @@ void TestChartSeries::series()
     QFETCH(int, buckets);
     const bool byMonth = ChartSeries::stepFor(from, to) == ChartSeries::Step::Month;
 
-    // The expected sums from the raw rows: each value as a whole number, halves to even.
+    // The expected sums from the raw rows: each amount exactly as stored.
     QMap<QDate, ChartSeries::Bucket> expected;
     for (QDate day = byMonth ? QDate(from.year(), from.month(), 1) : from; day <= to;
          day = byMonth ? day.addMonths(1) : day.addDays(1))
@@ -90,8 +90,9 @@ void TestChartSeries::series()
         if (day < from || day > to)
             continue;
         ChartSeries::Bucket& bucket = expected[byMonth ? QDate(day.year(), day.month(), 1) : day];
-        bucket.fee += Money::roundHalfEven(row.value("Ucret").toLongLong());
-        bucket.owed += Money::roundHalfEven(row.value("Kalan").toLongLong());
+        bucket.fee += row.value("Ucret").toLongLong();
+        bucket.received += row.value("Alinan").toLongLong();
+        bucket.owed += row.value("Kalan").toLongLong();
         ++bucket.count;
     }
     const QList<ChartSeries::Bucket> series = ChartSeries::select(m_fixture->db(), from, to);
@@ -104,13 +105,15 @@ void TestChartSeries::bucketsAddUpToTheStatusBarTotals()
     for (const auto& [from, to] : {std::pair{QDate(2027, 2, 25), QDate(2027, 3, 4)},
                                    std::pair{QDate(2027, 1, 1), QDate(2027, 12, 31)}}) {
         const ReportTotals totals = ReportTotals::select(m_fixture->db(), from, to);
-        qint64 fee = 0, owed = 0, count = 0;
+        qint64 fee = 0, received = 0, owed = 0, count = 0;
         for (const ChartSeries::Bucket& bucket : ChartSeries::select(m_fixture->db(), from, to)) {
             fee += bucket.fee;
+            received += bucket.received;
             owed += bucket.owed;
             count += bucket.count;
         }
         QCOMPARE(fee, totals.fee);
+        QCOMPARE(received, totals.received);
         QCOMPARE(owed, totals.owed);
         QCOMPARE(count, totals.count);
     }
@@ -122,7 +125,7 @@ void TestChartSeries::emptyAndReversedRanges()
         ChartSeries::select(m_fixture->db(), QDate(2027, 3, 10), QDate(2027, 3, 12));
     QCOMPARE(quiet.size(), 3);
     for (const ChartSeries::Bucket& bucket : quiet)
-        QCOMPARE(bucket.fee + bucket.owed + bucket.count, 0);
+        QCOMPARE(bucket.fee + bucket.received + bucket.owed + bucket.count, 0);
     QVERIFY(ChartSeries::select(m_fixture->db(), QDate(2027, 3, 5), QDate(2027, 3, 1)).isEmpty());
     QVERIFY(ChartSeries::select(m_fixture->db(), QDate(), QDate(2027, 3, 1)).isEmpty());
 }

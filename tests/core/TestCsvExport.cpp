@@ -52,6 +52,7 @@ private slots:
     void moneyFields_data();
     void moneyFields();
     void cancelledExportLeavesNoFile();
+    void serverWritesTheSameFile();
     void emptyRangeHasTheHeaderOnly();
 
 private:
@@ -109,13 +110,13 @@ void TestCsvExport::readBackGivesTheRecordsAndSumsOfSql()
     const QString path = m_out.filePath(QStringLiteral("rapor.csv"));
     QVERIFY(CsvExport::writeFile(db, from, to, path));
     const QList<QStringList> rows = readBack(path);
-    QCOMPARE(rows.value(0), QStringList({"Tarih", "Kullanici", "Bilgisayar", "Secim", "Basla", "Bitir",
-                                         "Ucret", "Alinan", "Kalan", "Yonetici"}));
+    QCOMPARE(rows.value(0), QStringList({"Kod", "Tarih", "Kullanıcı", "Bilgisayar", "Seçim", "Başla",
+                                         "Bitir", "Ücret", "Alınan", "Kalan", "Yönetici"}));
 
-    // The same records by SQL, in the grid's order.
+    // The same records by SQL, in the grid's order, each with its key first.
     QSqlQuery query(db.connection());
     QVERIFY(query.prepare(
-        QStringLiteral("SELECT Tarih, Kullanici, Bilgisayar, Secim, Basla, Bitir, Ucret, Alinan,"
+        QStringLiteral("SELECT Kod, Tarih, Kullanici, Bilgisayar, Secim, Basla, Bitir, Ucret, Alinan,"
                        " Kalan, Yonetici FROM Rapor WHERE Tarih BETWEEN ? AND ?"
                        " ORDER BY Tarih, rowid")));
     query.addBindValue(from.toString(Qt::ISODate));
@@ -127,20 +128,21 @@ void TestCsvExport::readBackGivesTheRecordsAndSumsOfSql()
     while (query.next()) {
         QVERIFY2(row < rows.size(), "a record is missing from the CSV");
         const QStringList& fields = rows.at(row);
-        QCOMPARE(fields.size(), 10);
-        QCOMPARE(fields.at(0),
-                 QDate::fromString(query.value(0).toString(), Qt::ISODate).toString("dd.MM.yyyy"));
-        for (int c : {1, 2, 3, 4, 5, 9}) {
+        QCOMPARE(fields.size(), 11);
+        QCOMPARE(fields.at(0), query.value(0).toString());
+        QCOMPARE(fields.at(1),
+                 QDate::fromString(query.value(1).toString(), Qt::ISODate).toString("dd.MM.yyyy"));
+        for (int c : {2, 3, 4, 5, 6, 10}) {
             QString expected = query.value(c).toString();
             if (!expected.isEmpty() && QStringLiteral("=+-@\t\r").contains(expected.at(0)))
                 expected.prepend(QLatin1Char('\''));
             QCOMPARE(fields.at(c), expected);
         }
         for (int m = 0; m < 3; ++m) {
-            const QVariant stored = query.value(6 + m);
-            QCOMPARE(fields.at(6 + m).isEmpty(), stored.isNull());
-            QCOMPARE(parseMoney(fields.at(6 + m)), stored.toLongLong());
-            sums[m] += parseMoney(fields.at(6 + m));
+            const QVariant stored = query.value(7 + m);
+            QCOMPARE(fields.at(7 + m).isEmpty(), stored.isNull());
+            QCOMPARE(parseMoney(fields.at(7 + m)), stored.toLongLong());
+            sums[m] += parseMoney(fields.at(7 + m));
             sqlSums[m] += stored.toLongLong();
         }
         ++row;
@@ -175,8 +177,9 @@ void TestCsvExport::fileBytes()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(
         file.readAll(),
-        QByteArray("\xEF\xBB\xBFTarih;Kullanici;Bilgisayar;Secim;Basla;Bitir;Ucret;Alinan;Kalan;Yonetici\r\n"
-                   "09.03.2027;I\xC5\x9F\xC4\xB1k;PC1;Normal;10:00:00;11:30:00;12,5;200000;-3;Mehmet\r\n"));
+        QByteArray("\xEF\xBB\xBFKod;Tarih;Kullan\xC4\xB1""c\xC4\xB1;Bilgisayar;Se\xC3\xA7im;Ba\xC5\x9Fla;Bitir;"
+                   "\xC3\x9C""cret;Al\xC4\xB1nan;Kalan;Y\xC3\xB6netici\r\n"
+                   "1;09.03.2027;I\xC5\x9F\xC4\xB1k;PC1;Normal;10:00:00;11:30:00;12,5;200000;-3;Mehmet\r\n"));
 }
 
 void TestCsvExport::textFields_data()
@@ -284,6 +287,28 @@ void TestCsvExport::emptyRangeHasTheHeaderOnly()
     const QString path = m_out.filePath(QStringLiteral("bos.csv"));
     QVERIFY(CsvExport::writeFile(m_fixture->db(), QDate(2027, 3, 5), QDate(2027, 3, 1), path));
     QCOMPARE(readBack(path).size(), 1);
+}
+
+// The report window's export on a server: the same statement, the same bytes as from the file.
+void TestCsvExport::serverWritesTheSameFile()
+{
+    TempDatabase server(false, Schema::Engine::PostgreSQL);
+    const QDate day(2027, 3, 9);
+    for (Database* db : {&m_fixture->db(), &server.db()}) {
+        SettledAccounts::insert(*db, day, 125000, 100000, 25000, QStringLiteral("Işık"));
+        SettledAccounts::insert(*db, day.addDays(1), 30000, 25000, 5000, QStringLiteral("Ali; Veli"));
+        SettledAccounts::insert(*db, day, QVariant(), QVariant(), QVariant(), QStringLiteral("Boş"));
+        SettledAccounts::insert(*db, day.addDays(5), 990000, 0, 0, QStringLiteral("Sonra"));
+    }
+    QBuffer fromFile;
+    fromFile.open(QIODevice::WriteOnly);
+    QVERIFY(CsvExport::write(m_fixture->db(), day, day.addDays(1), fromFile));
+    const QString path = m_out.filePath(QStringLiteral("sunucu.csv"));
+    QVERIFY(CsvExport::writeFile(server.db(), day, day.addDays(1), path));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), fromFile.data());
+    QCOMPARE(readBack(path).size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestCsvExport)

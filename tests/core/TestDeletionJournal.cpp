@@ -28,7 +28,12 @@ private slots:
     void failedJournalWriteKeepsTheRecord();
     void journalRecordsCannotBeChangedOrDeleted();
     void olderFileGetsTheJournalAndKeepsItsData();
-    void settledDeletionsOfTheRange();
+    void deletionsAreCountedByWhenTheyWereMade();
+    void deletionsText_data();
+    void deletionsText();
+    void journalCannotBeRewrittenOrEmptied_data();
+    void journalCannotBeRewrittenOrEmptied();
+    void journalOfTheVersionBeforeGetsItsGuards();
     void journalCommandListsOneLineARecord();
     void journalCommandArguments_data();
     void journalCommandArguments();
@@ -261,8 +266,9 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     QVERIFY(version.exec("PRAGMA user_version") && version.next());
     QCOMPARE(version.value(0).toInt(), Schema::VersionWithJournal);
     version.finish();
-    // The next step, as the program takes it.
+    // The next steps, as the program takes them.
     QVERIFY(LedgerMigration::migrate(temp.db()));
+    QVERIFY(DeletionJournal::migrateGuards(temp.db()));
 
     // Deletions are journaled from now on, and the journal keeps its records.
     Dataset tariffs(temp.db(), "Ucretler");
@@ -280,32 +286,138 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     QVERIFY2(out.startsWith(QStringLiteral("Sorun yok")), qPrintable(out));
 }
 
-void TestDeletionJournal::settledDeletionsOfTheRange()
+// A sale of 1 December deleted on the 21st is one of the 21st's deletions, to the kuruş, and open
+// accounts deleted without being settled are counted beside the sales.
+void TestDeletionJournal::deletionsAreCountedByWhenTheyWereMade()
 {
     AccountFixture f;
-    // Fees 12.5 and 47.5 count 12 and 48 as the report's totals do.
     for (const auto& [tarih, ucret] : QList<QPair<QString, qint64>>{
-             {"2024-03-13", 990000}, {"2024-03-14", 125000}, {"2024-03-15", 475000}, {"2024-03-16", 880000}})
+             {"2024-12-01", 250000}, {"2024-12-21", 25000}, {"2024-12-19", 990000}})
         f.temp.insert("Rapor", {{"Tarih", tarih}, {"Ucret", ucret}});
-    f.temp.insert("Ucretler", {{"Secim", "Normal"}, {"Ucret", qint64(600000000)}});
     f.rapor->refresh();
-    while (!f.rapor->isEmpty())
-        f.rapor->remove();
+    f.clock.set(QDateTime(QDate(2024, 12, 20), QTime(23, 59, 59)));
+    f.rapor->last();
+    f.rapor->remove(); // the sale of the 19th, deleted on the 20th
+    f.clock.set(QDateTime(QDate(2024, 12, 21), QTime(10, 0, 0)));
+    f.rapor->first();
+    f.rapor->remove(); // 1 December's
+    f.rapor->first();
+    f.rapor->remove(); // the 21st's own
+    f.open(QStringLiteral("Ali"), QStringLiteral("11:00:00"));
+    f.clock.set(QDateTime(QDate(2024, 12, 21), QTime(12, 0, 0)));
+    f.hesap->first();
+    f.hesap->remove(); // an open account, never settled
+    f.temp.insert("Ucretler", {{"Secim", "Normal"}, {"Ucret", qint64(600000000)}});
     Dataset tariffs(f.db, "Ucretler");
     tariffs.open();
-    tariffs.remove(); // no settled account
+    tariffs.remove(); // neither a sale nor an account
 
-    const DeletionJournal::SettledDeletions deleted =
-        DeletionJournal::settledDeletions(f.db, QDate(2024, 3, 14), QDate(2024, 3, 15));
-    QCOMPARE(deleted.count, 2);
-    QCOMPARE(deleted.fee, 60);
-    QCOMPARE(DeletionJournal::settledDeletionsText(deleted), QStringLiteral("Silinen: 2 kayıt, 60 TL"));
-    QCOMPARE(DeletionJournal::settledDeletionsText({3, 60000}),
-             QStringLiteral("Silinen: 3 kayıt, 60.000 TL"));
-    QCOMPARE(DeletionJournal::settledDeletionsText(
-                 DeletionJournal::settledDeletions(f.db, QDate(2024, 3, 17), QDate(2024, 3, 20))),
-             QString());
-    QCOMPARE(DeletionJournal::settledDeletions(f.db, QDate(2024, 3, 15), QDate(2024, 3, 14)).count, 0);
+    const QDate day(2024, 12, 21);
+    const DeletionJournal::Deletions today = DeletionJournal::deletions(f.db, day, day);
+    QCOMPARE(today, (DeletionJournal::Deletions{2, 275000, 1}));
+    QCOMPARE(DeletionJournal::deletionsText(today), QStringLiteral("Silinen: 2 satış, 27,50 TL · 1 açık hesap"));
+    QCOMPARE(DeletionJournal::deletions(f.db, day.addDays(-1), day.addDays(-1)),
+             (DeletionJournal::Deletions{1, 990000, 0}));
+    // The sale's own day counts nothing.
+    QCOMPARE(DeletionJournal::deletions(f.db, QDate(2024, 12, 1), QDate(2024, 12, 1)),
+             DeletionJournal::Deletions{});
+    QCOMPARE(DeletionJournal::deletions(f.db, day, day.addDays(-1)), DeletionJournal::Deletions{});
+    const QMap<QString, DeletionJournal::Deletions> byDay =
+        DeletionJournal::deletionsByPeriod(f.db, QDate(2024, 12, 1), day, 10);
+    QCOMPARE(byDay.keys(), (QStringList{"2024-12-20", "2024-12-21"}));
+    QCOMPARE(byDay.value("2024-12-21"), today);
+}
+
+void TestDeletionJournal::deletionsText_data()
+{
+    QTest::addColumn<qint64>("sales");
+    QTest::addColumn<qint64>("fee");
+    QTest::addColumn<qint64>("openAccounts");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("both") << qint64(1) << qint64(250000) << qint64(1) << "Silinen: 1 satış, 25 TL · 1 açık hesap";
+    QTest::newRow("sales") << qint64(3) << qint64(600000000) << qint64(0) << "Silinen: 3 satış, 60.000 TL";
+    QTest::newRow("a free sale") << qint64(1) << qint64(0) << qint64(0) << "Silinen: 1 satış, 0 TL";
+    QTest::newRow("open accounts") << qint64(0) << qint64(0) << qint64(2) << "Silinen: 2 açık hesap";
+    QTest::newRow("nothing") << qint64(0) << qint64(0) << qint64(0) << "";
+}
+
+void TestDeletionJournal::deletionsText()
+{
+    QFETCH(qint64, sales);
+    QFETCH(qint64, fee);
+    QFETCH(qint64, openAccounts);
+    QFETCH(QString, text);
+    QCOMPARE(DeletionJournal::deletionsText({sales, fee, openAccounts}), text);
+}
+
+void TestDeletionJournal::journalCannotBeRewrittenOrEmptied_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+// A REPLACE deletes the old record without the delete trigger, and TRUNCATE fires none either.
+void TestDeletionJournal::journalCannotBeRewrittenOrEmptied()
+{
+    QFETCH(bool, server);
+    TempDatabase temp(false, server ? Schema::Engine::PostgreSQL : Schema::Engine::SQLite);
+    temp.insert("Bilgisayar", {{"Bilgisayar", "PC1"}});
+    Dataset computers(temp.db(), "Bilgisayar");
+    computers.open();
+    computers.remove();
+    const QList<QVariantMap> before = journal(temp);
+    QCOMPARE(before.size(), 1);
+    const qint64 kod = before.first().value("Kod").toLongLong();
+    const QString columns = QStringLiteral("(\"Kod\", \"Zaman\", \"Tablo\", \"Anahtar\", \"Yetkili\", \"Kayit\")");
+    const QVariantList forged{kod, QStringLiteral("2024-01-01 00:00:00"), QStringLiteral("Bilgisayar"), 1,
+                              QStringLiteral("kimse"), QStringLiteral("{}")};
+    QStringList attempts;
+    if (server)
+        attempts << QStringLiteral("INSERT INTO \"Gunluk\" %1 OVERRIDING SYSTEM VALUE VALUES (?, ?, ?, ?, ?, ?)").arg(columns)
+                 << QStringLiteral("TRUNCATE \"Gunluk\"");
+    else
+        attempts << QStringLiteral("INSERT OR REPLACE INTO \"Gunluk\" %1 VALUES (?, ?, ?, ?, ?, ?)").arg(columns)
+                 << QStringLiteral("REPLACE INTO \"Gunluk\" %1 VALUES (?, ?, ?, ?, ?, ?)").arg(columns);
+    for (const QString& sql : attempts) {
+        try {
+            temp.exec(sql, sql.contains('?') ? forged : QVariantList());
+            QFAIL(qPrintable("not refused: " + sql));
+        } catch (const KorvelantError& error) {
+            QVERIFY2(error.message().contains(QStringLiteral("Günlük kayıtları")), qPrintable(error.message()));
+        }
+        QCOMPARE(journal(temp), before);
+    }
+    // The journal goes on taking new records.
+    temp.insert("Bilgisayar", {{"Bilgisayar", "PC2"}});
+    computers.refresh();
+    computers.remove();
+    QCOMPARE(journal(temp).size(), 2);
+}
+
+// A file of the version before the guards gets them on first open, once.
+void TestDeletionJournal::journalOfTheVersionBeforeGetsItsGuards()
+{
+    TempDatabase temp;
+    temp.exec("DROP TRIGGER GunlukYenidenYazilmaz");
+    temp.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::VersionWithJournalGuards - 1));
+    temp.insert("Bilgisayar", {{"Bilgisayar", "PC1"}});
+    Dataset computers(temp.db(), "Bilgisayar");
+    computers.open();
+    computers.remove();
+    temp.closeConnection();
+    QString out;
+    QString err;
+    QCOMPARE(runDbTool({"check", temp.path()}, &out, &err), 0);
+    QVERIFY2(out.startsWith(QStringLiteral("Not: Gunluk tablosunun korumaları yok")), qPrintable(out));
+    temp.reopen();
+    QVERIFY(!DeletionJournal::migrate(temp.db()));
+    QVERIFY(DeletionJournal::migrateGuards(temp.db()));
+    QVERIFY(!DeletionJournal::migrateGuards(temp.db()));
+    QCOMPARE(temp.db().schemaVersion(), Schema::Version);
+    QVERIFY_THROWS_EXCEPTION(
+        KorvelantError, temp.exec("INSERT OR REPLACE INTO Gunluk (Kod, Zaman, Tablo) VALUES (1, '2024-01-01', 'x')"));
+    QCOMPARE(temp.count("Gunluk"), 1);
 }
 
 void TestDeletionJournal::journalCommandListsOneLineARecord()

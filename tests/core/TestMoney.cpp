@@ -17,6 +17,8 @@ private slots:
     void truncateToWhole();
     void texts_data();
     void texts();
+    void amountText_data();
+    void amountText();
     void parse_data();
     void parse();
     void fromDouble_data();
@@ -103,6 +105,32 @@ void TestMoney::texts_data()
     QTest::newRow("bottom of the range")
         << -Money::MaxUnits << "-922337203685477,00"
         << "-922337203685477" << turkish.toCurrencyString(-1.0).replace("1,00", "922.337.203.685.477,00");
+}
+
+void TestMoney::amountText_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("kuruş") << qint64(1237545000) << "123.754,50";
+    QTest::newRow("whole") << qint64(1237540000) << "123.754";
+    QTest::newRow("two and a half") << qint64(25000) << "2,50";
+    QTest::newRow("one kuruş") << qint64(100) << "0,01";
+    QTest::newRow("below a kuruş") << qint64(25) << "0,0025";
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("negative") << qint64(-1237545000) << "-123.754,50";
+    QTest::newRow("bottom of the range") << -Money::MaxUnits << "-922.337.203.685.477";
+}
+
+// A total is shown to the kuruş it holds; an English environment does not change the Turkish text.
+void TestMoney::amountText()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, text);
+    QCOMPARE(Money::amountText(units, turkish), text);
+    QCOMPARE(Money::amountText(units, Money::turkish()), text);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QCOMPARE(Money::amountText(units, english),
+             QString(text).replace('.', '#').replace(',', '.').replace('#', ','));
 }
 
 void TestMoney::texts()

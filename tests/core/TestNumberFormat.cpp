@@ -24,6 +24,8 @@ private slots:
     void totalText();
     void sumText_data();
     void sumText();
+    void amountSumText_data();
+    void amountSumText();
     void countText_data();
     void countText();
     void roundHalfAway_data();
@@ -133,6 +135,32 @@ void TestNumberFormat::sumText()
     QFETCH(QString, en);
     QCOMPARE(NumberFormat::sumText(sum, turkish()), tr);
     QCOMPARE(NumberFormat::sumText(sum, english()), en);
+}
+
+void TestNumberFormat::amountSumText_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("tr");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("zero has no digits") << qint64(0) << " TL"
+                                        << " TL";
+    QTest::newRow("kuruş") << qint64(1237545000) << "123.754,50 TL"
+                           << "123,754.50 TL";
+    QTest::newRow("whole") << qint64(1237540000) << "123.754 TL"
+                           << "123,754 TL";
+    QTest::newRow("below one") << qint64(5000) << "0,50 TL"
+                               << "0.50 TL";
+    QTest::newRow("negative") << qint64(-25000) << "-2,50 TL"
+                              << "-2.50 TL";
+}
+
+void TestNumberFormat::amountSumText()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, tr);
+    QFETCH(QString, en);
+    QCOMPARE(NumberFormat::amountSumText(units, turkish()), tr);
+    QCOMPARE(NumberFormat::amountSumText(units, english()), en);
 }
 
 void TestNumberFormat::countText_data()

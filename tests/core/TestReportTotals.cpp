@@ -15,24 +15,24 @@
 namespace {
 const QDate Day(2024, 3, 15);
 
-// The same totals by walking the dataset's records from the first to the end, field by field; it
-// leaves the last record current. The reference the statement is checked against.
+// The same totals by walking the dataset's records from the first to the end, adding each amount as
+// it is stored; it leaves the last record current. The reference the statement is checked against.
 ReportTotals walkTotals(Dataset& dataset)
 {
     ReportTotals totals;
     Field ucret = dataset.field(Schema::Rapor::Ucret);
     Field alinan = dataset.field(Schema::Rapor::Alinan);
     Field kalan = dataset.field(Schema::Rapor::Kalan);
-    auto addTo = [](qint64& sum, qint64 whole) {
-        if (__builtin_add_overflow(sum, whole, &sum))
+    auto addTo = [](qint64& sum, qint64 units) {
+        if (__builtin_add_overflow(sum, units, &sum))
             throw KorvelantError(ReportTotals::overflowMessage());
     };
     dataset.first();
     while (!dataset.eof()) {
         ++totals.count;
-        addTo(totals.fee, ucret.asInteger());
-        addTo(totals.received, alinan.asInteger());
-        addTo(totals.owed, kalan.asInteger());
+        addTo(totals.fee, ucret.isNull() ? 0 : ucret.asMoney());
+        addTo(totals.received, alinan.isNull() ? 0 : alinan.asMoney());
+        addTo(totals.owed, kalan.isNull() ? 0 : kalan.asMoney());
         dataset.next();
     }
     return totals;
@@ -56,8 +56,9 @@ private slots:
     void init();
     void cleanup();
 
-    void wholeNumbersOfEachColumn_data();
-    void wholeNumbersOfEachColumn();
+    void amountsOfEachColumnStayExact_data();
+    void amountsOfEachColumnStayExact();
+    void aTotalIsTheSumOfItsRows();
     void emptyValuesCountAsZero();
     void bothEndsAreInclusive();
     void noRecordsGiveZero_data();
@@ -85,51 +86,50 @@ void TestReportTotals::cleanup()
     m_fixture.reset();
 }
 
-void TestReportTotals::wholeNumbersOfEachColumn_data()
+void TestReportTotals::amountsOfEachColumnStayExact_data()
 {
     QTest::addColumn<qint64>("units");
-    QTest::addColumn<qint64>("whole");
     const qint64 max = std::numeric_limits<qint64>::max();
     const qint64 min = std::numeric_limits<qint64>::min();
-    QTest::newRow("2.5 to even below") << qint64(25000) << qint64(2);
-    QTest::newRow("3.5 to even above") << qint64(35000) << qint64(4);
-    QTest::newRow("-2.5") << qint64(-25000) << qint64(-2);
-    QTest::newRow("-3.5") << qint64(-35000) << qint64(-4);
-    QTest::newRow("0.5") << qint64(5000) << qint64(0);
-    QTest::newRow("-0.5") << qint64(-5000) << qint64(0);
-    QTest::newRow("1.5") << qint64(15000) << qint64(2);
-    QTest::newRow("-1.5") << qint64(-15000) << qint64(-2);
-    QTest::newRow("just below a half") << qint64(124999) << qint64(12);
-    QTest::newRow("just above a half") << qint64(125001) << qint64(13);
-    QTest::newRow("negative just above a half") << qint64(-125001) << qint64(-13);
-    QTest::newRow("negative just below a half") << qint64(-124999) << qint64(-12);
-    QTest::newRow("fraction of a negative") << qint64(-1) << qint64(0);
-    QTest::newRow("whole") << qint64(70000) << qint64(7);
-    QTest::newRow("negative whole") << qint64(-70000) << qint64(-7);
-    QTest::newRow("zero") << qint64(0) << qint64(0);
-    QTest::newRow("largest") << max << qint64(922337203685478);
-    QTest::newRow("smallest") << min << qint64(-922337203685478);
+    QTest::newRow("2.5") << qint64(25000);
+    QTest::newRow("3.5") << qint64(35000);
+    QTest::newRow("-2.5") << qint64(-25000);
+    QTest::newRow("0.5") << qint64(5000);
+    QTest::newRow("just below a half") << qint64(124999);
+    QTest::newRow("fraction of a negative") << qint64(-1);
+    QTest::newRow("whole") << qint64(70000);
+    QTest::newRow("zero") << qint64(0);
+    QTest::newRow("largest") << max;
+    QTest::newRow("smallest") << min;
 }
 
-// Each value alone in one record, in each of the three columns, against the C++ rounding.
-void TestReportTotals::wholeNumbersOfEachColumn()
+// Each value alone in one record, in each of the three columns: the total is the amount itself,
+// no whole number of it.
+void TestReportTotals::amountsOfEachColumnStayExact()
 {
     QFETCH(qint64, units);
-    QFETCH(qint64, whole);
-    QCOMPARE(Money::roundHalfEven(units), whole);
     SettledAccounts::insert(*m_db, Day, units, units, units);
     const ReportTotals totals = ReportTotals::select(*m_db, Day, Day);
-    QCOMPARE(totals.count, 1);
-    QCOMPARE(totals.fee, whole);
-    QCOMPARE(totals.received, whole);
-    QCOMPARE(totals.owed, whole);
+    QCOMPARE(totals, (ReportTotals{1, units, units, units}));
+}
+
+// A day with one payment of 2,5 among whole ones: the rows add up to 123.754,5 and so does the total.
+void TestReportTotals::aTotalIsTheSumOfItsRows()
+{
+    SettledAccounts::insert(*m_db, Day, Money::fromWhole(123000), Money::fromWhole(123000), qint64(0));
+    SettledAccounts::insert(*m_db, Day, Money::fromWhole(752), Money::fromWhole(750), Money::fromWhole(2));
+    SettledAccounts::insert(*m_db, Day, Money::fromWhole(3), qint64(25000), qint64(5000));
+    QCOMPARE(ReportTotals::select(*m_db, Day, Day),
+             (ReportTotals{3, 1237550000, 1237525000, Money::fromWhole(2) + 5000}));
+    QCOMPARE(Money::amountText(ReportTotals::select(*m_db, Day, Day).received, Money::turkish()),
+             QStringLiteral("123.752,50"));
 }
 
 void TestReportTotals::emptyValuesCountAsZero()
 {
     SettledAccounts::insert(*m_db, Day, QVariant(), QVariant(), QVariant());
     SettledAccounts::insert(*m_db, Day, qint64(30000), QVariant(), qint64(-20000));
-    QCOMPARE(ReportTotals::select(*m_db, Day, Day), (ReportTotals{2, 3, 0, -2}));
+    QCOMPARE(ReportTotals::select(*m_db, Day, Day), (ReportTotals{2, 30000, 0, -20000}));
 }
 
 void TestReportTotals::bothEndsAreInclusive()
@@ -146,7 +146,7 @@ void TestReportTotals::bothEndsAreInclusive()
     SettledAccounts::insert(*m_db, to.addDays(1), qint64(320000), qint64(0), qint64(0));
     const ReportTotals totals = ReportTotals::select(*m_db, from, to);
     QCOMPARE(totals.count, 4);
-    QCOMPARE(totals.fee, 2 + 4 + 8 + 16);
+    QCOMPARE(totals.fee, Money::fromWhole(2 + 4 + 8 + 16));
 }
 
 void TestReportTotals::noRecordsGiveZero_data()
@@ -175,9 +175,9 @@ void TestReportTotals::sumsPassThe32BitRange()
     for (int day = 0; day < 31; ++day)
         SettledAccounts::insert(*m_db, Day.addDays(day), daily, daily, -daily);
     const ReportTotals totals = ReportTotals::select(*m_db, Day, Day.addDays(30));
-    QCOMPARE(totals.fee, 1500000LL * 24 * 30 * 31);
-    QCOMPARE(totals.received, 1500000LL * 24 * 30 * 31);
-    QCOMPARE(totals.owed, -1500000LL * 24 * 30 * 31);
+    QCOMPARE(totals.fee, Money::fromWhole(1500000LL * 24 * 30 * 31));
+    QCOMPARE(totals.received, Money::fromWhole(1500000LL * 24 * 30 * 31));
+    QCOMPARE(totals.owed, -Money::fromWhole(1500000LL * 24 * 30 * 31));
     QVERIFY(totals.fee > std::numeric_limits<qint32>::max());
 }
 
@@ -213,11 +213,11 @@ void TestReportTotals::oneQueryServesEveryRange()
     ReportTotalsQuery query(*m_db);
     SettledAccounts::insert(*m_db, Day, qint64(20000), qint64(30000), qint64(-10000));
     SettledAccounts::insert(*m_db, Day.addDays(1), qint64(50000), qint64(50000), qint64(0));
-    QCOMPARE(query.select(Day, Day), (ReportTotals{1, 2, 3, -1}));
-    QCOMPARE(query.select(Day.addDays(1), Day.addDays(1)), (ReportTotals{1, 5, 5, 0}));
+    QCOMPARE(query.select(Day, Day), (ReportTotals{1, 20000, 30000, -10000}));
+    QCOMPARE(query.select(Day.addDays(1), Day.addDays(1)), (ReportTotals{1, 50000, 50000, 0}));
     QCOMPARE(query.select(Day.addDays(1), Day), ReportTotals{});
     SettledAccounts::insert(*m_db, Day, qint64(25000), qint64(0), qint64(25000));
-    QCOMPARE(query.select(Day, Day.addDays(1)), (ReportTotals{3, 9, 8, 1}));
+    QCOMPARE(query.select(Day, Day.addDays(1)), (ReportTotals{3, 95000, 80000, 15000}));
 }
 
 void TestReportTotals::statementEqualsTheWalk_data()

@@ -80,7 +80,8 @@ void TestSettle::settleWritesTheReportRecord()
     QCOMPARE(row.value("Secim").toString(), QStringLiteral("Oyun"));
     QCOMPARE(row.value("Ucret").toLongLong(), Money::fromWhole(2125000));
     QCOMPARE(row.value("Alinan").toLongLong(), qint64(25000));
-    QCOMPARE(row.value("Kalan").toLongLong(), Money::fromWhole(2125000 - 2));
+    // The exact difference: 2.125.000 less 2,5.
+    QCOMPARE(row.value("Kalan").toLongLong(), Money::fromWhole(2125000) - 25000);
     QCOMPARE(row.value("Basla").toString(), QStringLiteral("14:05:00"));
     QCOMPARE(row.value("Bitir").toString(), QStringLiteral("15:20:30"));
     QCOMPARE(row.value("Yonetici").toString(), QStringLiteral("Ayşe"));

@@ -130,7 +130,7 @@ void TestKeepingTakings::reportDeletionIsJournaledWithThePersonInCharge()
     QCOMPARE(Rapor->panelText(1), QString());
     pressKey(Rapor->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
     activateReport();
-    QCOMPARE(Rapor->panelText(1), QStringLiteral("Silinen: 2 kayıt, 60.000 TL"));
+    QCOMPARE(Rapor->panelText(1), QStringLiteral("Silinen: 2 satış, 60.000 TL"));
     QCOMPARE(Rapor->panelText(7), QStringLiteral(" Kayıt"));
     Rapor->DateTimePicker1->setDate(QDate(2026, 3, 20));
     Rapor->DateTimePicker2->setDate(QDate(2026, 3, 20));
