@@ -1,7 +1,7 @@
 #include "ReportChart.h"
 
 #include "base/KorvelantError.h"
-#include "board/NumberFormat.h"
+#include "base/Money.h"
 #include "dbwidgets/FileDialog.h"
 
 #include <QBarSeries>
@@ -57,7 +57,7 @@ ReportChart::ReportChart(Database& db, QWidget* parent) : QWidget(parent, Qt::Wi
 
     m_chart = new QChart;
     m_chart->setLocalizeNumbers(true);
-    m_chart->setLocale(QLocale());
+    m_chart->setLocale(Money::turkish());
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("ChartView"));
@@ -110,11 +110,9 @@ QString ReportChart::barText(int set, int index) const
                                ? bucket.start.toString(QStringLiteral("dd.MM.yyyy"))
                                : periodText(index);
     const qint64 value = set == 0 ? bucket.fee : bucket.owed;
-    QString amount = NumberFormat::sumText(value);
-    if (value == 0)
-        amount.prepend(QLatin1Char('0'));
-    return QStringLiteral("%1 – %2: %3")
-        .arg(period, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"), amount);
+    return QStringLiteral("%1 – %2: %3 TL")
+        .arg(period, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"),
+             Money::amountText(value, Money::turkish()));
 }
 
 void ReportChart::showHovered(bool status, int set, int index)
@@ -143,13 +141,14 @@ void ReportChart::rebuild()
     auto* owed = new QBarSet(QStringLiteral("Kalan"));
     fees->setColor(QColor(40, 90, 200));
     owed->setColor(QColor(210, 50, 50));
-    qint64 low = 0;
-    qint64 high = 0;
+    // The bars in lira; the amounts themselves stay exact in the buckets and the texts.
+    double low = 0;
+    double high = 0;
     for (const ChartSeries::Bucket& bucket : m_buckets) {
-        *fees << double(bucket.fee);
-        *owed << double(bucket.owed);
-        low = qMin(low, qMin(bucket.fee, bucket.owed));
-        high = qMax(high, qMax(bucket.fee, bucket.owed));
+        *fees << Money::toDouble(bucket.fee);
+        *owed << Money::toDouble(bucket.owed);
+        low = qMin(low, qMin(Money::toDouble(bucket.fee), Money::toDouble(bucket.owed)));
+        high = qMax(high, qMax(Money::toDouble(bucket.fee), Money::toDouble(bucket.owed)));
     }
     connect(fees, &QBarSet::hovered, this, [this](bool status, int index) { showHovered(status, 0, index); });
     connect(owed, &QBarSet::hovered, this, [this](bool status, int index) { showHovered(status, 1, index); });
@@ -173,7 +172,7 @@ void ReportChart::rebuild()
     auto* yAxis = new QValueAxis;
     yAxis->setTitleText(QStringLiteral("Tutar (TL)"));
     yAxis->setLabelFormat(QStringLiteral("%.0f"));
-    yAxis->setRange(double(low), double(qMax<qint64>(high, 1)));
+    yAxis->setRange(low, qMax(high, 1.0));
     yAxis->applyNiceNumbers();
     m_chart->addAxis(xAxis, Qt::AlignBottom);
     m_chart->addAxis(yAxis, Qt::AlignLeft);

@@ -2,7 +2,7 @@
 
 #include "ProgressBox.h"
 #include "dbwidgets/FileDialog.h"
-#include "paper/ReportPrintout.h"
+#include "paper/PaperReport.h"
 
 #include <QEvent>
 #include <QFile>
@@ -25,7 +25,7 @@ constexpr qreal PageHeightPoints = 841.89;
 
 } // namespace
 
-ReportPreview::ReportPreview(std::unique_ptr<ReportPrintout> printout, QWidget* parent)
+ReportPreview::ReportPreview(std::unique_ptr<PaperReport> printout, QWidget* parent)
     : QDialog(parent), m_printout(std::move(printout))
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -144,9 +144,9 @@ int ReportPreview::pageWidth() const
 
 bool ReportPreview::printTo(QPrinter& printer)
 {
-    ReportPrintout::setUpPage(printer);
+    PaperReport::setUpPage(printer);
     printer.setFullPage(true);
-    printer.setDocName(QStringLiteral("Gelir Raporu %1").arg(m_printout->rangeText()));
+    printer.setDocName(QStringLiteral("%1 %2").arg(m_printout->title(), m_printout->rangeText()));
     ProgressBox box(this, QStringLiteral("Rapor yazdırılıyor..."));
     const bool finished = m_printout->print(printer, box.progress());
     if (!finished && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
@@ -157,7 +157,7 @@ bool ReportPreview::printTo(QPrinter& printer)
 void ReportPreview::printClicked()
 {
     QPrinter printer(QPrinter::HighResolution);
-    ReportPrintout::setUpPage(printer);
+    PaperReport::setUpPage(printer);
     printer.setFullPage(true);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Yazdır"));
@@ -169,8 +169,9 @@ void ReportPreview::printClicked()
 void ReportPreview::savePdfClicked()
 {
     const QString suggested =
-        QStringLiteral("Rapor-%1-%2.pdf")
-            .arg(m_printout->from().toString(Qt::ISODate), m_printout->to().toString(Qt::ISODate));
+        QStringLiteral("%1-%2-%3.pdf")
+            .arg(m_printout->fileStem(), m_printout->from().toString(Qt::ISODate),
+                 m_printout->to().toString(Qt::ISODate));
     const QString path = FileDialog::saveFileName(this, QStringLiteral("PDF Olarak Kaydet"), suggested,
                                                   QStringLiteral("PDF dosyası (*.pdf)"));
     if (path.isEmpty())

@@ -8,19 +8,20 @@ class QPrinter;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
-class ReportPrintout;
+class PaperReport;
 
-// The print preview of the report. Only the page in view is drawn, from its own rows, so a year's
+// The print preview of a report on paper, the full one or the summary. Only the page in view is
+// drawn, from its own rows, so a year's
 // two thousand pages cost no more memory than one. From here the operator prints on any printer
 // the system knows or saves a PDF.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    ReportPreview(std::unique_ptr<ReportPrintout> printout, QWidget* parent = nullptr);
+    ReportPreview(std::unique_ptr<PaperReport> printout, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
-    ReportPrintout& printout() { return *m_printout; }
+    PaperReport& printout() { return *m_printout; }
     int currentPage() const { return m_page; } // 0-based
     void showPage(int page);
     QImage renderPage(int page, int width) const;
@@ -41,7 +42,7 @@ private:
     void refresh();
     int pageWidth() const;
 
-    std::unique_ptr<ReportPrintout> m_printout;
+    std::unique_ptr<PaperReport> m_printout;
     int m_page = 0;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_view = nullptr;

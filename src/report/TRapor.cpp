@@ -9,6 +9,7 @@
 #include "dbwidgets/FileDialog.h"
 #include "dbwidgets/MessageBox.h"
 #include "paper/ReportPrintout.h"
+#include "paper/ReportSummary.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
@@ -131,6 +132,8 @@ void TRapor::buildToolBar()
     connect(ToolButton5, &QToolButton::clicked, this, &TRapor::ToolButton5Click);
     ToolButton6 = makeButton(QStringLiteral("ToolButton6"), QStringLiteral("&Grafik"), ToolBar1);
     connect(ToolButton6, &QToolButton::clicked, this, &TRapor::ToolButton6Click);
+    ToolButton7 = makeButton(QStringLiteral("ToolButton7"), QStringLiteral("Ö&zet"), ToolBar1);
+    connect(ToolButton7, &QToolButton::clicked, this, &TRapor::ToolButton7Click);
 
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TRapor::DateTimePicker1Change);
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TRapor::DateTimePicker2Change);
@@ -239,11 +242,21 @@ ReportHeader TRapor::currentHeader() const
 
 void TRapor::ToolButton1Click()
 {
+    openPreview(std::make_unique<ReportPrintout>(m_db, DateTimePicker1->date(), DateTimePicker2->date(),
+                                                 currentHeader(), Clock::instance().now()));
+}
+
+void TRapor::ToolButton7Click()
+{
+    openPreview(std::make_unique<ReportSummary>(m_db, DateTimePicker1->date(), DateTimePicker2->date(),
+                                                currentHeader(), Clock::instance().now()));
+}
+
+void TRapor::openPreview(std::unique_ptr<PaperReport> report)
+{
     if (m_preview)
         m_preview->close();
-    auto printout = std::make_unique<ReportPrintout>(m_db, DateTimePicker1->date(), DateTimePicker2->date(),
-                                                     currentHeader(), Clock::instance().now());
-    m_preview = new ReportPreview(std::move(printout), this);
+    m_preview = new ReportPreview(std::move(report), this);
     m_preview->setAttribute(Qt::WA_DeleteOnClose);
     m_preview->open();
 }

@@ -13,6 +13,7 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class ReportChart;
+class PaperReport;
 class ReportPreview;
 class ReportTotalsQuery;
 struct ReportHeader;
@@ -36,6 +37,7 @@ public:
     QDateEdit* DateTimePicker2 = nullptr; // to
     QToolButton* ToolButton5 = nullptr;   // export as CSV
     QToolButton* ToolButton6 = nullptr;   // chart
+    QToolButton* ToolButton7 = nullptr;   // the summary's print preview
     DBGrid* DBGrid1 = nullptr;
     // Panels 0 to 7; 4 to 7 hold the totals and the count, 1 what was deleted from the range.
     PanelStatusBar* StatusBar1 = nullptr;
@@ -51,11 +53,13 @@ public slots:
     void ToolButton1Click();      // print: the preview of the range
     void ToolButton5Click();      // export the range as a CSV file
     void ToolButton6Click();      // the chart of the range
+    void ToolButton7Click();      // the summary of the range: a line a day or a month
 
     // Selects the records of the pickers' days and writes the totals and the count.
     void ApplyRange();
 
 private:
+    void openPreview(std::unique_ptr<PaperReport> report);
     void buildToolBar();
     void buildGrid();
     void buildStatusBar();

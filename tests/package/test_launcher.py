@@ -20,6 +20,7 @@ import database  # noqa: E402
 
 STAND_IN = """#!/bin/sh
 pwd > "$HOME/started-in"
+echo "${LANG:-}|${LC_ALL:-}" > "$HOME/locale"
 """
 FAILING_TOOL = """#!/bin/sh
 echo "korvelant-db: yazılamadı" >&2
@@ -51,8 +52,11 @@ def tree(base, launcher, db_tool, sound=True, tool_fails=False):
     return os.path.join(bin_dir, "korvelant")
 
 
-def run(launcher, home, prefix=()):
+def run(launcher, home, prefix=(), locale=None):
     env = {"PATH": "/usr/bin:/bin", "HOME": home, "LANG": "C.UTF-8"}
+    if locale is not None:
+        env.pop("LANG")
+        env.update(locale)
     return subprocess.run([*prefix, launcher], env=env, cwd="/", capture_output=True, text=True, timeout=60)
 
 
@@ -149,8 +153,22 @@ def case_home_not_writable(base, launcher, db_tool, check_db):
     assert os.listdir(home) == [], os.listdir(home)
 
 
+def case_locale(base, launcher, db_tool, check_db):
+    launcher_path = tree(base, launcher, db_tool)
+    home = os.path.join(base, "home")
+    for given, expected in [({}, "tr_TR.UTF-8|"), ({"LANG": "C.UTF-8"}, "tr_TR.UTF-8|"),
+                            ({"LC_ALL": "POSIX"}, "tr_TR.UTF-8|"), ({"LANG": "de_DE.UTF-8"}, "de_DE.UTF-8|"),
+                            ({"LANG": "tr_TR.UTF-8"}, "tr_TR.UTF-8|")]:
+        os.makedirs(home, exist_ok=True)
+        result = run(launcher_path, home, locale=given)
+        assert result.returncode == 0, result.stderr
+        with open(os.path.join(home, "locale"), encoding="utf-8") as f:
+            seen = f.read().strip()
+        assert seen == expected, f"with {given} the program started with {seen!r}"
+
+
 CASES = [case_first_start, case_folder_there, case_no_sound, case_init_fails, case_work_is_a_file,
-         case_home_not_writable]
+         case_home_not_writable, case_locale]
 
 
 def main():

@@ -5,6 +5,7 @@
 #include "TempDatabase.h"
 
 #include "ReportCommand.h"
+#include "base/Money.h"
 #include "takings/CsvExport.h"
 
 #include <QBuffer>
@@ -43,6 +44,8 @@ private slots:
     void writesBothExports();
     void missingDatabase();
     void theToolRunsWithoutADisplay();
+    void numbersAreTurkishWithoutALocale();
+    void summaryNeedsAPdf();
 
 private:
     Run run(const QStringList& arguments);
@@ -196,6 +199,54 @@ void TestReportCommand::theToolRunsWithoutADisplay()
         ExternalTool::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY2(text.started, "pdftotext (poppler-utils) is missing");
     QVERIFY(QString::fromUtf8(text.out).contains(QStringLiteral("Çiğdem")));
+}
+
+// Run from cron with no locale at all: the totals on standard output and in the PDF, and the
+// summary's lines, still read as Turkish numbers.
+void TestReportCommand::numbersAreTurkishWithoutALocale()
+{
+    SettledAccounts::insert(m_fixture->db(), QDate(2027, 3, 5), Money::fromWhole(123445), Money::fromWhole(123445),
+                            0, QStringLiteral("Ömer"));
+    QProcessEnvironment bare;
+    bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    const auto tool = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(bare);
+        process.start(QStringLiteral(KORVELANT_DB_EXECUTABLE), QStringList{"report"} + arguments);
+        process.waitForFinished(-1);
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+    };
+    const auto pdfText = [](const QString& path) {
+        const ExternalTool::Result text =
+            ExternalTool::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        if (!text.started)
+            qFatal("pdftotext (poppler-utils) is missing");
+        return QString::fromUtf8(text.out).simplified();
+    };
+    for (const bool summary : {false, true}) {
+        const QString pdf = m_out->filePath(summary ? QStringLiteral("ozet.pdf") : QStringLiteral("tam.pdf"));
+        QStringList arguments{m_fixture->path(), "--from", "2027-03-01", "--to", "2027-03-31", "--pdf", pdf};
+        if (summary)
+            arguments << QStringLiteral("--summary");
+        const auto [code, out] = tool(arguments);
+        QCOMPARE(code, 0);
+        QVERIFY2(out.contains(QStringLiteral("Toplam: 2 Kayıt; Ücret 123.457,50 TL, Alınan 123.455 TL, Kalan 2,50 TL")),
+                 qPrintable(out));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(summary ? QStringLiteral("Toplam 2 123.457,50 TL 123.455 TL 2,50 TL")
+                                       : QStringLiteral("2 Kayıt Toplam: 123.457,50 TL 123.455 TL 2,50 TL")),
+                 qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("Gelir Özeti")), summary);
+    }
+}
+
+void TestReportCommand::summaryNeedsAPdf()
+{
+    const Run result = run({m_fixture->path(), "--from", "2027-03-01", "--to", "2027-03-31", "--csv",
+                            m_out->filePath(QStringLiteral("o.csv")), "--summary"});
+    QCOMPARE(result.code, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("--summary bir --pdf çıktısı ister")), qPrintable(result.err));
+    QCOMPARE(entries(), QStringList());
 }
 
 QTEST_MAIN(TestReportCommand)

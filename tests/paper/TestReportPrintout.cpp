@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +60,8 @@ private slots:
     void moneyText_data();
     void moneyText();
     void cancelledPdfLeavesNoFile();
+    void zeroTotalsPrintZero();
+    void aLargeCountIsNotSetSmaller();
 
 private:
     ReportHeader header() const;
@@ -67,9 +71,10 @@ private:
     QTemporaryDir m_out;
 };
 
+// An English environment: paper is Turkish whatever it says.
 void TestReportPrintout::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void TestReportPrintout::init()
@@ -103,6 +108,7 @@ void TestReportPrintout::pdfHoldsTheWholeReport()
     SettledAccounts::insert(db, QDate(2027, 3, 15), qint64(12345670000), qint64(12345000000), 670000,
                             QStringLiteral("Ilgın Ağaoğlu"));
     SettledAccounts::insert(db, To, 35000, 50000, -15000, QStringLiteral("Öykü Işık"));
+    SettledAccounts::insert(db, To, 30000, 25000, 5000, QStringLiteral("Ümit Güç"));
     SettledAccounts::insert(db, To.addDays(1), 990000, 0, 0, QStringLiteral("Nisan Müşterisi"));
     ReportPrintout printout(db, From, To, header(), PrintedAt);
     const QString text = pdfText(writePdf(printout, QStringLiteral("rapor.pdf")));
@@ -114,15 +120,16 @@ void TestReportPrintout::pdfHoldsTheWholeReport()
           QStringLiteral("Yetkili: Gülşen Öztürk"), QStringLiteral("Sayfa 1 / 1")})
         QVERIFY2(text.contains(line), qPrintable(line));
     const QString titles =
-        QStringLiteral("Tarih Kullanici Bilgisayar Secim Basla Bitir Ucret Alinan Kalan Yonetici");
+        QStringLiteral("Tarih Kullanıcı Bilgisayar Seçim Başla Bitir Ücret Alınan Kalan Yönetici");
     QVERIFY2(squeezed(text).contains(titles), qPrintable(text));
 
-    // Every record of the range on its own line, the money grouped as the status bar groups it.
+    // Every record of the range on its own line, the money grouped, with the kuruş where it has any.
     const QStringList records = {
-        QStringLiteral("01.03.2027 Şükrü Çağlayan PC1 Normal 10:00:00 11:30:00 12,5 TL 10 TL 2,5 TL Mehmet"),
+        QStringLiteral("01.03.2027 Şükrü Çağlayan PC1 Normal 10:00:00 11:30:00 12,50 TL 10 TL 2,50 TL Mehmet"),
         QStringLiteral(
             "15.03.2027 Ilgın Ağaoğlu PC1 Normal 10:00:00 11:30:00 1.234.567 TL 1.234.500 TL 67 TL Mehmet"),
-        QStringLiteral("31.03.2027 Öykü Işık PC1 Normal 10:00:00 11:30:00 3,5 TL 5 TL -1,5 TL Mehmet")};
+        QStringLiteral("31.03.2027 Öykü Işık PC1 Normal 10:00:00 11:30:00 3,50 TL 5 TL -1,50 TL Mehmet"),
+        QStringLiteral("31.03.2027 Ümit Güç PC1 Normal 10:00:00 11:30:00 3 TL 2,50 TL 0,50 TL Mehmet")};
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
         lines << squeezed(line);
@@ -130,15 +137,11 @@ void TestReportPrintout::pdfHoldsTheWholeReport()
         QVERIFY2(lines.contains(record), qPrintable(record + "\n" + text));
     QVERIFY(!text.contains(QStringLiteral("Nisan Müşterisi")));
 
-    // The totals as the status bar computes them: whole numbers, halves to even.
+    // The totals are the exact sums of the rows above them.
     const ReportTotals totals = ReportTotals::select(db, From, To);
-    QCOMPARE(totals.fee, 12 + 1234567 + 4);
-    const QString totalsLine =
-        QStringLiteral("Toplam: %1 %2 %3 %4")
-            .arg(NumberFormat::sumText(totals.fee), NumberFormat::sumText(totals.received),
-                 NumberFormat::sumText(totals.owed), NumberFormat::countText(totals.count));
-    QCOMPARE(totalsLine, QStringLiteral("Toplam: 1.234.583 TL 1.234.515 TL 67 TL 3 Kayıt"));
-    QVERIFY2(lines.contains(totalsLine), qPrintable(text));
+    QCOMPARE(totals.fee, 125000 + qint64(12345670000) + 35000 + 30000);
+    QVERIFY2(lines.contains(QStringLiteral("4 Kayıt Toplam: 1.234.586 TL 1.234.517,50 TL 68,50 TL")),
+             qPrintable(text));
 }
 
 void TestReportPrintout::pageCount_data()
@@ -199,7 +202,8 @@ void TestReportPrintout::moneyText_data()
     QTest::newRow("empty") << std::optional<qint64>() << "";
     QTest::newRow("zero") << std::optional<qint64>(0) << "0 TL";
     QTest::newRow("grouped") << std::optional<qint64>(12345670000) << "1.234.567 TL";
-    QTest::newRow("decimals kept") << std::optional<qint64>(12345675000) << "1.234.567,5 TL";
+    QTest::newRow("kuruş") << std::optional<qint64>(12345675000) << "1.234.567,50 TL";
+    QTest::newRow("below a kuruş") << std::optional<qint64>(12345675025) << "1.234.567,5025 TL";
     QTest::newRow("below one") << std::optional<qint64>(2500) << "0,25 TL";
     QTest::newRow("negative") << std::optional<qint64>(-10000000) << "-1.000 TL";
 }
@@ -232,6 +236,51 @@ void TestReportPrintout::cancelledPdfLeavesNoFile()
     QCOMPARE(reported, QList<qint64>({1, 6, 2, 6}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+// A range without records: the totals read "0 TL", never a bare " TL".
+void TestReportPrintout::zeroTotalsPrintZero()
+{
+    ReportPrintout printout(m_fixture->db(), From, To, header(), PrintedAt);
+    const QString text = pdfText(writePdf(printout, QStringLiteral("bos.pdf")));
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        lines << squeezed(line);
+    QVERIFY2(lines.contains(QStringLiteral("0 Kayıt Toplam: 0 TL 0 TL 0 TL")), qPrintable(text));
+}
+
+// The last page of a year: "100.000 Kayıt" in the totals' own type size, as tall as "Toplam:".
+void TestReportPrintout::aLargeCountIsNotSetSmaller()
+{
+    Database& db = m_fixture->db();
+    {
+        Transaction transaction(db);
+        for (int i = 0; i < 100000; ++i)
+            SettledAccounts::insert(db, From.addDays(i % 28), 10000, 10000, 0);
+        transaction.commit();
+    }
+    ReportPrintout printout(db, From, To, header(), PrintedAt);
+    const QString path = m_out.filePath(QStringLiteral("son.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        ReportPrintout::setUpPage(writer);
+        QPainter painter(&writer);
+        printout.paintPage(painter, printout.pageCount() - 1);
+    }
+    const ExternalTool::Result boxes =
+        ExternalTool::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    QVERIFY2(boxes.started, "pdftotext (poppler-utils) is missing");
+    const QString html = QString::fromUtf8(boxes.out);
+    const auto height = [&html](const QString& word) {
+        const QRegularExpression box(QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">%1<")
+                                         .arg(QRegularExpression::escape(word)));
+        const QRegularExpressionMatch match = box.match(html);
+        return match.hasMatch() ? match.captured(2).toDouble() - match.captured(1).toDouble() : -1.0;
+    };
+    QVERIFY2(html.contains(QStringLiteral(">100.000</word>")), qPrintable(html));
+    QVERIFY2(height(QStringLiteral("Kayıt")) > 0, qPrintable(html));
+    QCOMPARE(qRound(height(QStringLiteral("Kayıt")) * 10), qRound(height(QStringLiteral("Toplam:")) * 10));
 }
 
 QTEST_MAIN(TestReportPrintout)

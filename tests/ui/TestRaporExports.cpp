@@ -112,8 +112,8 @@ void TestRaporExports::addMany(int count, const QDate& day)
 
 void TestRaporExports::toolbarOrder()
 {
-    const QStringList expected = {"ToolButton1",     "ToolButton2", "DateTimePicker1", "ToolButton3",
-                                  "DateTimePicker2", "ToolButton4", "ToolButton5",     "ToolButton6"};
+    const QStringList expected = {"ToolButton1", "ToolButton2", "DateTimePicker1", "ToolButton3", "DateTimePicker2",
+                                  "ToolButton4", "ToolButton5", "ToolButton6",     "ToolButton7"};
     QStringList order;
     for (QAction* action : m_rapor->ToolBar1->actions()) {
         if (QWidget* widget = m_rapor->ToolBar1->widgetForAction(action))
@@ -122,6 +122,7 @@ void TestRaporExports::toolbarOrder()
     QCOMPARE(order, expected);
     QCOMPARE(m_rapor->ToolButton5->text(), QStringLiteral("&Dışa Aktar"));
     QCOMPARE(m_rapor->ToolButton6->text(), QStringLiteral("&Grafik"));
+    QCOMPARE(m_rapor->ToolButton7->text(), QStringLiteral("Ö&zet"));
 }
 
 void TestRaporExports::exportWritesTheRange()
@@ -236,9 +237,11 @@ void TestRaporExports::chartFollowsThePickers()
     QCOMPARE(series->barSets().at(0)->label(), QStringLiteral("Ücret"));
     QCOMPARE(series->barSets().at(1)->label(), QStringLiteral("Kalan"));
     QCOMPARE(series->barSets().at(0)->at(1), 1500.0);
-    QCOMPARE(series->barSets().at(0)->at(3), 1234567.0 + 2.0);
-    QCOMPARE(series->barSets().at(1)->at(3), 3.0 - 2.0);
-    QCOMPARE(chart->barText(0, 3), QStringLiteral("01.03.2027 – Ücret: 1.234.569 TL"));
+    // Exact sums: 2,5 stays 2,5.
+    QCOMPARE(series->barSets().at(0)->at(3), 1234567.0 + 2.5);
+    QCOMPARE(series->barSets().at(1)->at(3), 3.0 - 1.5);
+    QCOMPARE(chart->barText(0, 3), QStringLiteral("01.03.2027 – Ücret: 1.234.569,50 TL"));
+    QCOMPARE(chart->barText(1, 3), QStringLiteral("01.03.2027 – Kalan: 1,50 TL"));
     QCOMPARE(chart->barText(1, 1), QStringLiteral("27.02.2027 – Kalan: 1.000 TL"));
     QCOMPARE(chart->barText(1, 0), QStringLiteral("26.02.2027 – Kalan: 0 TL"));
     emit series->barSets().at(0)->hovered(true, 3);

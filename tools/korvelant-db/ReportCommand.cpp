@@ -2,17 +2,22 @@
 
 #include "DbTool.h"
 #include "base/KorvelantError.h"
+#include "base/Money.h"
 #include "paper/ReportPrintout.h"
+#include "paper/ReportSummary.h"
 #include "store/Database.h"
 #include "store/ServerAddress.h"
 #include "takings/CsvExport.h"
+#include "takings/DeletionJournal.h"
 #include "takings/ReportHeader.h"
+#include "takings/ReportTotals.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <memory>
 
 namespace ReportCommand {
 
@@ -50,6 +55,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QString pdf;
     QString csv;
     bool force = false;
+    bool summary = false;
     bool optionsEnded = false;
     QStringList files;
     QStringList seen;
@@ -76,6 +82,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 csv = value;
         } else if (!optionsEnded && argument == QLatin1String("--force")) {
             force = true;
+        } else if (!optionsEnded && argument == QLatin1String("--summary")) {
+            summary = true;
         } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             return badArguments(err, QStringLiteral("bilinmeyen seçenek: %1").arg(argument));
         } else {
@@ -103,6 +111,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             err, QStringLiteral("başlangıç tarihi (%1) bitiş tarihinden (%2) sonra").arg(fromText, toText));
     if (pdf.isEmpty() && csv.isEmpty())
         return badArguments(err, QStringLiteral("--pdf veya --csv ile bir çıktı dosyası verin"));
+    if (summary && pdf.isEmpty())
+        return badArguments(err, QStringLiteral("--summary bir --pdf çıktısı ister"));
 
     const QString pdfPath = pdf.isEmpty() ? QString() : QFileInfo(pdf).absoluteFilePath();
     const QString csvPath = csv.isEmpty() ? QString() : QFileInfo(csv).absoluteFilePath();
@@ -130,11 +140,26 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             out << "Yazıldı: " << QDir::toNativeSeparators(csvPath) << "\n";
         }
         if (!pdfPath.isEmpty()) {
-            ReportPrintout printout(db, from, to, ReportHeader::read(db), QDateTime::currentDateTime());
-            printout.writePdf(pdfPath);
-            out << "Yazıldı: " << QDir::toNativeSeparators(pdfPath) << " (" << printout.pageCount()
+            std::unique_ptr<PaperReport> paper;
+            if (summary)
+                paper = std::make_unique<ReportSummary>(db, from, to, ReportHeader::read(db),
+                                                        QDateTime::currentDateTime());
+            else
+                paper = std::make_unique<ReportPrintout>(db, from, to, ReportHeader::read(db),
+                                                         QDateTime::currentDateTime());
+            paper->writePdf(pdfPath);
+            out << "Yazıldı: " << QDir::toNativeSeparators(pdfPath) << " (" << paper->pageCount()
                 << " sayfa)\n";
         }
+        // The range's totals as the printout ends them, in Turkish whatever the environment says.
+        const ReportTotals totals = ReportTotals::select(db, from, to);
+        out << "Toplam: " << PaperReport::countText(totals.count) << "; Ücret "
+            << PaperReport::moneyText(totals.fee) << ", Alınan " << PaperReport::moneyText(totals.received)
+            << ", Kalan " << PaperReport::moneyText(totals.owed) << "\n";
+        const QString deleted =
+            DeletionJournal::deletionsText(DeletionJournal::deletions(db, from, to), Money::turkish());
+        if (!deleted.isEmpty())
+            out << deleted << "\n";
     } catch (const KorvelantError& e) {
         out.flush();
         return failed(err, e.message());

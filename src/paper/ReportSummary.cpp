@@ -1,0 +1,146 @@
+#include "ReportSummary.h"
+
+#include "PaperSheet.h"
+#include "base/Money.h"
+#include "store/Database.h"
+
+#include <QPainter>
+
+namespace {
+
+using S = PaperSheet;
+
+constexpr qreal TableTop = S::Margin + S::HeaderHeight + 8;
+constexpr qreal TitleRowHeight = 16;
+constexpr qreal RowHeight = 12.5;
+constexpr qreal TableBottom = S::Height - S::Margin - S::FooterHeight;
+constexpr int TotalsRows = 2; // a gap and the totals line
+constexpr qreal FontSize = 7.5;
+constexpr qreal ColumnWidths[7] = {78, 44, 84, 84, 78, 92, 55};
+
+bool isNumberColumn(int column)
+{
+    return column >= 1;
+}
+
+QString periodText(ChartSeries::Step step, const QDate& start)
+{
+    const QLocale& turkish = Money::turkish();
+    if (step == ChartSeries::Step::Day)
+        return start.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+               turkish.dayName(start.dayOfWeek(), QLocale::ShortFormat);
+    return turkish.standaloneMonthName(start.month()) + QLatin1Char(' ') + QString::number(start.year());
+}
+
+} // namespace
+
+ReportSummary::ReportSummary(Database& db, const QDate& from, const QDate& to, const ReportHeader& header,
+                             const QDateTime& printedAt)
+    : PaperReport(from, to, header, printedAt), m_step(ChartSeries::stepFor(from, to))
+{
+    const int keyLength = m_step == ChartSeries::Step::Day ? 10 : 7;
+    const QMap<QString, DeletionJournal::Deletions> deleted =
+        DeletionJournal::deletionsByPeriod(db, from, to, keyLength);
+    m_totals.period = QStringLiteral("Toplam");
+    for (const ChartSeries::Bucket& bucket : ChartSeries::select(db, from, to)) {
+        Line line;
+        line.period = periodText(m_step, bucket.start);
+        line.count = bucket.count;
+        line.fee = bucket.fee;
+        line.received = bucket.received;
+        line.owed = bucket.owed;
+        line.deleted = deleted.value(bucket.start.toString(Qt::ISODate).left(keyLength));
+        m_totals.count += line.count;
+        m_totals.fee = Money::add(m_totals.fee, line.fee);
+        m_totals.received = Money::add(m_totals.received, line.received);
+        m_totals.owed = Money::add(m_totals.owed, line.owed);
+        m_totals.deleted.sales += line.deleted.sales;
+        m_totals.deleted.fee = Money::add(m_totals.deleted.fee, line.deleted.fee);
+        m_totals.deleted.openAccounts += line.deleted.openAccounts;
+        m_lines << line;
+    }
+}
+
+QStringList ReportSummary::cells(const Line& line)
+{
+    const QLocale& turkish = Money::turkish();
+    const QString sales = line.deleted.sales == 0
+                              ? QString()
+                              : QStringLiteral("%1 · %2").arg(turkish.toString(line.deleted.sales),
+                                                              moneyText(line.deleted.fee));
+    return {line.period,
+            turkish.toString(line.count),
+            moneyText(line.fee),
+            moneyText(line.received),
+            moneyText(line.owed),
+            sales,
+            line.deleted.openAccounts == 0 ? QString() : turkish.toString(line.deleted.openAccounts)};
+}
+
+QStringList ReportSummary::columnTitles() const
+{
+    return {m_step == ChartSeries::Step::Day ? QStringLiteral("Gün") : QStringLiteral("Ay"),
+            QStringLiteral("Kayıt"),
+            QStringLiteral("Ücret"),
+            QStringLiteral("Alınan"),
+            QStringLiteral("Kalan"),
+            QStringLiteral("Silinen satış"),
+            QStringLiteral("Silinen açık")};
+}
+
+int ReportSummary::rowsPerPage()
+{
+    return int((TableBottom - TableTop - TitleRowHeight) / RowHeight);
+}
+
+int ReportSummary::pageCount() const
+{
+    const qint64 rows = m_lines.size();
+    const int perPage = rowsPerPage();
+    qint64 pages = qMax<qint64>(1, (rows + perPage - 1) / perPage);
+    if (rows - (pages - 1) * perPage + TotalsRows > perPage)
+        ++pages;
+    return int(pages);
+}
+
+void ReportSummary::paintPage(QPainter& painter, int page)
+{
+    const int pages = pageCount();
+    painter.save();
+    PaperSheet sheet(painter);
+    paintFrame(sheet, page, pages);
+
+    QList<qreal> lefts;
+    qreal x = S::Margin;
+    for (qreal width : ColumnWidths) {
+        lefts << x;
+        x += width;
+    }
+    lefts << S::Margin + S::ContentWidth;
+    const auto drawLine = [&](const QStringList& texts, qreal y, qreal height, bool amounts) {
+        for (int c = 0; c < texts.size(); ++c)
+            sheet.text(QRectF(lefts[c], y, lefts[c + 1] - lefts[c], height), texts.at(c),
+                       isNumberColumn(c) ? Qt::AlignRight : Qt::AlignLeft, amounts && isNumberColumn(c));
+    };
+
+    sheet.fill(QRectF(S::Margin, TableTop, S::ContentWidth, TitleRowHeight), QColor(225, 225, 225));
+    sheet.setFont(FontSize, true);
+    drawLine(columnTitles(), TableTop, TitleRowHeight, false);
+    sheet.setFont(FontSize);
+    const int perPage = rowsPerPage();
+    qreal y = TableTop + TitleRowHeight;
+    for (qsizetype i = qsizetype(page) * perPage; i < qMin<qsizetype>(m_lines.size(), (page + 1) * perPage); ++i) {
+        drawLine(cells(m_lines.at(i)), y, RowHeight, true);
+        y += RowHeight;
+        sheet.setPen(QColor(200, 200, 200), 0.3);
+        sheet.line(S::Margin, y, S::Margin + S::ContentWidth, y);
+        sheet.setPen(Qt::black, 0.5);
+    }
+    if (page == pages - 1) {
+        y += RowHeight * (TotalsRows - 1);
+        sheet.line(S::Margin, y, S::Margin + S::ContentWidth, y);
+        sheet.setFont(FontSize, true);
+        drawLine(cells(m_totals), y, RowHeight, true);
+    }
+    painter.restore();
+}
