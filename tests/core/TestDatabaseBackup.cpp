@@ -35,6 +35,7 @@ private slots:
     void thirtyFirstRemovesTheOldestOnly();
     void copyWhileAccountsAreSettledIsConsistent();
     void restorePutsTheCopyInPlaceAndKeepsTheOldFile();
+    void restoreLeavesARecordInTheJournal();
     void restoreRefusesWhatIsNoSoundDatabase_data();
     void restoreRefusesWhatIsNoSoundDatabase();
     void restoreAndInitRefuseADatabaseInUse();
@@ -263,6 +264,47 @@ void TestDatabaseBackup::restorePutsTheCopyInPlaceAndKeepsTheOldFile()
     // The restored file opens in the store as the program opens it.
     temp.reopen();
     QCOMPARE(temp.count("Rapor"), 1);
+}
+
+// The restored file's journal says what happened and what was replaced; the replaced file keeps its
+// own journal, which the tool lists by --file.
+void TestDatabaseBackup::restoreLeavesARecordInTheJournal()
+{
+    AccountFixture f;
+    f.temp.insert("Rapor", {{"Tarih", "2026-03-20"}, {"Kullanici", "Yedekte"}});
+    const QString backup = DatabaseBackup::makeDaily(f.temp.path(), QDate(2026, 3, 21));
+    f.temp.insert("Rapor", {{"Tarih", "2026-03-21"}, {"Kullanici", "Sonradan"}});
+    f.temp.insert("Rapor", {{"Tarih", "2026-03-21"}, {"Kullanici", "Silinen"}, {"Ucret", qint64(250000)}});
+    f.rapor->refresh();
+    QVERIFY(f.rapor->locate("Kullanici", QStringLiteral("Silinen")));
+    f.clock.set(QDateTime(QDate(2026, 3, 21), QTime(22, 0)));
+    f.rapor->remove();
+    f.rapor->close();
+    f.hesap->close();
+    f.temp.closeConnection();
+
+    f.clock.set(QDateTime(QDate(2026, 3, 22), QTime(9, 5, 1)));
+    const QString kept = DatabaseBackup::restore(backup, f.temp.path(), f.clock.now());
+    const QList<QVariantMap> journal = rowsOf(f.temp.path(), "Gunluk");
+    QCOMPARE(journal.size(), 1);
+    QCOMPARE(journal.first().value("Zaman").toString(), QStringLiteral("2026-03-22 09:05:01"));
+    QCOMPARE(journal.first().value("Tablo").toString(), QStringLiteral("Geri yükleme"));
+    const QJsonObject record = QJsonDocument::fromJson(journal.first().value("Kayit").toByteArray()).object();
+    QCOMPARE(record.value("Yedek").toString(), backup);
+    QCOMPARE(record.value("Degistirilen").toString(), kept);
+    QCOMPARE(record.value("Kayitlar").toObject().value("Rapor").toInteger(), 2);
+    QCOMPARE(record.value("Kayitlar").toObject().value("Gunluk").toInteger(), 1);
+
+    QString out;
+    QCOMPARE(runDbTool({"journal", f.temp.path()}, &out), 0);
+    QCOMPARE(out, QStringLiteral("2026-03-22 09:05:01  yedekten geri yüklendi: %1; yetkili: Yönetici;"
+                                 " değiştirilen dosya %2 (Hesap: 0 kayıt, Rapor: 2 kayıt, Ayarlar: 1 kayıt,"
+                                 " Bilgisayar: 0 kayıt, Ucretler: 0 kayıt, Gunluk: 1 kayıt)\n")
+                      .arg(backup, kept));
+    QCOMPARE(runDbTool({"journal", "--file", kept}, &out), 0);
+    QVERIFY2(out.startsWith(QStringLiteral("2026-03-21 22:00:00  Rapor tablosundan silindi")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Kullanici: Silinen")), qPrintable(out));
+    QCOMPARE(DatabaseBuilder::check(f.temp.path()), QStringList());
 }
 
 void TestDatabaseBackup::restoreRefusesWhatIsNoSoundDatabase_data()

@@ -15,7 +15,8 @@ int badArguments(QTextStream& err, const QString& why);
 // given; a bad-arguments exit code when there are more or the name is empty.
 std::optional<int> databaseArgument(const QStringList& files, QString* path, QTextStream& err);
 
-//   journal [FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+//   journal [FILE | --file FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+// --file names another file, such as the one a restore replaced and kept.
 int journalCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 //   backup [FILE] DEST
 int backupCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -108,6 +108,11 @@ int journalCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
             if (!day)
                 return badArguments(err, QStringLiteral("geçersiz tarih: %1").arg(arguments[i]));
             (argument == QLatin1String("--from") ? from : to) = *day;
+        } else if (argument == QLatin1String("--file")) {
+            // A file a restore replaced, named as what it is.
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return badArguments(err, QStringLiteral("--file bir dosya ister"));
+            files << arguments[++i];
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             return badArguments(err, QStringLiteral("bilinmeyen seçenek: %1").arg(argument));
         } else {
