@@ -323,17 +323,20 @@ void recordRestore(Database& db, const QString& backup, const QString& replaced,
                        {QStringLiteral("Tablolar"), order}};
     Transaction transaction(db);
     QSqlQuery write(db.connection());
-    if (!write.prepare(QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
-                           .arg(q(tableName()), q(G::Zaman), q(G::Tablo), q(G::Yetkili), q(G::Kayit))))
+    if (!write.prepare(QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?) returning %6")
+                           .arg(q(tableName()), q(G::Zaman), q(G::Tablo), q(G::Yetkili), q(G::Kayit), q(G::Kod))))
         throw KorvelantError(
             QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2").arg(db.path(), write.lastError().text()));
     write.addBindValue(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     write.addBindValue(restoreTable());
     write.addBindValue(currentOperator(db));
     write.addBindValue(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
-    if (!write.exec())
+    if (!write.exec() || !write.next())
         throw KorvelantError(
             QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2").arg(db.path(), write.lastError().text()));
+    const qint64 kod = write.value(0).toLongLong();
+    write.finish();
+    db.offerWrite({Schema::journalTable(), WriteHook::Kind::Insert, kod});
     transaction.commit();
 }
 
