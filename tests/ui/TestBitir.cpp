@@ -193,12 +193,12 @@ void TestBitir::receivedAmountGivesRemaining_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<qint64>("received");
-    QTest::addColumn<qint64>("remaining");
+    QTest::addColumn<qint64>("remaining"); // ten-thousandths: the exact difference
     QTest::newRow("exact") << "2125000" << Money::fromWhole(2125000) << qint64(0);
-    QTest::newRow("change") << "2125005" << Money::fromWhole(2125005) << qint64(-5);
-    QTest::newRow("still owed") << "2000000" << Money::fromWhole(2000000) << qint64(125000);
-    QTest::newRow("fraction to even above") << "2124999,5" << qint64(21249995000) << qint64(0);
-    QTest::newRow("fraction to even below") << "2124998,5" << qint64(21249985000) << qint64(2);
+    QTest::newRow("change") << "2125005" << Money::fromWhole(2125005) << Money::fromWhole(-5);
+    QTest::newRow("still owed") << "2000000" << Money::fromWhole(2000000) << Money::fromWhole(125000);
+    QTest::newRow("half a lira owed") << "2124999,5" << qint64(21249995000) << qint64(5000);
+    QTest::newRow("a lira and a half owed") << "2124998,5" << qint64(21249985000) << qint64(15000);
 }
 
 void TestBitir::receivedAmountGivesRemaining()
@@ -209,13 +209,13 @@ void TestBitir::receivedAmountGivesRemaining()
     m_program->closeRow(1);
     typeReceived(typed);
     QCOMPARE(Form1->Table1->field("Alinan").asMoney(), received);
-    QCOMPARE(Form1->Table1->field("Kalan").asMoney(), Money::fromWhole(remaining));
-    QCOMPARE(Bitir->DBEdit9->text(), QString::number(remaining)); // Kalan is edited plain
+    QCOMPARE(Form1->Table1->field("Kalan").asMoney(), remaining);
+    QCOMPARE(Bitir->DBEdit9->text(), Money::plainText(remaining)); // Kalan is edited plain
 
     QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
     const QVariantMap report = m_program->rows("Rapor").value(0);
     QCOMPARE(money(report, "Alinan"), received);
-    QCOMPARE(money(report, "Kalan"), Money::fromWhole(remaining));
+    QCOMPARE(money(report, "Kalan"), remaining);
 }
 
 void TestBitir::changedFeeBecomesTheReceivedAmount_data()
