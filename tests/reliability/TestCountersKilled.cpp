@@ -208,7 +208,7 @@ void TestCountersKilled::checkServer(Database& db, Ledger& ledger)
             ++ledger.cutSettlesCommitted;
         }
         const Amounts& a = it->amounts;
-        QCOMPARE(a.remaining, a.fee - Money::fromWhole(Money::roundHalfEven(a.received)));
+        QCOMPARE(a.remaining, a.fee - a.received);
         total += a;
     }
     for (const QString& name : std::as_const(ledger.opened))

@@ -178,7 +178,7 @@ void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger&
         QCOMPARE(stored.fee, ledger.settled[name].fee);
         QCOMPARE(stored.received, ledger.settled[name].received);
         QCOMPARE(stored.remaining, ledger.settled[name].remaining);
-        QCOMPARE(stored.remaining, stored.fee - Money::fromWhole(Money::roundHalfEven(stored.received)));
+        QCOMPARE(stored.remaining, stored.fee - stored.received);
     }
 
     const LoopReport::ReportSums sums = LoopReport::reportSums(db);
