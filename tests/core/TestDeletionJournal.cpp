@@ -268,6 +268,7 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     version.finish();
     // The next steps, as the program takes them.
     QVERIFY(LedgerMigration::migrate(temp.db()));
+    QVERIFY(ShiftTables::migrate(temp.db()));
     QVERIFY(DeletionJournal::migrateGuards(temp.db()));
 
     // Deletions are journaled from now on, and the journal keeps its records.
