@@ -340,8 +340,8 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
         rapor.field(Rapor::Alinan).setMoney(hesap.field(Hesap::Alinan).asMoney());
         // The report's amount owed is its own fee less the amount received, also when the fee was
         // changed in the dialog: the totals then agree with each other.
-        rapor.field(Rapor::Kalan).setMoney(
-            remainingOf(Money::fromWhole(closingFee), hesap.field(Hesap::Alinan).asMoney()));
+        rapor.field(Rapor::Kalan)
+            .setMoney(remainingOf(Money::fromWhole(closingFee), hesap.field(Hesap::Alinan).asMoney()));
         copy(Rapor::Yonetici);
         rapor.post();
         hesap.remove(Dataset::Deletion::Moved);

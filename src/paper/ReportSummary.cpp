@@ -129,7 +129,8 @@ void ReportSummary::paintPage(QPainter& painter, int page)
     sheet.setFont(FontSize);
     const int perPage = rowsPerPage();
     qreal y = TableTop + TitleRowHeight;
-    for (qsizetype i = qsizetype(page) * perPage; i < qMin<qsizetype>(m_lines.size(), (page + 1) * perPage); ++i) {
+    for (qsizetype i = qsizetype(page) * perPage; i < qMin<qsizetype>(m_lines.size(), (page + 1) * perPage);
+         ++i) {
         drawLine(cells(m_lines.at(i)), y, RowHeight, true);
         y += RowHeight;
         sheet.setPen(QColor(200, 200, 200), 0.3);

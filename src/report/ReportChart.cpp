@@ -1,5 +1,6 @@
 #include "ReportChart.h"
 
+#include "base/Clock.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "dbwidgets/FileDialog.h"
@@ -19,20 +20,24 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 namespace {
-constexpr int DatedLabels = 16; // up to this many bars the axis names each one
+constexpr int DatedLabels = 16;  // up to this many bars the axis names each one
+constexpr int LabelledBars = 31; // up to this many the amounts owed carry their value
+const QSize PreferredSize(960, 600);
 } // namespace
 
 ReportChart::ReportChart(Database& db, QWidget* parent) : QWidget(parent, Qt::Window), m_db(db)
 {
     setObjectName(QStringLiteral("ReportChart"));
     setWindowTitle(QStringLiteral("Grafik"));
-    resize(760, 460);
+    resize(PreferredSize);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -81,6 +86,43 @@ QString ReportChart::periodText(int index) const
     return turkish.standaloneMonthName(start.month()) + QLatin1Char(' ') + QString::number(start.year());
 }
 
+bool ReportChart::lastIsUnfinished() const
+{
+    if (m_buckets.isEmpty())
+        return false;
+    const QDate today = Clock::instance().now().date();
+    const QDate start = m_buckets.last().start;
+    const QDate end = m_step == ChartSeries::Step::Day ? start : start.addMonths(1).addDays(-1);
+    return today >= start && today <= end;
+}
+
+QString ReportChart::axisLabel(int index) const
+{
+    QString label = periodText(index);
+    if (m_step == ChartSeries::Step::Day)
+        label += QLatin1Char(' ') +
+                 Money::turkish().dayName(m_buckets.at(index).start.dayOfWeek(), QLocale::ShortFormat);
+    if (index == m_buckets.size() - 1 && lastIsUnfinished())
+        label += QStringLiteral(" (sürüyor)");
+    return label;
+}
+
+void ReportChart::showEvent(QShowEvent* event)
+{
+    // The first time, as large as the month names need and wholly on the screen.
+    if (!m_placed && screen()) {
+        m_placed = true;
+        const QRect available = screen()->availableGeometry();
+        const QSize frame = frameGeometry().size() - geometry().size();
+        resize(PreferredSize.boundedTo(available.size() - frame));
+        QRect outer(QPoint(), size() + frame);
+        outer.moveCenter(available.center());
+        // A window's position is that of its frame.
+        move(outer.topLeft());
+    }
+    QWidget::showEvent(event);
+}
+
 QStringList ReportChart::categories() const
 {
     QStringList names;
@@ -110,8 +152,10 @@ QString ReportChart::barText(int set, int index) const
                                ? bucket.start.toString(QStringLiteral("dd.MM.yyyy"))
                                : periodText(index);
     const qint64 value = set == 0 ? bucket.fee : bucket.owed;
-    return QStringLiteral("%1 – %2: %3 TL")
-        .arg(period, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"),
+    const QString unfinished =
+        index == m_buckets.size() - 1 && lastIsUnfinished() ? QStringLiteral(" (sürüyor)") : QString();
+    return QStringLiteral("%1%2 – %3: %4 TL")
+        .arg(period, unfinished, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"),
              Money::amountText(value, Money::turkish()));
 }
 
@@ -157,6 +201,13 @@ void ReportChart::rebuild()
     series->setBarWidth(0.8);
     series->append(fees);
     series->append(owed);
+    // An amount owed far below the fees is a sliver of a bar: its value is written above it.
+    fees->setLabelColor(Qt::transparent);
+    owed->setLabelColor(QColor(150, 20, 20));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(15);
+    series->setLabelsVisible(m_buckets.size() <= LabelledBars);
     m_chart->addSeries(series);
 
     // Bars stand at 0, 1, 2...; a long range names only every few of them, so the names stay legible.
@@ -166,7 +217,7 @@ void ReportChart::rebuild()
     xAxis->setStartValue(-0.5);
     const qsizetype every = m_buckets.size() <= DatedLabels ? 1 : (m_buckets.size() + 9) / 10;
     for (qsizetype i = 0; i < m_buckets.size(); i += every)
-        xAxis->append(periodText(int(i)), double(i));
+        xAxis->append(axisLabel(int(i)), double(i));
     xAxis->setTitleText(m_step == ChartSeries::Step::Day ? QStringLiteral("Gün") : QStringLiteral("Ay"));
     xAxis->setGridLineVisible(false);
     auto* yAxis = new QValueAxis;
@@ -181,10 +232,14 @@ void ReportChart::rebuild()
 
     const QString range = m_from.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" – ") +
                           m_to.toString(QStringLiteral("dd.MM.yyyy"));
-    m_chart->setTitle(
+    QString title =
         QStringLiteral("%1 ücret ve kalan: %2")
             .arg(m_step == ChartSeries::Step::Day ? QStringLiteral("Günlük") : QStringLiteral("Aylık"),
-                 range));
+                 range);
+    if (lastIsUnfinished())
+        title += m_step == ChartSeries::Step::Day ? QStringLiteral(" (son gün sürüyor)")
+                                                  : QStringLiteral(" (son ay sürüyor)");
+    m_chart->setTitle(title);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
 }
 

@@ -13,7 +13,8 @@ class QChartView;
 class QLabel;
 
 // The report's range as a chart: bars of the fees per day (per month for a long range) with the
-// amounts still owed beside them. It follows the report's pickers.
+// amounts still owed beside them, their values written above where there is room. It follows the
+// report's pickers.
 class ReportChart : public QWidget
 {
     Q_OBJECT
@@ -32,10 +33,18 @@ public:
     // The period of a bucket as the axis names it: "01.03" or "Mart 2027".
     QString periodText(int index) const;
     QString hoverText() const; // what the window shows for the bar under the mouse
+    // The axis's name of a bucket: the period, the weekday of a day, and "(sürüyor)" on a last day
+    // or month that is not over yet.
+    QString axisLabel(int index) const;
+    // Whether the range's last day or month holds today, so its sums are still growing.
+    bool lastIsUnfinished() const;
 
 public slots:
     void printClicked();
     void savePngClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
@@ -49,4 +58,5 @@ private:
     QChart* m_chart = nullptr;
     QChartView* m_view = nullptr;
     QLabel* m_hoverText = nullptr;
+    bool m_placed = false;
 };

@@ -300,6 +300,5 @@ void TRapor::ApplyRange()
     if (m_chart && m_chart->isVisible())
         m_chart->setRange(from, to);
     // What was deleted from the range, from the journal of deletions; nothing when none was.
-    StatusBar1->setPanelText(
-        1, DeletionJournal::deletionsText(DeletionJournal::deletions(m_db, from, to)));
+    StatusBar1->setPanelText(1, DeletionJournal::deletionsText(DeletionJournal::deletions(m_db, from, to)));
 }

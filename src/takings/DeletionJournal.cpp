@@ -93,9 +93,10 @@ QStringList guardStatements(Schema::Engine engine)
     if (engine == Schema::Engine::PostgreSQL) {
         return {
             // A record written again under a key the journal holds.
-            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-                           " IF EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%3) THEN RAISE EXCEPTION '%4'; END IF;"
-                           " RETURN NEW; END $$")
+            QStringLiteral(
+                "CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                " IF EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%3) THEN RAISE EXCEPTION '%4'; END IF;"
+                " RETURN NEW; END $$")
                 .arg(q(QStringLiteral("GunlukYenidenYazilmaz")), table, q(G::Kod), rewritten),
             QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
                 .arg(q(QStringLiteral("GunlukYenidenYazilmaz")), table),
@@ -109,8 +110,9 @@ QStringList guardStatements(Schema::Engine engine)
     }
     // INSERT OR REPLACE deletes the old record without firing the delete trigger; the insert
     // trigger runs before that.
-    return {QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%3)"
-                           " BEGIN SELECT RAISE(ABORT, '%4'); END")
+    return {QStringLiteral(
+                "CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN EXISTS (SELECT 1 FROM %2 WHERE %3 = NEW.%3)"
+                " BEGIN SELECT RAISE(ABORT, '%4'); END")
                 .arg(q(QStringLiteral("GunlukYenidenYazilmaz")), table, q(G::Kod), rewritten)};
 }
 
@@ -139,7 +141,8 @@ QStringList createStatements(Schema::Engine engine)
                    .arg(q(QStringLiteral("GunlukDegismez")), table,
                         QStringLiteral("Günlük kayıtları değiştirilemez"))
             << QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
-                   .arg(q(QStringLiteral("GunlukSilinmez")), table, QStringLiteral("Günlük kayıtları silinemez"));
+                   .arg(q(QStringLiteral("GunlukSilinmez")), table,
+                        QStringLiteral("Günlük kayıtları silinemez"));
     }
     return statements + guardStatements(engine);
 }
@@ -323,17 +326,18 @@ void recordRestore(Database& db, const QString& backup, const QString& replaced,
                        {QStringLiteral("Tablolar"), order}};
     Transaction transaction(db);
     QSqlQuery write(db.connection());
-    if (!write.prepare(QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?) returning %6")
-                           .arg(q(tableName()), q(G::Zaman), q(G::Tablo), q(G::Yetkili), q(G::Kayit), q(G::Kod))))
-        throw KorvelantError(
-            QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2").arg(db.path(), write.lastError().text()));
+    if (!write.prepare(
+            QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?) returning %6")
+                .arg(q(tableName()), q(G::Zaman), q(G::Tablo), q(G::Yetkili), q(G::Kayit), q(G::Kod))))
+        throw KorvelantError(QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2")
+                                 .arg(db.path(), write.lastError().text()));
     write.addBindValue(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     write.addBindValue(restoreTable());
     write.addBindValue(currentOperator(db));
     write.addBindValue(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
     if (!write.exec() || !write.next())
-        throw KorvelantError(
-            QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2").arg(db.path(), write.lastError().text()));
+        throw KorvelantError(QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2")
+                                 .arg(db.path(), write.lastError().text()));
     const qint64 kod = write.value(0).toLongLong();
     write.finish();
     db.offerWrite({Schema::journalTable(), WriteHook::Kind::Insert, kod});
@@ -349,11 +353,10 @@ QString describeRestore(const Entry& entry)
     QStringList counts;
     for (const QJsonValue& table : record.value(QStringLiteral("Tablolar")).toArray()) {
         const QJsonValue count = figures.value(table.toString());
-        counts << QStringLiteral("%1: %2").arg(table.toString(),
-                                               count.isDouble()
-                                                   ? Money::turkish().toString(count.toInteger()) +
-                                                         QStringLiteral(" kayıt")
-                                                   : QStringLiteral("okunamadı"));
+        counts << QStringLiteral("%1: %2").arg(
+            table.toString(), count.isDouble()
+                                  ? Money::turkish().toString(count.toInteger()) + QStringLiteral(" kayıt")
+                                  : QStringLiteral("okunamadı"));
     }
     const QString replaced = record.value(QStringLiteral("Degistirilen")).toString();
     const QString yetkili = entry.yetkili.isEmpty() ? QStringLiteral("(yok)") : entry.yetkili;

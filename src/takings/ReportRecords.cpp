@@ -42,7 +42,8 @@ QString ReportRecords::sql()
     // Kod is the file's row id and the server's identity alike, so one text serves both engines.
     return QStringLiteral(
         "SELECT \"Kod\", \"Tarih\", \"Kullanici\", \"Bilgisayar\", \"Secim\", \"Basla\", \"Bitir\","
-        " \"Ucret\", \"Alinan\", \"Kalan\", \"Yonetici\" FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ?"
+        " \"Ucret\", \"Alinan\", \"Kalan\", \"Yonetici\" FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < "
+        "?"
         " ORDER BY \"Tarih\", \"Kod\" LIMIT ? OFFSET ?");
 }
 

@@ -96,10 +96,13 @@ QList<QPair<QString, qint64>> recordCounts(const QString& path)
     for (const QString& name : std::as_const(names)) {
         QString result;
         bool ok = false;
-        const qint64 count =
-            opened && connection.query(QStringLiteral("select count(*) from %1").arg(Schema::quotedName(name)).toUtf8().constData(), &result)
-                ? result.toLongLong(&ok)
-                : -1;
+        const qint64 count = opened && connection.query(QStringLiteral("select count(*) from %1")
+                                                            .arg(Schema::quotedName(name))
+                                                            .toUtf8()
+                                                            .constData(),
+                                                        &result)
+                                 ? result.toLongLong(&ok)
+                                 : -1;
         counts.append({name, ok ? count : -1});
     }
     return counts;

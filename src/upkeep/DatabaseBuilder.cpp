@@ -186,7 +186,8 @@ void checkColumns(QSqlQuery& query, const TableDef& table, Schema::Engine engine
 
 QString missingShiftsNote()
 {
-    return QStringLiteral("Not: kasiyer ve vardiya tabloları yok; program bu veritabanını ilk açışında ekler.");
+    return QStringLiteral(
+        "Not: kasiyer ve vardiya tabloları yok; program bu veritabanını ilk açışında ekler.");
 }
 
 void checkSettingsRecord(QSqlQuery& query, QStringList* problems)
@@ -353,8 +354,7 @@ void fillNewFile(const QString& path, const std::function<void(Database&)>& fill
 
 QStringList check(const QString& path, QStringList* notes)
 {
-    if (ServerAddress::isAddress(path))
-        {
+    if (ServerAddress::isAddress(path)) {
         QStringList ignored;
         return checkServer(path, notes ? *notes : ignored);
     }

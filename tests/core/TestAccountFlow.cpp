@@ -321,12 +321,13 @@ void TestAccountFlow::remainingIsTheExactDifference_data()
     QTest::addColumn<QVariant>("alinan");
     QTest::addColumn<qint64>("kalan"); // ten-thousandths
     QTest::newRow("owes") << QVariant(Money::fromWhole(3)) << QVariant(Money::fromWhole(1)) << qint64(20000);
-    QTest::newRow("change") << QVariant(Money::fromWhole(3)) << QVariant(Money::fromWhole(5)) << qint64(-20000);
+    QTest::newRow("change") << QVariant(Money::fromWhole(3)) << QVariant(Money::fromWhole(5))
+                            << qint64(-20000);
     QTest::newRow("fraction") << QVariant(Money::fromWhole(3)) << QVariant(qint64(25000)) << qint64(5000);
-    QTest::newRow("change with a fraction") << QVariant(Money::fromWhole(3)) << QVariant(qint64(35000))
-                                            << qint64(-5000);
-    QTest::newRow("fee with a fraction") << QVariant(qint64(72500)) << QVariant(Money::fromWhole(7))
-                                         << qint64(2500);
+    QTest::newRow("change with a fraction")
+        << QVariant(Money::fromWhole(3)) << QVariant(qint64(35000)) << qint64(-5000);
+    QTest::newRow("fee with a fraction")
+        << QVariant(qint64(72500)) << QVariant(Money::fromWhole(7)) << qint64(2500);
     QTest::newRow("nothing received") << QVariant(Money::fromWhole(3)) << QVariant() << qint64(30000);
     QTest::newRow("no fee") << QVariant() << QVariant(Money::fromWhole(2)) << qint64(-20000);
 }

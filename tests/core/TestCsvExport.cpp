@@ -110,8 +110,8 @@ void TestCsvExport::readBackGivesTheRecordsAndSumsOfSql()
     const QString path = m_out.filePath(QStringLiteral("rapor.csv"));
     QVERIFY(CsvExport::writeFile(db, from, to, path));
     const QList<QStringList> rows = readBack(path);
-    QCOMPARE(rows.value(0), QStringList({"Kod", "Tarih", "Kullanıcı", "Bilgisayar", "Seçim", "Başla",
-                                         "Bitir", "Ücret", "Alınan", "Kalan", "Yönetici"}));
+    QCOMPARE(rows.value(0), QStringList({"Kod", "Tarih", "Kullanıcı", "Bilgisayar", "Seçim", "Başla", "Bitir",
+                                         "Ücret", "Alınan", "Kalan", "Yönetici"}));
 
     // The same records by SQL, in the grid's order, each with its key first.
     QSqlQuery query(db.connection());
@@ -177,8 +177,10 @@ void TestCsvExport::fileBytes()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(
         file.readAll(),
-        QByteArray("\xEF\xBB\xBFKod;Tarih;Kullan\xC4\xB1""c\xC4\xB1;Bilgisayar;Se\xC3\xA7im;Ba\xC5\x9Fla;Bitir;"
-                   "\xC3\x9C""cret;Al\xC4\xB1nan;Kalan;Y\xC3\xB6netici\r\n"
+        QByteArray("\xEF\xBB\xBFKod;Tarih;Kullan\xC4\xB1"
+                   "c\xC4\xB1;Bilgisayar;Se\xC3\xA7im;Ba\xC5\x9Fla;Bitir;"
+                   "\xC3\x9C"
+                   "cret;Al\xC4\xB1nan;Kalan;Y\xC3\xB6netici\r\n"
                    "1;09.03.2027;I\xC5\x9F\xC4\xB1k;PC1;Normal;10:00:00;11:30:00;12,5;200000;-3;Mehmet\r\n"));
 }
 

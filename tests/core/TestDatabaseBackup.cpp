@@ -302,7 +302,8 @@ void TestDatabaseBackup::restoreLeavesARecordInTheJournal()
                                  " Bilgisayar: 0 kayıt, Ucretler: 0 kayıt, Gunluk: 1 kayıt)\n")
                       .arg(backup, kept));
     QCOMPARE(runDbTool({"journal", "--file", kept}, &out), 0);
-    QVERIFY2(out.startsWith(QStringLiteral("2026-03-21 22:00:00  Rapor tablosundan silindi")), qPrintable(out));
+    QVERIFY2(out.startsWith(QStringLiteral("2026-03-21 22:00:00  Rapor tablosundan silindi")),
+             qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Kullanici: Silinen")), qPrintable(out));
     QCOMPARE(DatabaseBuilder::check(f.temp.path()), QStringList());
 }

@@ -292,8 +292,8 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
 void TestDeletionJournal::deletionsAreCountedByWhenTheyWereMade()
 {
     AccountFixture f;
-    for (const auto& [tarih, ucret] : QList<QPair<QString, qint64>>{
-             {"2024-12-01", 250000}, {"2024-12-21", 25000}, {"2024-12-19", 990000}})
+    for (const auto& [tarih, ucret] :
+         QList<QPair<QString, qint64>>{{"2024-12-01", 250000}, {"2024-12-21", 25000}, {"2024-12-19", 990000}})
         f.temp.insert("Rapor", {{"Tarih", tarih}, {"Ucret", ucret}});
     f.rapor->refresh();
     f.clock.set(QDateTime(QDate(2024, 12, 20), QTime(23, 59, 59)));
@@ -316,7 +316,8 @@ void TestDeletionJournal::deletionsAreCountedByWhenTheyWereMade()
     const QDate day(2024, 12, 21);
     const DeletionJournal::Deletions today = DeletionJournal::deletions(f.db, day, day);
     QCOMPARE(today, (DeletionJournal::Deletions{2, 275000, 1}));
-    QCOMPARE(DeletionJournal::deletionsText(today), QStringLiteral("Silinen: 2 satış, 27,50 TL · 1 açık hesap"));
+    QCOMPARE(DeletionJournal::deletionsText(today),
+             QStringLiteral("Silinen: 2 satış, 27,50 TL · 1 açık hesap"));
     QCOMPARE(DeletionJournal::deletions(f.db, day.addDays(-1), day.addDays(-1)),
              (DeletionJournal::Deletions{1, 990000, 0}));
     // The sale's own day counts nothing.
@@ -335,7 +336,8 @@ void TestDeletionJournal::deletionsText_data()
     QTest::addColumn<qint64>("fee");
     QTest::addColumn<qint64>("openAccounts");
     QTest::addColumn<QString>("text");
-    QTest::newRow("both") << qint64(1) << qint64(250000) << qint64(1) << "Silinen: 1 satış, 25 TL · 1 açık hesap";
+    QTest::newRow("both") << qint64(1) << qint64(250000) << qint64(1)
+                          << "Silinen: 1 satış, 25 TL · 1 açık hesap";
     QTest::newRow("sales") << qint64(3) << qint64(600000000) << qint64(0) << "Silinen: 3 satış, 60.000 TL";
     QTest::newRow("a free sale") << qint64(1) << qint64(0) << qint64(0) << "Silinen: 1 satış, 0 TL";
     QTest::newRow("open accounts") << qint64(0) << qint64(0) << qint64(2) << "Silinen: 2 açık hesap";
@@ -370,22 +372,31 @@ void TestDeletionJournal::journalCannotBeRewrittenOrEmptied()
     const QList<QVariantMap> before = journal(temp);
     QCOMPARE(before.size(), 1);
     const qint64 kod = before.first().value("Kod").toLongLong();
-    const QString columns = QStringLiteral("(\"Kod\", \"Zaman\", \"Tablo\", \"Anahtar\", \"Yetkili\", \"Kayit\")");
-    const QVariantList forged{kod, QStringLiteral("2024-01-01 00:00:00"), QStringLiteral("Bilgisayar"), 1,
-                              QStringLiteral("kimse"), QStringLiteral("{}")};
+    const QString columns =
+        QStringLiteral("(\"Kod\", \"Zaman\", \"Tablo\", \"Anahtar\", \"Yetkili\", \"Kayit\")");
+    const QVariantList forged{kod,
+                              QStringLiteral("2024-01-01 00:00:00"),
+                              QStringLiteral("Bilgisayar"),
+                              1,
+                              QStringLiteral("kimse"),
+                              QStringLiteral("{}")};
     QStringList attempts;
     if (server)
-        attempts << QStringLiteral("INSERT INTO \"Gunluk\" %1 OVERRIDING SYSTEM VALUE VALUES (?, ?, ?, ?, ?, ?)").arg(columns)
+        attempts << QStringLiteral(
+                        "INSERT INTO \"Gunluk\" %1 OVERRIDING SYSTEM VALUE VALUES (?, ?, ?, ?, ?, ?)")
+                        .arg(columns)
                  << QStringLiteral("TRUNCATE \"Gunluk\"");
     else
-        attempts << QStringLiteral("INSERT OR REPLACE INTO \"Gunluk\" %1 VALUES (?, ?, ?, ?, ?, ?)").arg(columns)
-                 << QStringLiteral("REPLACE INTO \"Gunluk\" %1 VALUES (?, ?, ?, ?, ?, ?)").arg(columns);
+        attempts
+            << QStringLiteral("INSERT OR REPLACE INTO \"Gunluk\" %1 VALUES (?, ?, ?, ?, ?, ?)").arg(columns)
+            << QStringLiteral("REPLACE INTO \"Gunluk\" %1 VALUES (?, ?, ?, ?, ?, ?)").arg(columns);
     for (const QString& sql : attempts) {
         try {
             temp.exec(sql, sql.contains('?') ? forged : QVariantList());
             QFAIL(qPrintable("not refused: " + sql));
         } catch (const KorvelantError& error) {
-            QVERIFY2(error.message().contains(QStringLiteral("Günlük kayıtları")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("Günlük kayıtları")),
+                     qPrintable(error.message()));
         }
         QCOMPARE(journal(temp), before);
     }
@@ -417,7 +428,8 @@ void TestDeletionJournal::journalOfTheVersionBeforeGetsItsGuards()
     QVERIFY(!DeletionJournal::migrateGuards(temp.db()));
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
     QVERIFY_THROWS_EXCEPTION(
-        KorvelantError, temp.exec("INSERT OR REPLACE INTO Gunluk (Kod, Zaman, Tablo) VALUES (1, '2024-01-01', 'x')"));
+        KorvelantError,
+        temp.exec("INSERT OR REPLACE INTO Gunluk (Kod, Zaman, Tablo) VALUES (1, '2024-01-01', 'x')"));
     QCOMPARE(temp.count("Gunluk"), 1);
 }
 

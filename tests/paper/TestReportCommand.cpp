@@ -205,8 +205,8 @@ void TestReportCommand::theToolRunsWithoutADisplay()
 // summary's lines, still read as Turkish numbers.
 void TestReportCommand::numbersAreTurkishWithoutALocale()
 {
-    SettledAccounts::insert(m_fixture->db(), QDate(2027, 3, 5), Money::fromWhole(123445), Money::fromWhole(123445),
-                            0, QStringLiteral("Ömer"));
+    SettledAccounts::insert(m_fixture->db(), QDate(2027, 3, 5), Money::fromWhole(123445),
+                            Money::fromWhole(123445), 0, QStringLiteral("Ömer"));
     QProcessEnvironment bare;
     bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     const auto tool = [&](const QStringList& arguments) {
@@ -217,8 +217,8 @@ void TestReportCommand::numbersAreTurkishWithoutALocale()
         return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
     };
     const auto pdfText = [](const QString& path) {
-        const ExternalTool::Result text =
-            ExternalTool::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        const ExternalTool::Result text = ExternalTool::run(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         if (!text.started)
             qFatal("pdftotext (poppler-utils) is missing");
         return QString::fromUtf8(text.out).simplified();
@@ -230,7 +230,8 @@ void TestReportCommand::numbersAreTurkishWithoutALocale()
             arguments << QStringLiteral("--summary");
         const auto [code, out] = tool(arguments);
         QCOMPARE(code, 0);
-        QVERIFY2(out.contains(QStringLiteral("Toplam: 2 Kayıt; Ücret 123.457,50 TL, Alınan 123.455 TL, Kalan 2,50 TL")),
+        QVERIFY2(out.contains(QStringLiteral(
+                     "Toplam: 2 Kayıt; Ücret 123.457,50 TL, Alınan 123.455 TL, Kalan 2,50 TL")),
                  qPrintable(out));
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(summary ? QStringLiteral("Toplam 2 123.457,50 TL 123.455 TL 2,50 TL")
@@ -245,7 +246,8 @@ void TestReportCommand::summaryNeedsAPdf()
     const Run result = run({m_fixture->path(), "--from", "2027-03-01", "--to", "2027-03-31", "--csv",
                             m_out->filePath(QStringLiteral("o.csv")), "--summary"});
     QCOMPARE(result.code, 2);
-    QVERIFY2(result.err.contains(QStringLiteral("--summary bir --pdf çıktısı ister")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("--summary bir --pdf çıktısı ister")),
+             qPrintable(result.err));
     QCOMPARE(entries(), QStringList());
 }
 

@@ -125,7 +125,8 @@ void TestReportPrintout::pdfHoldsTheWholeReport()
 
     // Every record of the range on its own line, the money grouped, with the kuruş where it has any.
     const QStringList records = {
-        QStringLiteral("01.03.2027 Şükrü Çağlayan PC1 Normal 10:00:00 11:30:00 12,50 TL 10 TL 2,50 TL Mehmet"),
+        QStringLiteral(
+            "01.03.2027 Şükrü Çağlayan PC1 Normal 10:00:00 11:30:00 12,50 TL 10 TL 2,50 TL Mehmet"),
         QStringLiteral(
             "15.03.2027 Ilgın Ağaoğlu PC1 Normal 10:00:00 11:30:00 1.234.567 TL 1.234.500 TL 67 TL Mehmet"),
         QStringLiteral("31.03.2027 Öykü Işık PC1 Normal 10:00:00 11:30:00 3,50 TL 5 TL -1,50 TL Mehmet"),
@@ -273,8 +274,9 @@ void TestReportPrintout::aLargeCountIsNotSetSmaller()
     QVERIFY2(boxes.started, "pdftotext (poppler-utils) is missing");
     const QString html = QString::fromUtf8(boxes.out);
     const auto height = [&html](const QString& word) {
-        const QRegularExpression box(QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">%1<")
-                                         .arg(QRegularExpression::escape(word)));
+        const QRegularExpression box(
+            QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">%1<")
+                .arg(QRegularExpression::escape(word)));
         const QRegularExpressionMatch match = box.match(html);
         return match.hasMatch() ? match.captured(2).toDouble() - match.captured(1).toDouble() : -1.0;
     };

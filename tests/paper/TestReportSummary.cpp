@@ -85,8 +85,8 @@ void TestReportSummary::pdfReadsBackInTurkish()
     ReportSummary summary(f.db, QDate(2027, 3, 1), QDate(2027, 3, 31), ReportHeader{}, PrintedAt);
     QVERIFY(summary.writePdf(path));
     QCOMPARE(ExternalTool::pdfPages(path), 1);
-    const ExternalTool::Result text =
-        ExternalTool::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const ExternalTool::Result text = ExternalTool::run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     QVERIFY2(text.started, "pdftotext (poppler-utils) is missing");
     const QString pages = QString::fromUtf8(text.out).simplified();
     QVERIFY2(pages.contains(QStringLiteral("Gelir Özeti")), qPrintable(pages));

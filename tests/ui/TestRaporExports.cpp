@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -52,6 +53,7 @@ private slots:
     void previewSavesAndPrintsEveryPage();
     void chartFollowsThePickers();
     void chartGoesByMonthForALongRange();
+    void chartIsReadable();
     void chartSavesAPng();
 
 private:
@@ -112,8 +114,9 @@ void TestRaporExports::addMany(int count, const QDate& day)
 
 void TestRaporExports::toolbarOrder()
 {
-    const QStringList expected = {"ToolButton1", "ToolButton2", "DateTimePicker1", "ToolButton3", "DateTimePicker2",
-                                  "ToolButton4", "ToolButton5", "ToolButton6",     "ToolButton7"};
+    const QStringList expected = {"ToolButton1", "ToolButton2",     "DateTimePicker1",
+                                  "ToolButton3", "DateTimePicker2", "ToolButton4",
+                                  "ToolButton5", "ToolButton6",     "ToolButton7"};
     QStringList order;
     for (QAction* action : m_rapor->ToolBar1->actions()) {
         if (QWidget* widget = m_rapor->ToolBar1->widgetForAction(action))
@@ -253,15 +256,43 @@ void TestRaporExports::chartFollowsThePickers()
     // A picker change redraws it.
     m_rapor->DateTimePicker1->setDate(QDate(2027, 3, 1));
     QCOMPARE(chart->categories(), QStringList({"01.03", "02.03"}));
-    QCOMPARE(chart->axisLabels(), chart->categories());
+    QCOMPARE(chart->axisLabels(), QStringList({"01.03 Pzt", "02.03 Sal"}));
     QCOMPARE(qobject_cast<QBarSeries*>(chart->chart()->series().value(0))->barSets().at(0)->count(), 2);
 
     // Forty days: a bar for each, the axis naming every fourth.
     setRange(QDate(2027, 2, 1), QDate(2027, 3, 12));
     QCOMPARE(qobject_cast<QBarSeries*>(chart->chart()->series().value(0))->barSets().at(0)->count(), 40);
     QCOMPARE(chart->axisLabels().size(), 10);
-    QCOMPARE(chart->axisLabels().first(), QStringLiteral("01.02"));
-    QCOMPARE(chart->axisLabels().at(7), QStringLiteral("01.03"));
+    QCOMPARE(chart->axisLabels().first(), QStringLiteral("01.02 Pzt"));
+    QCOMPARE(chart->axisLabels().at(7), QStringLiteral("01.03 Pzt"));
+}
+
+// Opened wholly on the screen; an amount owed too small to see as a bar carries its value; the day
+// that is not over yet is marked.
+void TestRaporExports::chartIsReadable()
+{
+    SettledAccounts::insert(m_fixture->db(), Today.addDays(-1), qint64(12345670000), 0, 25000);
+    SettledAccounts::insert(m_fixture->db(), Today, 990000, 0, 0);
+    activate();
+    setRange(Today.addDays(-2), Today);
+    QTest::mouseClick(m_rapor->ToolButton6, Qt::LeftButton);
+    ReportChart* chart = m_rapor->chart();
+    QVERIFY(chart->isVisible());
+    const QRect screen = chart->screen()->availableGeometry();
+    QVERIFY2(screen.contains(chart->frameGeometry()), "the chart's window goes past the screen");
+    QVERIFY(chart->width() >= qMin(900, screen.width() - 40));
+
+    auto* series = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
+    QVERIFY(series->isLabelsVisible());
+    QCOMPARE(series->barSets().at(0)->labelColor(), QColor(Qt::transparent));
+    QVERIFY(series->barSets().at(1)->labelColor().alpha() == 255);
+    QCOMPARE(series->barSets().at(1)->at(1), 2.5);
+
+    QCOMPARE(chart->axisLabels(), QStringList({"18.03 Per", "19.03 Cum", "20.03 Cmt (sürüyor)"}));
+    QCOMPARE(chart->barText(0, 2), QStringLiteral("20.03.2027 (sürüyor) – Ücret: 99 TL"));
+    QVERIFY(chart->chart()->title().endsWith(QStringLiteral("(son gün sürüyor)")));
+    setRange(Today.addDays(-2), Today.addDays(-1));
+    QCOMPARE(chart->axisLabels().last(), QStringLiteral("19.03 Cum"));
 }
 
 void TestRaporExports::chartGoesByMonthForALongRange()

@@ -31,7 +31,8 @@ void writeEntries(const QSqlDatabase& db, const QString& shown, const QDate& fro
                   QTextStream& out)
 {
     if (!DeletionJournal::exists(db)) {
-        out << "Bu veritabanında silme günlüğü yok; program veritabanını ilk açışında ekler: " << shown << "\n";
+        out << "Bu veritabanında silme günlüğü yok; program veritabanını ilk açışında ekler: " << shown
+            << "\n";
         return;
     }
     const QList<DeletionJournal::Entry> entries = DeletionJournal::entries(db, from, to);
