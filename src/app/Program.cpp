@@ -12,17 +12,14 @@
 #include "report/TRapor.h"
 #include "settings/MainSettings.h"
 #include "store/Database.h"
-#include "store/DatabaseIdentity.h"
 #include "store/DatabaseLock.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
-#include "takings/DeletionJournal.h"
-#include "takings/ShiftTables.h"
 #include "upkeep/DailyBackupJob.h"
 #include "upkeep/IntegrityCheck.h"
 #include "upkeep/LedgerCheck.h"
-#include "upkeep/LedgerMigration.h"
+#include "upkeep/SchemaUpgrade.h"
 #include "windows/KeyboardOwner.h"
 #include "windows/SharedDatasets.h"
 
@@ -99,11 +96,7 @@ void Program::createWindows()
         About = asOwnWindow(new TAbout(*m_db, Form1));
         Tanimlar1 = asOwnWindow(new TTanimlar1(*m_db, Form1));
         bindWindows();
-        DeletionJournal::migrate(*m_db);
-        LedgerMigration::migrate(*m_db);
-        ShiftTables::migrate(*m_db);
-        DatabaseIdentity::migrate(*m_db);
-        DeletionJournal::migrateGuards(*m_db);
+        SchemaUpgrade::upgrade(*m_db);
     } catch (...) {
         destroyWindows();
         throw;

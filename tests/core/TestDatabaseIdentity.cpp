@@ -105,7 +105,7 @@ void TestDatabaseIdentity::olderDatabaseGetsOneOnce()
     QVERIFY(DatabaseIdentity::migrate(db));
     const QString given = DatabaseIdentity::read(db);
     QVERIFY(!given.isEmpty());
-    QCOMPARE(db.schemaVersion(), Schema::Version);
+    QCOMPARE(db.schemaVersion(), Schema::VersionWithIdentity);
     QVERIFY(!DatabaseIdentity::migrate(db)); // once only
     QCOMPARE(DatabaseIdentity::read(db), given);
     QVERIFY(!db.inTransaction());

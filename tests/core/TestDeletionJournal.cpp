@@ -7,6 +7,7 @@
 #include "takings/DeletionJournal.h"
 #include "takings/ShiftTables.h"
 #include "upkeep/LedgerMigration.h"
+#include "upkeep/SchemaUpgrade.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,9 +268,7 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     QCOMPARE(version.value(0).toInt(), Schema::VersionWithJournal);
     version.finish();
     // The next steps, as the program takes them.
-    QVERIFY(LedgerMigration::migrate(temp.db()));
-    QVERIFY(ShiftTables::migrate(temp.db()));
-    QVERIFY(DeletionJournal::migrateGuards(temp.db()));
+    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), Schema::Version - Schema::VersionWithJournal);
 
     // Deletions are journaled from now on, and the journal keeps its records.
     Dataset tariffs(temp.db(), "Ucretler");
@@ -277,9 +276,6 @@ void TestDeletionJournal::olderFileGetsTheJournalAndKeepsItsData()
     tariffs.remove();
     QCOMPARE(temp.count("Gunluk"), 1);
     QVERIFY_THROWS_EXCEPTION(KorvelantError, temp.exec("delete from Gunluk"));
-    // The program's first open goes on to the steps after the journal.
-    QVERIFY(ShiftTables::migrate(temp.db()));
-    QVERIFY(DatabaseIdentity::migrate(temp.db()));
     temp.closeConnection();
 
     QCOMPARE(runDbTool({"check", temp.path()}, &out, &err), 0);
