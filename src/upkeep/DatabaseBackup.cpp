@@ -3,6 +3,7 @@
 #include "DatabaseBuilder.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
+#include "store/DatabaseFiles.h"
 #include "store/DatabaseLock.h"
 #include "store/Schema.h"
 #include "takings/DeletionJournal.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -198,9 +201,18 @@ void copy(const QString& source, const QString& dest)
 {
     const QString from = QFileInfo(source).absoluteFilePath();
     const QString to = QFileInfo(dest).absoluteFilePath();
+    const QString sourceKind = DatabaseFiles::nonFileKind(from);
+    if (!sourceKind.isEmpty())
+        fail(from, to, QStringLiteral("kaynak %1, bir veritabanı dosyası değil").arg(sourceKind));
     if (!QFileInfo(from).isFile())
         fail(from, to, QStringLiteral("kaynak dosya yok"));
-    if (QFileInfo::exists(to))
+    const QString destKind = DatabaseFiles::nonFileKind(to);
+    if (!destKind.isEmpty())
+        fail(from, to, QStringLiteral("hedef %1; yedek yeni bir dosyaya yazılır").arg(destKind));
+    const QString refusal = DatabaseFiles::writeRefusal(to, {from});
+    if (!refusal.isEmpty())
+        fail(from, to, refusal);
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
         fail(from, to, QStringLiteral("hedef zaten var, üzerine yazılmaz"));
     const QString temporary = to + QStringLiteral(".tmp");
     removeWithCompanions(temporary);
@@ -225,7 +237,9 @@ void copy(const QString& source, const QString& dest)
                 sqlite3_sleep(50);
             }
             sqlite3_backup_finish(backup);
-            if (rc != SQLITE_DONE)
+            if ((rc & 0xFF) == SQLITE_FULL)
+                why = QStringLiteral("diskte yer kalmadı");
+            else if (rc != SQLITE_DONE)
                 why = QString::fromUtf8(sqlite3_errstr(rc));
         } else {
             why = out.error();
@@ -243,6 +257,12 @@ void copy(const QString& source, const QString& dest)
     if (why.isEmpty() &&
         ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(to).constData()) != 0)
         why = QString::fromLocal8Bit(std::strerror(errno));
+    // A full disk is said as such; SQLite's own words for it name no disk.
+    if (!why.isEmpty()) {
+        const QStorageInfo disk(QFileInfo(to).absolutePath());
+        if (disk.isValid() && disk.bytesAvailable() == 0)
+            why = QStringLiteral("diskte yer kalmadı");
+    }
     if (!why.isEmpty()) {
         removeWithCompanions(temporary);
         fail(from, to, why);
@@ -278,7 +298,7 @@ QString newestDaily(const QString& databasePath)
     return daily.isEmpty() ? QString() : daily.last();
 }
 
-QStringList prune(const QString& folder, int keep)
+QStringList prune(const QString& folder, int keep, const QString& justMade)
 {
     QStringList removed;
     // What is left of a copy that was interrupted.
@@ -291,12 +311,50 @@ QStringList prune(const QString& folder, int keep)
             removed << path;
         }
     }
-    const QStringList paths = copiesIn(folder).values();
-    for (int i = 0; i < paths.size() - keep; ++i) {
-        if (QFile::remove(paths[i]))
-            removed << paths[i];
+    // Newest first by when each was written; the day in a name only says what the clock said then,
+    // and a clock set back would make the copy just made look like the oldest.
+    const QMap<QDate, QString> daily = copiesIn(folder);
+    QList<std::pair<QDateTime, QString>> byAge;
+    // Written in the same instant, the later day goes first.
+    const QStringList paths = daily.values();
+    for (auto it = paths.crbegin(); it != paths.crend(); ++it)
+        byAge.append(std::pair<QDateTime, QString>(QFileInfo(*it).lastModified().toUTC(), *it));
+    std::stable_sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const QString kept = justMade.isEmpty() ? QString() : QFileInfo(justMade).absoluteFilePath();
+    int keeping = kept.isEmpty() || !paths.contains(kept) ? 0 : 1;
+    for (const auto& [made, path] : std::as_const(byAge)) {
+        if (path == kept)
+            continue;
+        if (keeping < keep) {
+            ++keeping;
+            continue;
+        }
+        if (QFile::remove(path))
+            removed << path;
     }
     return removed;
+}
+
+QStringList laterDated(const QString& folder, const QDate& today)
+{
+    QStringList later;
+    const QMap<QDate, QString> daily = copiesIn(folder);
+    for (auto it = daily.upperBound(today); it != daily.cend(); ++it)
+        later << it.value();
+    return later;
+}
+
+QString laterDatedWarning(const QStringList& copies, const QDate& today)
+{
+    if (copies.isEmpty())
+        return QString();
+    return QStringLiteral("Yedek klasöründe bugünden (%1) sonraki bir günün tarihini taşıyan %2 yedek var; en "
+                          "yenisi: %3.\nBilgisayarın tarihi ileri alınmış ya da geri alınmış olabilir; saati "
+                          "denetleyin. Yedekler adlarındaki tarihe göre değil, yapıldıkları sıraya göre saklanıyor; "
+                          "yeni yedek silinmez.")
+        .arg(today.toString(QStringLiteral("dd.MM.yyyy")))
+        .arg(copies.size())
+        .arg(QDir::toNativeSeparators(copies.last()));
 }
 
 QString makeDaily(const QString& databasePath, const QDate& today)
@@ -308,7 +366,40 @@ QString makeDaily(const QString& databasePath, const QDate& today)
         fail(databasePath, folder, QStringLiteral("klasör oluşturulamadı"));
     const QString dest = QDir(folder).filePath(dailyFileName(today));
     copy(databasePath, dest);
-    prune(folder);
+    prune(folder, Kept, dest);
+    return dest;
+}
+
+QString copyToSecondPlace(const QString& daily, const QString& secondFolder, const QDate& today)
+{
+    const QString folder = QFileInfo(secondFolder).absoluteFilePath();
+    auto refuse = [&](const QString& why) {
+        throw KorvelantError(QStringLiteral("Günlük yedeğin ikinci kopyası alınamadı: %1 (%2)")
+                                 .arg(QDir::toNativeSeparators(folder), why));
+    };
+    // A stick that is not plugged in leaves its mount point empty or gone: nothing is made there, so
+    // the copy never lands on the disk it is meant to leave.
+    const QFileInfo info(folder);
+    if (!info.exists())
+        refuse(QStringLiteral("klasör yok; disk takılı mı?"));
+    if (!info.isDir())
+        refuse(QStringLiteral("bir klasör değil"));
+    const QString dest = QDir(folder).filePath(dailyFileName(today));
+    if (QFileInfo::exists(dest))
+        return QString();
+    if (!QFileInfo::exists(daily))
+        refuse(QStringLiteral("günün yedeği yok"));
+    try {
+        copy(daily, dest);
+    } catch (const KorvelantError&) {
+        const QStorageInfo disk(folder);
+        if (disk.isValid() && disk.bytesAvailable() < QFileInfo(daily).size())
+            refuse(QStringLiteral("diskte yer kalmadı"));
+        if (!QFileInfo(folder).isWritable())
+            refuse(QStringLiteral("klasöre yazma izni yok"));
+        throw;
+    }
+    prune(folder, Kept, dest);
     return dest;
 }
 
@@ -320,8 +411,14 @@ QString restore(const QString& backup, const QString& target, const QDateTime& n
         throw KorvelantError(QStringLiteral("Geri yüklenmedi: %1 → %2 (%3)")
                                  .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), why));
     };
+    const QString backupKind = DatabaseFiles::nonFileKind(from);
+    if (!backupKind.isEmpty())
+        refuse(QStringLiteral("yedek %1, bir yedek dosyası değil").arg(backupKind));
     if (!QFileInfo(from).isFile())
         refuse(QStringLiteral("yedek dosyası yok"));
+    const QString targetKind = DatabaseFiles::nonFileKind(to);
+    if (!targetKind.isEmpty())
+        refuse(QStringLiteral("hedef %1; yalnızca bir veritabanı dosyası geri yüklenir").arg(targetKind));
     if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
         refuse(QStringLiteral("yedek ile veritabanı aynı dosya"));
     const QString damage = quickCheck(from);
@@ -337,6 +434,10 @@ QString restore(const QString& backup, const QString& target, const QDateTime& n
         refuse(QStringLiteral("veritabanı kullanımda; önce Korvelant'ı kapatın"));
     if (lock.state() != DatabaseLock::State::Held)
         refuse(QStringLiteral("veritabanının klasörü açılamadı"));
+    // Another spelling of a database that a program has open (a link to it, a companion's name).
+    const QString refusal = DatabaseFiles::writeRefusal(to);
+    if (!refusal.isEmpty())
+        refuse(refusal);
 
     QString kept;
     QList<QPair<QString, qint64>> replacedCounts;

@@ -35,15 +35,28 @@ QString quickCheck(const QString& path);
 // KorvelantError when the copy could not be made.
 QString makeDaily(const QString& databasePath, const QDate& today);
 
-// Removes the daily copies of folder past the newest keep, and what is left of interrupted ones;
-// returns the paths removed.
-QStringList prune(const QString& folder, int keep = Kept);
+// The day's copy daily also put into secondFolder (a stick, another disk), unless it is there
+// already; returns the path written, or an empty text when none was needed. The folder must exist:
+// a missing mount point is never made on the disk the copy is meant to leave. Raises KorvelantError
+// with the cause (no folder, a full disk) otherwise.
+QString copyToSecondPlace(const QString& daily, const QString& secondFolder, const QDate& today);
+
+// Removes the daily copies of folder past the newest keep by when they were written (not by the day
+// in their names, which a wrong clock gave them), and what is left of interrupted ones; justMade is
+// kept whatever its age and counts among keep. Returns the paths removed.
+QStringList prune(const QString& folder, int keep = Kept, const QString& justMade = QString());
+
+// The daily copies of folder whose names carry a day after today, oldest first, and the warning
+// about them (empty when there are none).
+QStringList laterDated(const QString& folder, const QDate& today);
+QString laterDatedWarning(const QStringList& copies, const QDate& today);
 
 // Puts the copy backup in the place of target, after checking that it is a sound database of the
 // program. The file it replaces stays beside it as "<name>-eski-YYYY-MM-DD-HHmmss.mdb" (with its
 // -wal and -shm); its path is returned, or an empty text when there was no file. The restored
 // database's journal gets a record naming the backup, the replaced file and its record counts.
-// Refuses while a program holds the database. Raises KorvelantError, leaving target as it was.
+// Refuses while a program holds the database, through any link or name, and a folder or other
+// non-file as target. Raises KorvelantError, leaving target as it was.
 QString restore(const QString& backup, const QString& target, const QDateTime& now);
 
 } // namespace DatabaseBackup

@@ -3,6 +3,7 @@
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "store/Database.h"
+#include "store/DatabaseFiles.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/DatabaseIdentity.h"
@@ -19,7 +20,11 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -334,20 +339,51 @@ void create(const QString& path, bool sample)
 void fillNewFile(const QString& path, const std::function<void(Database&)>& fill)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
-    QFile file(full);
-    // NewOnly creates the file exclusively, so an existing database is never touched.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(full))
-            throw KorvelantError(QStringLiteral("Dosya zaten var, üzerine yazılmaz: %1").arg(full));
+    const auto exists = [&] {
+        return KorvelantError(QStringLiteral("Dosya zaten var, üzerine yazılmaz: %1").arg(full));
+    };
+    if (QFileInfo::exists(full) || QFileInfo(full).isSymLink())
+        throw exists();
+    // Filled under a name of its own and given its name only when whole and closed: a run that is
+    // killed half way leaves no file that a retry would have to refuse, only this one, which the
+    // retry clears away.
+    const QString temporary = full + QStringLiteral(".tmp");
+    if (DatabaseFiles::isOpenByAnyProcess(temporary))
+        throw KorvelantError(
+            QStringLiteral("Aynı hedefe başka bir kopya sürüyor (%1 açık); o bitince yeniden deneyin.")
+                .arg(temporary));
+    removeWithCompanions(temporary);
+    QFile file(temporary);
+    // NewOnly creates the file exclusively, so an existing file is never touched.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw KorvelantError(
             QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)").arg(full, file.errorString()));
-    }
     file.close();
     try {
-        Database database(full, Database::NewFile{});
-        fill(database);
+        {
+            Database database(temporary, Database::NewFile{});
+            fill(database);
+        }
+        const QByteArray from = QFile::encodeName(temporary);
+        const QByteArray to = QFile::encodeName(full);
+        // A link never replaces a file made meanwhile; where the disk has no links (a FAT stick),
+        // a rename after a last look does.
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+        } else if (errno == EEXIST) {
+            throw exists();
+        } else if (QFileInfo::exists(full) || ::rename(from.constData(), to.constData()) != 0) {
+            throw KorvelantError(QStringLiteral("Veritabanı oluşturulamadı: %1 (%2)")
+                                     .arg(full, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        const int folder =
+            ::open(QFile::encodeName(QFileInfo(full).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
     } catch (...) {
-        removeWithCompanions(full);
+        removeWithCompanions(temporary);
         throw;
     }
 }

@@ -26,7 +26,8 @@ QStringList check(const QString& path, QStringList* notes = nullptr);
 // version.
 void createTables(Database& db);
 
-// Makes a new file at path, refusing an existing one, and fills it; a failure removes it again.
+// Makes a new file at path, refusing an existing one, and fills it: under "<path>.tmp", given its
+// name once filled and closed, so a failure or a kill never leaves a file at path.
 void fillNewFile(const QString& path, const std::function<void(Database&)>& fill);
 
 // Those of the program's tables (and the version table) that db already holds.

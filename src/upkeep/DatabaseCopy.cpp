@@ -4,6 +4,7 @@
 #include "base/KorvelantError.h"
 #include "store/ColumnCodec.h"
 #include "store/Database.h"
+#include "store/DatabaseFiles.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "store/TableSql.h"
@@ -238,6 +239,10 @@ QList<TableFigures> copy(const QString& source, const QString& dest)
     const QString full = QFileInfo(dest).absoluteFilePath();
     if (!from.isServer() && QFileInfo(from.path()) == QFileInfo(full))
         throw KorvelantError(QStringLiteral("Kaynak ile hedef aynı dosya: %1").arg(full));
+    const QString kind = DatabaseFiles::nonFileKind(full);
+    if (!kind.isEmpty())
+        throw KorvelantError(QStringLiteral("Hedef %1: %2; kopya yeni bir dosyaya yazılır.").arg(kind, full));
+    DatabaseFiles::refuseWrite(full, {from.isServer() ? QString() : from.path()});
     QList<TableFigures> figures;
     DatabaseBuilder::fillNewFile(full, [&](Database& to) { figures = copyInto(from, to); });
     return figures;

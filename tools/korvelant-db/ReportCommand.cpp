@@ -6,6 +6,7 @@
 #include "paper/ReportPrintout.h"
 #include "paper/ReportSummary.h"
 #include "store/Database.h"
+#include "store/DatabaseFiles.h"
 #include "store/ServerAddress.h"
 #include "takings/CsvExport.h"
 #include "takings/DeletionJournal.h"
@@ -118,9 +119,16 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const QString csvPath = csv.isEmpty() ? QString() : QFileInfo(csv).absoluteFilePath();
     if (!pdfPath.isEmpty() && pdfPath == csvPath)
         return badArguments(err, QStringLiteral("--pdf ve --csv aynı dosyayı gösteriyor"));
+    // A server's address is opened as it is; only a file's name becomes a path.
+    const QString given = files.isEmpty() ? Database::defaultPath() : files.first();
+    const QString database = ServerAddress::isAddress(given) ? given : QFileInfo(given).absoluteFilePath();
     for (const QString& path : {pdfPath, csvPath}) {
         if (path.isEmpty())
             continue;
+        // Before anything is written: neither output may land on a database's file.
+        const QString refusal = DatabaseFiles::writeRefusal(path, {database});
+        if (!refusal.isEmpty())
+            return failed(err, refusal);
         const QFileInfo info(path);
         if (info.isDir())
             return failed(err, QStringLiteral("çıktı bir klasör: %1").arg(QDir::toNativeSeparators(path)));
@@ -130,9 +138,6 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                               .arg(QDir::toNativeSeparators(path)));
     }
 
-    // A server's address is opened as it is; only a file's name becomes a path.
-    const QString given = files.isEmpty() ? Database::defaultPath() : files.first();
-    const QString database = ServerAddress::isAddress(given) ? given : QFileInfo(given).absoluteFilePath();
     try {
         Database db(database);
         if (!csvPath.isEmpty()) {
