@@ -237,12 +237,10 @@ QList<TableFigures> copy(const QString& source, const QString& dest)
         return copyInto(from, to);
     }
     const QString full = QFileInfo(dest).absoluteFilePath();
-    if (!from.isServer() && QFileInfo(from.path()) == QFileInfo(full))
-        throw KorvelantError(QStringLiteral("Kaynak ile hedef aynı dosya: %1").arg(full));
+    DatabaseFiles::refuseWrite(full, {from.isServer() ? QString() : from.path()});
     const QString kind = DatabaseFiles::nonFileKind(full);
     if (!kind.isEmpty())
         throw KorvelantError(QStringLiteral("Hedef %1: %2; kopya yeni bir dosyaya yazılır.").arg(kind, full));
-    DatabaseFiles::refuseWrite(full, {from.isServer() ? QString() : from.path()});
     QList<TableFigures> figures;
     DatabaseBuilder::fillNewFile(full, [&](Database& to) { figures = copyInto(from, to); });
     return figures;
