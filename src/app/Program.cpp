@@ -17,6 +17,7 @@
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
 #include "upkeep/DailyBackupJob.h"
+#include "upkeep/DatabaseBackup.h"
 #include "upkeep/IntegrityCheck.h"
 #include "upkeep/LedgerCheck.h"
 #include "upkeep/SchemaUpgrade.h"
@@ -89,6 +90,11 @@ void Program::createWindows()
         m_db = std::make_unique<Database>(location, serverLimits(m_settingsPath));
         Form1 = new TForm1(*m_db);
         Form1->setSettingsPath(m_settingsPath);
+        // The first pass of a new day makes that day's copy; the start made the first day's.
+        QObject::connect(Form1, &TForm1::meteringPassEnded, Form1, [this] {
+            if (m_backupDay.isValid() && Clock::instance().now().date() != m_backupDay)
+                startDailyBackup();
+        });
         Ayarlar = asOwnWindow(new TAyarlar(*m_db, Form1));
         Baslat = asOwnWindow(new TBaslat(*m_db, Form1));
         Bitir = asOwnWindow(new TBitir(*m_db, Form1));
@@ -168,15 +174,32 @@ void Program::startDailyBackup()
         return;
     if (!m_backup) {
         m_backup = std::make_unique<DailyBackupJob>();
-        QObject::connect(m_backup.get(), &DailyBackupJob::finished, [](const QString&, const QString& error) {
-            if (!error.isEmpty())
-                MessageBox::warning(Form1,
-                                    QStringLiteral("Günlük yedek alınamadı; program çalışmaya devam ediyor "
-                                                   "ve yedeği bir sonraki açılışta yeniden dener.\n%1")
-                                        .arg(error));
-        });
+        QObject::connect(m_backup.get(), &DailyBackupJob::finished, m_backup.get(),
+                         [this](const QString&, const QString& error, const QString& secondError,
+                                const QStringList& laterDated) {
+                             dailyBackupFinished(error, secondError, laterDated);
+                         });
     }
-    m_backup->start(m_db->path(), Clock::instance().now().date());
+    m_backupDay = Clock::instance().now().date();
+    m_backup->start(m_db->path(), m_backupDay, secondBackupFolder(m_settingsPath));
+}
+
+void Program::dailyBackupFinished(const QString& error, const QString& secondError,
+                                  const QStringList& laterDated)
+{
+    if (!error.isEmpty())
+        MessageBox::warning(Form1, QStringLiteral("Günlük yedek alınamadı; program çalışmaya devam ediyor ve "
+                                                  "yedeği yarın ya da bir sonraki açılışta yeniden dener.\n%1")
+                                       .arg(error));
+    if (!secondError.isEmpty())
+        MessageBox::warning(Form1, QStringLiteral("%1\nGünün yedeği veritabanının yanındaki Yedek klasöründe "
+                                                  "duruyor; ikinci kopya yarın ya da bir sonraki açılışta "
+                                                  "yeniden denenir.")
+                                       .arg(secondError));
+    if (!laterDated.isEmpty() && !m_laterDatedWarned) {
+        m_laterDatedWarned = true;
+        MessageBox::warning(Form1, DatabaseBackup::laterDatedWarning(laterDated, m_backupDay));
+    }
 }
 
 void Program::destroyWindows()

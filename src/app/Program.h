@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class DailyBackupJob;
@@ -35,8 +37,11 @@ public:
     // write is refused.
     void showMainWindow();
 
-    // Starts the day's copy of the database in the background, when it is due. A failure shows one
-    // warning once the copy has given up; the program goes on.
+    // Starts the day's copy of the database in the background, when it is due: beside the database
+    // and in the settings file's second folder ([Yedek] Klasor). A failure shows one warning once
+    // the copy has given up, and a second folder that got no copy one of its own; the program goes
+    // on. Copies dated after today are warned of once a run. Started again by the first pass of
+    // the metering cycle on each new day, so a program that runs past midnight gets that day's copy.
     void startDailyBackup();
     DailyBackupJob* dailyBackup() const { return m_backup.get(); }
 
@@ -55,6 +60,7 @@ private:
     QString databaseLocation() const;
     void bindWindows();
     void integrityChecked();
+    void dailyBackupFinished(const QString& error, const QString& secondError, const QStringList& laterDated);
 
     QString m_databasePath;
     QString m_settingsPath;
@@ -64,4 +70,6 @@ private:
     std::unique_ptr<IntegrityCheck> m_check;
     std::unique_ptr<LedgerCheck> m_ledgerCheck;
     std::unique_ptr<DailyBackupJob> m_backup;
+    QDate m_backupDay;            // the day the last copy was started for
+    bool m_laterDatedWarned = false;
 };

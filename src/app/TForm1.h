@@ -86,6 +86,7 @@ public:
     void stopTimer() override;
     void showNoAccountMessage() override;
     void saveSettings() override;
+    void passEnded() override;
 
     // MeteringControl: Timer1 and the board refresh
     void holdMetering() override;
@@ -105,6 +106,9 @@ public:
     void watchServer(); // the watch timer's step: the connection, and a refresh that waited
     void runWaitingRefreshes(); // the refreshes that waited for a dialog or an edit, where they may
     ServerNotices* serverNotices() const { return m_notices.get(); }
+
+signals:
+    void meteringPassEnded(); // the end of every pass of the metering cycle
 
 public slots:
     void SpeedButton1Click(); // Open account   (TForm1Accounts.cpp)

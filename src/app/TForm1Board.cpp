@@ -231,3 +231,8 @@ void TForm1::saveSettings()
 {
     SaveSettings();
 }
+
+void TForm1::passEnded()
+{
+    emit meteringPassEnded();
+}

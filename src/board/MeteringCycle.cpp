@@ -196,6 +196,7 @@ void MeteringCycle::endPass()
     }
 
     m_view.setClockText(Clock::timeText(Clock::instance().now()));
+    m_view.passEnded();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -18,6 +18,7 @@ public:
     virtual void stopTimer() = 0;
     virtual void showNoAccountMessage() = 0; // "Kayıtlı Kullanıcı Bulunamadı!", modal
     virtual void saveSettings() = 0;         // SaveSettings; may raise
+    virtual void passEnded() {}              // after each pass, whatever its save did
 };
 
 // The metering cycle: one board row per tick.

@@ -118,6 +118,11 @@ ServerLimits serverLimits(const QString& path)
     return limits;
 }
 
+QString secondBackupFolder(const QString& path)
+{
+    return IniFile(path).readString(QStringLiteral("Yedek"), QStringLiteral("Klasor"), QString()).trimmed();
+}
+
 MainSettings loadMainSettings(const QString& path)
 {
     return readMainSettings(IniFile(path));

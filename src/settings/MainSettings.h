@@ -54,6 +54,10 @@ QString databaseAddress(const QString& path);
 // is the default; one out of range is brought to the nearest that can be used.
 ServerLimits serverLimits(const QString& path);
 
+// [Yedek] Klasor of the file at path: a second folder (a stick, another disk) that each day's copy
+// of the database goes to as well; empty when there is none. The settings save leaves it alone.
+QString secondBackupFolder(const QString& path);
+
 // The 39 writes in their order, then one atomic save. Raises KorvelantError
 // "Unable to write to <full path>" when the file cannot be written; the old file stays whole.
 // Returns false when the content did not change and the disk was not touched.
