@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -353,12 +355,20 @@ QByteArray IniFile::encoded() const
     return bytes;
 }
 
+QString IniFile::writeFailure(const QString& path, const QString& cause)
+{
+    // The first line is the settings file's own wording; the second says why, for the operator.
+    return QStringLiteral("Unable to write to %1\nAyarlar dosyası yazılamadı: %2.").arg(absolute(path), cause);
+}
+
 bool IniFile::save()
 {
-    const QString unable = QStringLiteral("Unable to write to %1").arg(absolute(m_path));
+    const auto unable = [this](const QString& cause) { return KorvelantError(writeFailure(m_path, cause)); };
     // What could not be read is not replaced: its entries would be lost.
+    if (m_problem == Problem::NotARegularFile)
+        throw unable(QStringLiteral("bu ad bir dosyanın değil (bir klasör ya da özel bir dosya)"));
     if (m_problem != Problem::None)
-        throw KorvelantError(unable);
+        throw unable(QStringLiteral("dosya okunamadığı için üzerine yazılmadı, içindekiler kaybolmasın"));
     if (m_existsOnDisk && !m_changed)
         return false;
     const QByteArray bytes = encoded();
@@ -368,17 +378,35 @@ bool IniFile::save()
     }
     const Signature now = signatureOf(m_path);
     if (now.exists && !now.regular)
-        throw KorvelantError(unable);
+        throw unable(QStringLiteral("bu ad bir dosyanın değil (bir klasör ya da özel bir dosya)"));
     const QFileInfo info(m_path);
-    if ((info.exists() && !hasWriteBits(info)) || !hasWriteBits(QFileInfo(info.absolutePath())))
-        throw KorvelantError(unable);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        throw unable(QStringLiteral("%1 klasörü yok").arg(folder.absoluteFilePath()));
+    if (!folder.isDir())
+        throw unable(QStringLiteral("%1 bir klasör değil").arg(folder.absoluteFilePath()));
+    if (info.exists() && !hasWriteBits(info))
+        throw unable(QStringLiteral("dosya salt okunur"));
+    if (!hasWriteBits(folder))
+        throw unable(QStringLiteral("%1 klasörüne yazma izni yok").arg(folder.absoluteFilePath()));
     QSaveFile file(m_path);
     // Unbuffered: a buffered QSaveFile loses a short write on a full disk and commits a cut file.
+    errno = 0;
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                          file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
+        const int errorNumber = errno;
         file.cancelWriting();
-        throw KorvelantError(unable);
+        const QStorageInfo disk(folder.absoluteFilePath());
+        if (errorNumber == ENOSPC || errorNumber == EDQUOT || (disk.isValid() && disk.bytesAvailable() == 0))
+            throw unable(QStringLiteral("diskte yer kalmadı"));
+        if (errorNumber == EROFS)
+            throw unable(QStringLiteral("disk yalnızca okunabilir"));
+        if (errorNumber == EACCES || errorNumber == EPERM)
+            throw unable(QStringLiteral("%1 klasörüne yazma izni yok").arg(folder.absoluteFilePath()));
+        if (errorNumber == EFBIG)
+            throw unable(QStringLiteral("dosya, izin verilen en büyük boyutu aşıyor"));
+        throw unable(QStringLiteral("disk yazma hatası"));
     }
     m_onDisk = bytes;
     m_existsOnDisk = true;

@@ -58,10 +58,13 @@ public:
     QByteArray encoded() const; // the whole file as it would be written
 
     // Writes a temporary file beside it and renames it over the old one; the old file stays whole on
-    // failure. Raises KorvelantError("Unable to write to <full path>") on failure, and when the
+    // failure. Raises KorvelantError(writeFailure(...)) on failure, and when the
     // path holds something that was not read as a file (Problem, or no regular file now). Returns
     // false when nothing had to be written.
     bool save();
+
+    // The failure's message: "Unable to write to <full path>", then the cause in Turkish.
+    static QString writeFailure(const QString& path, const QString& cause);
 
     // Reads a whole number as the integer keys do; nullopt-like: ok is false when it is none.
     static int parseInteger(const QString& text, bool* ok);

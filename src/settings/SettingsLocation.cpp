@@ -5,16 +5,45 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
-QString settingsPathFor(const QString& executablePath, bool executableFolderWritable,
-                        const QString& configHome)
+QString settingsPathFor(const QString& executablePath, bool besideProgram, const QString& configHome)
 {
     const QFileInfo program(executablePath);
     const QString name = program.completeBaseName() + QStringLiteral(".INI");
-    if (executableFolderWritable)
+    if (besideProgram)
         return program.dir().filePath(name);
     return QDir(configHome).filePath(QStringLiteral("Korvelant/") + name);
+}
+
+bool isInstalledProgram(const QString& executablePath)
+{
+    // Where the system's packages put programs; a link from elsewhere counts where it leads.
+    const QFileInfo info(executablePath);
+    QString path = info.canonicalFilePath();
+    if (path.isEmpty())
+        path = QDir::cleanPath(info.absoluteFilePath());
+    for (const char* prefix : {"/usr/", "/bin/", "/sbin/", "/opt/", "/snap/", "/app/"}) {
+        if (path.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+bool isInBuildTree(const QString& executablePath)
+{
+    // The top of a build tree holds the build system's cache.
+    QDir folder = QFileInfo(executablePath).absoluteDir();
+    for (;;) {
+        if (folder.exists(QStringLiteral("CMakeCache.txt")))
+            return true;
+        if (!folder.cdUp())
+            return false;
+    }
+}
+
+bool keepsSettingsBesideItself(const QString& executablePath)
+{
+    return !isInstalledProgram(executablePath) && isInBuildTree(executablePath);
 }
 
 bool folderIsWritable(const QString& folder)
@@ -25,13 +54,17 @@ bool folderIsWritable(const QString& folder)
 
 QString userConfigHome()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A relative value is to be ignored, as if it were not set.
+    const QString set = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (!set.isEmpty() && QDir::isAbsolutePath(set))
+        return QDir::cleanPath(set);
+    return QDir::homePath() + QStringLiteral("/.config");
 }
 
 QString settingsFilePath()
 {
     const QString program = QCoreApplication::applicationFilePath();
-    const bool besideProgram = folderIsWritable(QFileInfo(program).absolutePath());
+    const bool besideProgram = keepsSettingsBesideItself(program);
     const QString path = settingsPathFor(program, besideProgram, userConfigHome());
     // The first save creates the file, but not its folder.
     if (!besideProgram)

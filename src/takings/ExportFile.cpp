@@ -67,7 +67,10 @@ bool write(const QString& path, const std::function<bool(QIODevice&)>& writer)
     } catch (...) {
         const int errorNumber = errno;
         // A write that failed on the disk is told by its cause, not by the writer's words for it.
-        const bool diskFailed = file.error() != QFileDevice::NoError;
+        const QStorageInfo disk(QFileInfo(path).absolutePath());
+        const bool diskFailed = file.error() != QFileDevice::NoError || errorNumber == ENOSPC ||
+                                errorNumber == EDQUOT || errorNumber == EFBIG ||
+                                (disk.isValid() && disk.bytesAvailable() == 0);
         file.cancelWriting();
         if (diskFailed)
             failed(path, file, errorNumber);

@@ -55,18 +55,19 @@ void IntegrityCheck::wait()
     deliver();
 }
 
-void IntegrityCheck::run()
+IntegrityCheck::Result IntegrityCheck::checkFile(const QString& databasePath, sqlite3** running,
+                                                 std::mutex* mutex, const bool* stopping)
 {
     bool damaged = false;
     QStringList found;
     sqlite3* db = nullptr;
-    const QByteArray path = QFile::encodeName(m_path);
+    const QByteArray path = QFile::encodeName(QFileInfo(databasePath).absoluteFilePath());
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_running = db;
-            if (m_stopping)
+        if (running) {
+            std::lock_guard<std::mutex> lock(*mutex);
+            *running = db;
+            if (*stopping)
                 sqlite3_interrupt(db);
         }
         sqlite3_busy_timeout(db, 5000);
@@ -90,16 +91,23 @@ void IntegrityCheck::run()
             found << QString::fromUtf8(sqlite3_errmsg(db));
         }
         sqlite3_finalize(statement);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_running = nullptr;
+        if (running) {
+            std::lock_guard<std::mutex> lock(*mutex);
+            *running = nullptr;
+        }
     } else if (isDamage(rc)) {
         damaged = true;
         found << QString::fromUtf8(sqlite3_errstr(rc));
     }
     sqlite3_close(db);
+    return {damaged, found.mid(0, 3).join(QLatin1Char('\n'))};
+}
 
-    m_resultDamaged = damaged;
-    m_resultProblem = found.mid(0, 3).join(QLatin1Char('\n'));
+void IntegrityCheck::run()
+{
+    const Result result = checkFile(m_path, &m_running, &m_mutex, &m_stopping);
+    m_resultDamaged = result.damaged;
+    m_resultProblem = result.problem;
     QMetaObject::invokeMethod(
         this, [this] { deliver(); }, Qt::QueuedConnection);
 }

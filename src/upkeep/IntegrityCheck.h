@@ -27,6 +27,15 @@ public:
     bool isDamaged() const { return m_damaged; }
     QString problem() const { return m_problem; } // what the check found, a few lines
 
+    // The same check, run here and now, as the database tool runs it.
+    struct Result
+    {
+        bool damaged = false;
+        QString problem;
+    };
+    static Result checkFile(const QString& databasePath, sqlite3** running = nullptr, std::mutex* mutex = nullptr,
+                            const bool* stopping = nullptr);
+
     // The newest backup beside the database: Yedek/Korvelant-YYYY-MM-DD.mdb with the latest valid
     // date; empty when there is none.
     static QString newestBackup(const QString& databasePath);

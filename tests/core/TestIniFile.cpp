@@ -181,8 +181,8 @@ void TestIniFile::failingSaveLeavesTheOldFileWhole()
         ini.save();
         QFAIL("the save did not fail");
     } catch (const KorvelantError& e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("Unable to write to ") + QFileInfo(iniPath()).absoluteFilePath());
+        QCOMPARE(e.message(), IniFile::writeFailure(QFileInfo(iniPath()).absoluteFilePath(),
+                                                    QStringLiteral("dosya, izin verilen en büyük boyutu aşıyor")));
     }
     QCOMPARE(fileBytes(iniPath()), old);
     QCOMPARE(folderEntries(m_dir->path()), QStringList{QStringLiteral("Korvelant.INI")});
@@ -212,7 +212,8 @@ void TestIniFile::saveBelowSomethingThatIsNoFolder()
         ini.save();
         QFAIL("the save did not fail");
     } catch (const KorvelantError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
+        QCOMPARE(e.message(),
+                 IniFile::writeFailure(path, QStringLiteral("%1 bir klasör değil").arg(QFileInfo(path).absolutePath())));
     }
 }
 

@@ -211,7 +211,8 @@ void TestMainSettings::failingSaveKeepsTheOldFile()
         saveMainSettings(iniPath(), {5, 6, 7, 8, true}, d.columnCaptions, d.columnWidths, stamp());
         QFAIL("the save did not fail");
     } catch (const KorvelantError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + iniPath());
+        QCOMPARE(e.message(),
+                 IniFile::writeFailure(iniPath(), QStringLiteral("dosya, izin verilen en büyük boyutu aşıyor")));
     }
     QCOMPARE(fileBytes(iniPath()), old);
     QCOMPARE(folderEntries(m_dir->path()), QStringList{QStringLiteral("Korvelant.INI")});
@@ -265,7 +266,8 @@ void TestMainSettings::somethingThatIsNoFile()
         saveMainSettings(iniPath(), {1, 2, 3, 4, false}, d.columnCaptions, d.columnWidths, stamp());
         QFAIL("a save replaced what is no file");
     } catch (const KorvelantError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + iniPath());
+        QCOMPARE(e.message(), IniFile::writeFailure(iniPath(), QStringLiteral("bu ad bir dosyanın değil (bir "
+                                                                              "klasör ya da özel bir dosya)")));
     }
     QCOMPARE(kindAt(iniPath()), kind);
     QCOMPARE(folderEntries(m_dir->path()), QStringList{QStringLiteral("Korvelant.INI")});

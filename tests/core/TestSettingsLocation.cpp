@@ -21,6 +21,10 @@ private slots:
     void configHomeFollowsTheEnvironment();
     void fileBesideAWritableProgramIsStillUsed();
     void programInAReadOnlyFolderUsesTheConfigFolder();
+    void placeDecidesWhereTheSettingsGo_data();
+    void placeDecidesWhereTheSettingsGo();
+    void relativeConfigHomeIsIgnored_data();
+    void relativeConfigHomeIsIgnored();
 };
 
 void TestSettingsLocation::pathFollowsTheFolderAnswer_data()
@@ -135,6 +139,68 @@ void TestSettingsLocation::programInAReadOnlyFolderUsesTheConfigFolder()
     QCOMPARE(read.width, 700);
     QCOMPARE(read.height, 500);
     QVERIFY(!QFile::exists(QDir(bin).filePath(QStringLiteral("Korvelant.INI"))));
+}
+
+void TestSettingsLocation::placeDecidesWhereTheSettingsGo_data()
+{
+    QTest::addColumn<QString>("executable"); // under the test's folder unless absolute
+    QTest::addColumn<QString>("buildCache"); // where a CMakeCache.txt is put, if anywhere
+    QTest::addColumn<bool>("beside");
+
+    // Root may write into /usr/bin: the installed program still keeps its settings in the
+    // configuration folder, and apt's purge leaves nothing behind in /usr.
+    QTest::newRow("installed") << "/usr/bin/Korvelant" << "" << false;
+    QTest::newRow("installed by hand") << "/usr/local/bin/Korvelant" << "" << false;
+    QTest::newRow("under /opt") << "/opt/korvelant/bin/Korvelant" << "" << false;
+    QTest::newRow("build tree") << "build/src/Korvelant" << "build" << true;
+    QTest::newRow("top of the build tree") << "build/Korvelant" << "build" << true;
+    QTest::newRow("a writable folder of the user's") << "kasa/Korvelant" << "" << false;
+    QTest::newRow("link to the installed program") << "link" << "" << false;
+}
+
+void TestSettingsLocation::placeDecidesWhereTheSettingsGo()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, buildCache);
+    QFETCH(bool, beside);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = executable;
+    if (executable == "link") {
+        path = QDir(dir.path()).filePath("korvelant");
+        QVERIFY(QFile::link(QStringLiteral("/usr/bin/env"), path));
+    } else if (!QDir::isAbsolutePath(executable)) {
+        path = QDir(dir.path()).filePath(executable);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile program(path);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+    }
+    if (!buildCache.isEmpty()) {
+        QFile cache(QDir(dir.path()).filePath(buildCache + "/CMakeCache.txt"));
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(keepsSettingsBesideItself(path), beside);
+}
+
+void TestSettingsLocation::relativeConfigHomeIsIgnored_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("relative") << QByteArray("ayarlar");
+    QTest::newRow("dot") << QByteArray("./ayarlar");
+    QTest::newRow("empty") << QByteArray("");
+}
+
+void TestSettingsLocation::relativeConfigHomeIsIgnored()
+{
+    QFETCH(QByteArray, value);
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", value);
+    const QString chosen = userConfigHome();
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+    QCOMPARE(chosen, QDir::homePath() + QStringLiteral("/.config"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsLocation)

@@ -171,7 +171,10 @@ void TestBadInputSettings::startsAndSavesWithABadSettingsFile()
     const QByteArray saved = fileBytes(path);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (failsToWrite) {
-        QCOMPARE(MessageBox::shown(), QStringList{QStringLiteral("Unable to write to ") + path});
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY2(MessageBox::shown()[0].startsWith(QStringLiteral("Unable to write to ") + path +
+                                                   QStringLiteral("\nAyarlar dosyası yazılamadı: ")),
+                 qPrintable(MessageBox::shown()[0]));
         QCOMPARE(saved, bytes);
         QCOMPARE(folderEntries(folder), QStringList{QStringLiteral("Korvelant.INI")});
         return;

@@ -638,7 +638,9 @@ void TestMainWindow::exitWithUnwritableSettingsStillEnds()
     Ayarlar->ADOTable1->field(QStringLiteral("Yetkili")).setString(QStringLiteral("Kaan"));
 
     Form1->KapatButonClick();
-    QCOMPARE(MessageBox::shown(), QStringList{QStringLiteral("Unable to write to %1").arg(unwritable)});
+    QCOMPARE(MessageBox::shown(),
+             QStringList{IniFile::writeFailure(
+                 unwritable, QStringLiteral("%1 klasörü yok").arg(QFileInfo(unwritable).absolutePath()))});
     QVERIFY(Form1->exitRequested());
     QVERIFY(!Ayarlar->ADOTable1->isOpen());
     QCOMPARE(m_fixture->rows("Ayarlar").first().value("Yetkili").toString(), QStringLiteral("Kaan"));

@@ -1,6 +1,7 @@
 // Start-up: the seven windows in their order, the application object's error box, and a start
 // that fails.
 #include "GuiTestMain.h"
+#include "settings/IniFile.h"
 #include "ProgramFixture.h"
 
 #include "WindowTestBase.h"
@@ -224,7 +225,8 @@ void TestStartup::failingSaveInATickIsShownOnceAndMeteringGoesOn()
     Form1->Timer1->stop();
     QCoreApplication::sendPostedEvents(); // the box of a failed tick comes after the tick
 
-    const QString failure = QStringLiteral("Unable to write to %1").arg(unwritable);
+    const QString failure =
+        IniFile::writeFailure(unwritable, QStringLiteral("%1 klasörü yok").arg(QFileInfo(unwritable).absolutePath()));
     QCOMPARE(MessageBox::shown().filter(QStringLiteral("Unable to write to")), QStringList{failure});
     QCOMPARE(Form1->StatusBar1->panelText(5), QStringLiteral("2.125.000,00 YTL"));
     QCOMPARE(Form1->StatusBar1->panelText(3), QStringLiteral("15:20:30"));

@@ -7,8 +7,10 @@
 #include "store/ServerAddress.h"
 #include "upkeep/DatabaseBuilder.h"
 #include "upkeep/DatabaseCopy.h"
+#include "upkeep/IntegrityCheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
@@ -22,8 +24,9 @@ QString usage()
         "  korvelant-db check [DOSYA]             veritabanını denetler\n"
         "  korvelant-db copy KAYNAK HEDEF         bütün veritabanını boş bir hedefe kopyalar\n"
         "  korvelant-db report [DOSYA] --from YYYY-AA-GG --to YYYY-AA-GG\n"
-        "               (--pdf ÇIKTI | --csv ÇIKTI) [--summary] [--force]\n"
-        "                                         aralığın raporunu PDF ya da CSV olarak yazar;\n"
+        "               [--pdf ÇIKTI] [--csv ÇIKTI] [--summary] [--force]\n"
+        "                                         aralığın raporunu PDF'e, CSV'ye ya da ikisine yazar;\n"
+        "                                         --pdf ve --csv'den en az biri gerekir;\n"
         "                                         --summary ile PDF günlük ya da aylık özettir\n"
         "  korvelant-db journal [DOSYA | --file ESKİ] [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
         "                                         silinen kayıtların günlüğünü listeler;\n"
@@ -65,6 +68,14 @@ QString shown(const QString& location)
 {
     return ServerAddress::isAddress(location) ? ServerAddress::withoutPassword(location)
                                               : QDir::toNativeSeparators(location);
+}
+
+// What is no SQLite file at all is told as such by the check of its tables.
+bool isSqliteFile(const QString& path)
+{
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) &&
+           file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 int copy(const QString& sourceArgument, const QString& destArgument, QTextStream& out, QTextStream& err)
@@ -183,7 +194,15 @@ int run(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextSt
     }
 
     QStringList notes;
-    const QStringList problems = DatabaseBuilder::check(path, &notes);
+    QStringList problems;
+    // A file that the program would call damaged is damaged here too, whatever its tables say.
+    if (!ServerAddress::isAddress(path) && isSqliteFile(path)) {
+        const IntegrityCheck::Result integrity = IntegrityCheck::checkFile(path);
+        if (integrity.damaged)
+            problems << QStringLiteral("Veritabanı dosyası hasarlı: %1\n%2")
+                            .arg(QDir::toNativeSeparators(path), integrity.problem);
+    }
+    problems << DatabaseBuilder::check(path, &notes);
     for (const QString& note : notes)
         out << note << "\n";
     if (problems.isEmpty()) {
