@@ -79,6 +79,10 @@ def case_first_start(base, launcher, db_tool, check_db):
     work = os.path.join(home, "Korvelant")
     assert result.returncode == 0, result.stderr
     assert started_in(home) == work, f"the program started in {started_in(home)!r}"
+    # The operator is told the folder that stays, never the one it was made in.
+    created = os.path.join(work, "Korvelant.mdb")
+    assert result.stdout.splitlines() == [f"Oluşturuldu: {created}"], result.stdout
+    assert ".Korvelant-yeni" not in result.stdout + result.stderr, result.stdout + result.stderr
     assert sorted(os.listdir(work)) == ["Alarm1.wav", "Korvelant.mdb"], os.listdir(work)
     with open(os.path.join(work, "Alarm1.wav"), "rb") as f:
         assert f.read() == SOUND, "the alarm sound is not the shared one"

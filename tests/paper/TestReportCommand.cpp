@@ -4,6 +4,7 @@
 #include "SettledAccounts.h"
 #include "TempDatabase.h"
 
+#include "DbTool.h"
 #include "ReportCommand.h"
 #include "base/Money.h"
 #include "takings/CsvExport.h"
@@ -46,6 +47,7 @@ private slots:
     void theToolRunsWithoutADisplay();
     void numbersAreTurkishWithoutALocale();
     void summaryNeedsAPdf();
+    void usageSaysBothOutputsMayBeGiven();
 
 private:
     Run run(const QStringList& arguments);
@@ -249,6 +251,14 @@ void TestReportCommand::summaryNeedsAPdf()
     QVERIFY2(result.err.contains(QStringLiteral("--summary bir --pdf çıktısı ister")),
              qPrintable(result.err));
     QCOMPARE(entries(), QStringList());
+}
+
+void TestReportCommand::usageSaysBothOutputsMayBeGiven()
+{
+    const QString usage = DbTool::usage();
+    QVERIFY2(usage.contains(QStringLiteral("[--pdf ÇIKTI] [--csv ÇIKTI]")), qPrintable(usage));
+    QVERIFY(!usage.contains(QLatin1Char('|')));
+    QVERIFY(usage.contains(QStringLiteral("ikisine")));
 }
 
 QTEST_MAIN(TestReportCommand)
