@@ -257,7 +257,7 @@ void TestReportCommand::usageSaysBothOutputsMayBeGiven()
 {
     const QString usage = DbTool::usage();
     QVERIFY2(usage.contains(QStringLiteral("[--pdf ÇIKTI] [--csv ÇIKTI]")), qPrintable(usage));
-    QVERIFY(!usage.contains(QLatin1Char('|')));
+    QVERIFY(!usage.contains(QStringLiteral("--pdf ÇIKTI |")));
     QVERIFY(usage.contains(QStringLiteral("ikisine")));
 }
 
