@@ -39,7 +39,7 @@ struct WindowSnapshot
 };
 
 // The executable's path with the extension replaced by ".INI"; in the user's configuration folder
-// unless the executable runs from its build tree (SettingsLocation.h).
+// when the executable is installed in the system's folders (SettingsLocation.h).
 QString settingsFilePath();
 
 // Reads the file at path, with every key's default.

@@ -29,21 +29,9 @@ bool isInstalledProgram(const QString& executablePath)
     return false;
 }
 
-bool isInBuildTree(const QString& executablePath)
-{
-    // The top of a build tree holds the build system's cache.
-    QDir folder = QFileInfo(executablePath).absoluteDir();
-    for (;;) {
-        if (folder.exists(QStringLiteral("CMakeCache.txt")))
-            return true;
-        if (!folder.cdUp())
-            return false;
-    }
-}
-
 bool keepsSettingsBesideItself(const QString& executablePath)
 {
-    return !isInstalledProgram(executablePath) && isInBuildTree(executablePath);
+    return !isInstalledProgram(executablePath);
 }
 
 bool folderIsWritable(const QString& folder)

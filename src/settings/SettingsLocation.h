@@ -3,7 +3,7 @@
 #include <QString>
 
 // Where the settings file lives. Beside the executable, as "<name>.INI", when besideProgram (a
-// program run from its build tree); otherwise (the installed program) the
+// program run from its build tree or a folder of its own); otherwise (the installed program) the
 // same name in the user's configuration folder, "<config home>/Korvelant/".
 QString settingsPathFor(const QString& executablePath, bool besideProgram, const QString& configHome);
 
@@ -12,11 +12,9 @@ QString settingsPathFor(const QString& executablePath, bool besideProgram, const
 // itself, as root may.
 bool isInstalledProgram(const QString& executablePath);
 
-// Whether the executable lies in a build tree (a folder above it, or its own, holds CMakeCache.txt).
-bool isInBuildTree(const QString& executablePath);
-
-// Only a program run from its build tree keeps its settings beside itself; decided by where it
-// lies, never by whether its folder may be written.
+// Only a program that is not installed (run from its build tree, or a copy in a folder of the
+// café's own) keeps its settings beside itself; decided by where it lies, never by whether its
+// folder may be written.
 bool keepsSettingsBesideItself(const QString& executablePath);
 
 // Whether the current user may write into folder. Root may write almost anywhere.

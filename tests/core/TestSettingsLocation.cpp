@@ -144,24 +144,22 @@ void TestSettingsLocation::programInAReadOnlyFolderUsesTheConfigFolder()
 void TestSettingsLocation::placeDecidesWhereTheSettingsGo_data()
 {
     QTest::addColumn<QString>("executable"); // under the test's folder unless absolute
-    QTest::addColumn<QString>("buildCache"); // where a CMakeCache.txt is put, if anywhere
     QTest::addColumn<bool>("beside");
 
     // Root may write into /usr/bin: the installed program still keeps its settings in the
     // configuration folder, and apt's purge leaves nothing behind in /usr.
-    QTest::newRow("installed") << "/usr/bin/Korvelant" << "" << false;
-    QTest::newRow("installed by hand") << "/usr/local/bin/Korvelant" << "" << false;
-    QTest::newRow("under /opt") << "/opt/korvelant/bin/Korvelant" << "" << false;
-    QTest::newRow("build tree") << "build/src/Korvelant" << "build" << true;
-    QTest::newRow("top of the build tree") << "build/Korvelant" << "build" << true;
-    QTest::newRow("a writable folder of the user's") << "kasa/Korvelant" << "" << false;
-    QTest::newRow("link to the installed program") << "link" << "" << false;
+    QTest::newRow("installed") << "/usr/bin/Korvelant" << false;
+    QTest::newRow("installed by hand") << "/usr/local/bin/Korvelant" << false;
+    QTest::newRow("under /opt") << "/opt/korvelant/bin/Korvelant" << false;
+    QTest::newRow("build tree") << "build/src/Korvelant" << true;
+    QTest::newRow("a copy in the café's own folder") << "kasa/Korvelant" << true;
+    QTest::newRow("link to the installed program") << "link" << false;
+    QTest::newRow("other spelling of /usr") << "/usr/../usr/bin/Korvelant" << false;
 }
 
 void TestSettingsLocation::placeDecidesWhereTheSettingsGo()
 {
     QFETCH(QString, executable);
-    QFETCH(QString, buildCache);
     QFETCH(bool, beside);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -174,10 +172,6 @@ void TestSettingsLocation::placeDecidesWhereTheSettingsGo()
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile program(path);
         QVERIFY(program.open(QIODevice::WriteOnly));
-    }
-    if (!buildCache.isEmpty()) {
-        QFile cache(QDir(dir.path()).filePath(buildCache + "/CMakeCache.txt"));
-        QVERIFY(cache.open(QIODevice::WriteOnly));
     }
     QCOMPARE(keepsSettingsBesideItself(path), beside);
 }
