@@ -27,10 +27,30 @@ bool isKey(QEvent::Type type)
     return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
 }
 
-bool isPointer(QEvent::Type type)
+// Every input but the keyboard's: the pointer's buttons and wheel, the context menu that a right
+// click makes of its press, touch, pen and gestures, and what is dropped onto a window.
+bool isOtherInput(QEvent::Type type)
 {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::Wheel;
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -49,6 +69,9 @@ void KeyboardOwner::install()
 
 void KeyboardOwner::give(QWidget* window, bool modal)
 {
+    // Nothing but a window opened from the modal dialog takes the keyboard from it.
+    if (m_modal && m_modal->isVisible() && !belongsToModal(window))
+        return;
     m_owner = window;
     if (modal)
         m_modal = window;
@@ -86,13 +109,35 @@ QWidget* KeyboardOwner::redirectFor(QWidget* receiver) const
     return focus ? focus : owner;
 }
 
+bool KeyboardOwner::belongsToModal(const QWidget* window) const
+{
+    const QWidget* modal = m_modal;
+    // A menu, drop-down or box opened from the dialog, or a box the toolkit itself keeps modal (an
+    // error's text): the toolkit blocks the other windows while that one is up.
+    for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w == modal || w->isModal())
+            return true;
+    }
+    return false;
+}
+
 bool KeyboardOwner::refusedByModal(QWidget* receiver) const
 {
     QWidget* modal = m_modal;
-    if (!modal || !modal->isVisible() || QApplication::activePopupWidget() ||
-        QApplication::activeModalWidget())
+    if (!modal || !modal->isVisible())
         return false;
-    return !within(modal, receiver->window());
+    return !belongsToModal(receiver->window());
+}
+
+void KeyboardOwner::reactivateModal()
+{
+    QWidget* modal = m_modal;
+    if (!modal || !modal->isVisible())
+        return;
+    if (QWidget* active = QApplication::activeWindow(); active && belongsToModal(active))
+        return;
+    modal->raise();
+    modal->activateWindow();
 }
 
 bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event)
@@ -104,9 +149,14 @@ bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event)
 
     // The operator, or the window manager, has put the focus somewhere: from now on the window
     // system's own routing is the right one.
-    if (type == QEvent::WindowActivate && widget->isWindow() && widget->isVisible() &&
-        (!m_modal || within(m_modal, widget))) {
-        m_owner = widget;
+    if (type == QEvent::WindowActivate && widget->isWindow() && widget->isVisible()) {
+        if (!m_modal || !m_modal->isVisible() || belongsToModal(widget)) {
+            m_owner = widget;
+            return false;
+        }
+        // A click on another window of the program (the window manager activates it) leaves the
+        // dialog the active one, as the window system does for a modal dialog.
+        QMetaObject::invokeMethod(this, &KeyboardOwner::reactivateModal, Qt::QueuedConnection);
         return false;
     }
     if (isKey(type) && event->spontaneous()) {
@@ -124,7 +174,7 @@ bool KeyboardOwner::eventFilter(QObject* watched, QEvent* event)
         QCoreApplication::sendEvent(target, event);
         return true;
     }
-    if ((isPointer(type) || type == QEvent::Close) && event->spontaneous() && refusedByModal(widget)) {
+    if ((isOtherInput(type) || type == QEvent::Close) && event->spontaneous() && refusedByModal(widget)) {
         event->ignore();
         return true;
     }

@@ -38,7 +38,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether window is the modal dialog, a window opened from it, or a box the toolkit keeps modal.
+    bool belongsToModal(const QWidget* window) const;
     bool refusedByModal(QWidget* receiver) const;
+    void reactivateModal();
 
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_modal;
