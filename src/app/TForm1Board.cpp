@@ -162,6 +162,8 @@ int TForm1::boardRowCount() const
 
 void TForm1::Yenile1Click()
 {
+    if (m_cycle)
+        m_cycle->setRefreshedElsewhere(false);
     Timer1->stop();
     m_board.reload(*Table1);
     ToolButton1Click();

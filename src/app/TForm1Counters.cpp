@@ -109,6 +109,8 @@ void TForm1::boardChangedElsewhere()
     }
     m_boardStale = false;
     Yenile1Click();
+    if (m_cycle)
+        m_cycle->setRefreshedElsewhere(true);
 }
 
 QList<Dataset*> TForm1::sharedDatasets() const

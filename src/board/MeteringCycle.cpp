@@ -86,6 +86,13 @@ void MeteringCycle::Timer1Timer()
     if (m_board.OpenCount == 0) {
         // Off first, so the message never stacks under the ticks that would follow it.
         m_view.stopTimer();
+        // The last pass's sum was of accounts that are gone.
+        CycleTotal = 0;
+        if (m_totalShown)
+            m_view.setTotalText(NumberFormat::totalText(0));
+        // Emptied by another counter: nothing the operator did here calls for a box.
+        if (m_refreshedElsewhere)
+            return;
         // Another counter's change refreshes the board and switches the timer on while the box is
         // open; the box already says it.
         if (m_noAccountShowing)
@@ -96,6 +103,7 @@ void MeteringCycle::Timer1Timer()
         return;
     }
 
+    m_refreshedElsewhere = false;
     RoundingUnit = readRoundingUnit();
 
     // A refresh can leave the cursor past the accounts now open: back to row 1, and the pass ends
@@ -181,6 +189,7 @@ void MeteringCycle::endPass()
 {
     CursorRow = 1;
     m_view.setTotalText(NumberFormat::totalText(CycleTotal));
+    m_totalShown = true;
     CycleTotal = 0;
 
     std::exception_ptr failure;

@@ -51,6 +51,12 @@ public:
     bool saveFailing() const { return m_saveFailing; }
     int silencedSaveFailures() const { return m_silencedSaveFailures; }
 
+    // The board was read again for another counter's change (true) or for the operator's own
+    // start, refresh or settle (false). A board emptied by another counter stops the cycle without
+    // the box; the next tick that finds an account forgets it.
+    void setRefreshedElsewhere(bool elsewhere) { m_refreshedElsewhere = elsewhere; }
+    bool refreshedElsewhere() const { return m_refreshedElsewhere; }
+
     static QString noAccountMessage() { return QStringLiteral("Kayıtlı Kullanıcı Bulunamadı!"); }
     static QString limitMark() { return QStringLiteral("<-Limit Doldu !"); }
 
@@ -66,4 +72,6 @@ private:
     bool m_saveFailing = false;
     int m_silencedSaveFailures = 0;
     bool m_noAccountShowing = false;
+    bool m_refreshedElsewhere = false;
+    bool m_totalShown = false; // a pass has shown its total in panel 5
 };

@@ -43,6 +43,9 @@ private slots:
     void alarmPhases();
     void noAccountStopsOnce();
     void noAccountBoxNeverStacks();
+    void emptiedBoardShowsAZeroTotal();
+    void boardEmptiedElsewhereStopsWithoutTheBox_data();
+    void boardEmptiedElsewhereStopsWithoutTheBox();
     void cursorBeyondTheLastAccount();
     void refreshedMirrorKeepsCursorAndTotal();
     void unpriceableRowAmongGoodOnes_data();
@@ -406,6 +409,48 @@ void TestMeteringCycle::noAccountBoxNeverStacks()
     view->timerOn = true;
     tick();
     QCOMPARE(view->noAccountMessages, 2);
+}
+
+// After the last account has left, the total is not the sum of accounts that are gone.
+void TestMeteringCycle::emptiedBoardShowsAZeroTotal()
+{
+    addAccount(QStringLiteral("14:05:00"));
+    tick();
+    QVERIFY(view->totalText != NumberFormat::totalText(0));
+    QVERIFY(!view->totalText.isEmpty());
+    board->OpenCount = 0;
+    tick();
+    QCOMPARE(view->totalText, NumberFormat::totalText(0));
+    QCOMPARE(cycle->CycleTotal, 0.0);
+    QCOMPARE(view->noAccountMessages, 1);
+}
+
+void TestMeteringCycle::boardEmptiedElsewhereStopsWithoutTheBox_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("another counter settled the last account") << true << 0;
+    QTest::newRow("the operator's own refresh or settle") << false << 1;
+}
+
+void TestMeteringCycle::boardEmptiedElsewhereStopsWithoutTheBox()
+{
+    QFETCH(bool, elsewhere);
+    QFETCH(int, messages);
+    addAccount(QStringLiteral("14:05:00"));
+    tick();
+    board->OpenCount = 0;
+    cycle->setRefreshedElsewhere(elsewhere);
+    tick();
+    QCOMPARE(view->noAccountMessages, messages);
+    QVERIFY(!view->timerOn);
+    QCOMPARE(view->totalText, NumberFormat::totalText(0));
+
+    // A tick that finds an account again forgets where the last refresh came from.
+    view->timerOn = true;
+    addAccount(QStringLiteral("14:05:00"));
+    tick();
+    QVERIFY(!cycle->refreshedElsewhere());
 }
 
 void TestMeteringCycle::cursorBeyondTheLastAccount()

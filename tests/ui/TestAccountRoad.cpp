@@ -111,7 +111,8 @@ void TestAccountRoad::oneAccountFromOpenToReport()
     Form1->Timer1Timer();
     QCOMPARE(MessageBox::shown(), (QStringList{noAccount, noAccount}));
     QVERIFY(!Form1->Timer1->isActive());
-    QCOMPARE(Form1->StatusBar1->panelText(5), QStringLiteral("2.125.000,00 YTL")); // the last total stays
+    // No account is open: the total is zero, not the last pass's sum.
+    QCOMPARE(Form1->StatusBar1->panelText(5), QStringLiteral(",00 YTL"));
 }
 
 KORVELANT_GUI_TEST_MAIN(TestAccountRoad)

@@ -13,6 +13,8 @@
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "board/AccountFlow.h"
+#include "board/MeteringCycle.h"
+#include "board/NumberFormat.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
@@ -20,6 +22,7 @@
 #include "StoppedServer.h"
 #include "store/ServerNotices.h"
 #include "upkeep/DatabaseBuilder.h"
+#include "windows/PanelStatusBar.h"
 
 #include <QFile>
 #include <QLocale>
@@ -49,6 +52,7 @@ private slots:
 
     void accountOpenedElsewhereAppears();
     void settledElsewhereLeaves();
+    void lastSettledElsewhereGivesNoBox();
     void closeDialogKeepsItsAccount();
     void lostConnectionWarnsOnceAndRefreshes();
     void settingsComputersAndTariffsFollow();
@@ -143,6 +147,30 @@ void TestSharedBoard::settledElsewhereLeaves()
     AccountFlow::settleAccount(other, *m_otherHesap, rapor, first, 15);
     QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
     QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Deniz"));
+}
+
+// The box about an empty board answers the operator's own start, refresh or settle; another
+// counter's settle stops the metering in silence, with the total at zero.
+void TestSharedBoard::lastSettledElsewhereGivesNoBox()
+{
+    const qint64 kod = openElsewhere(QStringLiteral("Cem"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
+    Form1->Timer1Timer();
+    QVERIFY(!Form1->StatusBar1->panelText(5).isEmpty());
+    Dataset rapor(*m_other, QStringLiteral("Rapor"));
+    rapor.open();
+    AccountFlow::settleAccount(*m_other, *m_otherHesap, rapor, kod, 15);
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 0, NotificationWait);
+    MessageBox::shown().clear();
+    Form1->Timer1Timer();
+    QVERIFY(!Form1->Timer1->isActive());
+    QCOMPARE(MessageBox::shown(), QStringList());
+    QCOMPARE(Form1->StatusBar1->panelText(5), NumberFormat::totalText(0));
+
+    // The operator's own refresh of the empty board says it.
+    Form1->Yenile1Click();
+    Form1->Timer1Timer();
+    QCOMPARE(MessageBox::shown(), QStringList{MeteringCycle::noAccountMessage()});
 }
 
 void TestSharedBoard::closeDialogKeepsItsAccount()
