@@ -1,5 +1,7 @@
 #include "TAyarlar.h"
 
+#include "base/KorvelantError.h"
+#include "board/MeteringCycle.h"
 #include "dbwidgets/DBCheckBox.h"
 #include "dbwidgets/DBEdit.h"
 #include "store/Dataset.h"
@@ -135,6 +137,13 @@ void TAyarlar::DataSource1StateChange()
 
 void TAyarlar::BitBtn1Click()
 {
+    if (ADOTable1->isEditing()) {
+        // A step below 0 would take money off every fee; the record stays in editing with it.
+        DBEdit7->updateRecord();
+        const Field yuvarla = ADOTable1->field(Schema::Ayarlar::Yuvarla);
+        if (!yuvarla.isNull() && yuvarla.asMoney() < 0)
+            throw KorvelantError(MeteringCycle::negativeStepMessage());
+    }
     ADOTable1->post();
     close();
 }

@@ -58,6 +58,12 @@ public:
     bool refreshedElsewhere() const { return m_refreshedElsewhere; }
 
     static QString noAccountMessage() { return QStringLiteral("Kayıtlı Kullanıcı Bulunamadı!"); }
+    // A step below 0 is refused where it is typed; one already stored counts as no step, as 0 does.
+    static QString negativeStepMessage()
+    {
+        return QStringLiteral("Yuvarlama adımı (Yuvarla) 0'dan küçük olamaz. 0 ya da daha büyük bir "
+                              "sayı yazın.");
+    }
     static QString limitMark() { return QStringLiteral("<-Limit Doldu !"); }
 
 private:

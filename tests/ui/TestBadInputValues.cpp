@@ -13,6 +13,7 @@
 #include "app/TForm1.h"
 #include "base/Money.h"
 #include "board/Board.h"
+#include "board/MeteringCycle.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
@@ -149,10 +150,13 @@ void TestBadInputValues::typedSetting_data()
                             << 10;
     QTest::newRow("step empty") << "DBEdit7"
                                 << "" << none << 0 << QVariant() << "1.875.000 TL" << qint64(1875000) << 10;
-    // A negative step counts as none, as 0 does: it would otherwise take money off the charge.
+    // A step below 0 would take money off the charge: refused at save, the stored step stays.
     QTest::newRow("step below 0") << "DBEdit7"
-                                  << "-250000" << none << 0 << QVariant(qint64(Money::fromWhole(-250000)))
-                                  << "1.875.000 TL" << qint64(1875000) << 10;
+                                  << "-250000" << QStringList{MeteringCycle::negativeStepMessage()} << 0
+                                  << one << QString() << qint64(0) << 10;
+    QTest::newRow("step just below 0") << "DBEdit7"
+                                       << "-0,4" << QStringList{MeteringCycle::negativeStepMessage()} << 0
+                                       << one << QString() << qint64(0) << 10;
     QTest::newRow("step with a fraction")
         << "DBEdit7"
         << "2,5" << none << 0 << QVariant(qint64(25000)) << "1.875.002 TL" << qint64(1875002) << 10;
