@@ -89,11 +89,11 @@ public:
 
     // A range on a column: the records whose column lies within it, selected in SQL with bound
     // values. Takes effect at once when open.
-    // The range is read lazily, in the order of the column (its index, when it has one), then by
-    // key: selecting it counts the records, and each record's values are fetched with a page of its
-    // neighbours the first time they are asked for, so a grid fetches only the rows it shows. A
-    // record appended or changed through this dataset takes its place in that order when it is
-    // posted; refresh() picks up writes made elsewhere.
+    // The range is read lazily, in stored order (by key) as the whole table is, with no sort of its
+    // own; the column's index finds the records: selecting it counts the records, and each record's values
+    // are fetched with a page of its neighbours the first time they are asked for, so a grid fetches only the
+    // rows it shows. A record appended or changed through this dataset takes its place in that order when it
+    // is posted; refresh() picks up writes made elsewhere.
     void setRange(const ColumnRange& range);
     void clearRange();
     bool hasRange() const { return m_hasRange; }

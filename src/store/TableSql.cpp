@@ -324,9 +324,8 @@ qint64 TableSql::countInRange()
 QList<StoredRecord> TableSql::selectInRange(int offset, int limit)
 {
     QSqlQuery& query = prepared(RangePageStatement, [this] {
-        return QStringLiteral("select %1 from %2 where %3 order by %4, %5 limit ? offset ?")
-            .arg(selectList(), Schema::quotedName(m_table.name), rangeCondition(),
-                 Schema::quotedName(m_table.columns[m_rangeColumn].name), m_key);
+        return QStringLiteral("select %1 from %2 where %3 order by %4 limit ? offset ?")
+            .arg(selectList(), Schema::quotedName(m_table.name), rangeCondition(), m_key);
     });
     bindRange(query);
     query.addBindValue(limit);
@@ -344,11 +343,9 @@ QList<StoredRecord> TableSql::selectInRange(int offset, int limit)
 int TableSql::positionInRange(qint64 key)
 {
     QSqlQuery& query = prepared(RangePositionStatement, [this] {
-        const QString column = Schema::quotedName(m_table.columns[m_rangeColumn].name);
-        return QStringLiteral("select (select count(*) from %1 o where %2"
-                              " and (o.%3 < r.%3 or (o.%3 = r.%3 and o.%4 < r.%4)))"
-                              " from %1 r where %5 and %6")
-            .arg(Schema::quotedName(m_table.name), rangeCondition(QStringLiteral("o")), column, m_key,
+        return QStringLiteral("select (select count(*) from %1 o where %2 and o.%3 < r.%3)"
+                              " from %1 r where %4 and %5")
+            .arg(Schema::quotedName(m_table.name), rangeCondition(QStringLiteral("o")), m_key,
                  keyCondition(QStringLiteral("r")), rangeCondition(QStringLiteral("r")));
     });
     bindRange(query);

@@ -13,8 +13,8 @@ const QDate Day(2024, 3, 1);
 const QString Kullanici = QStringLiteral("Kullanici");
 } // namespace
 
-// The report's range read lazily: a count first, then each record's page as it is read, in the order
-// of the Tarih index.
+// The report's range read lazily: a count first, then each record's page as it is read, in stored
+// order (by Kod), whatever the days of the records; the Tarih index only finds them.
 class TestReportDataset : public QObject
 {
     Q_OBJECT
@@ -26,8 +26,8 @@ private slots:
     void cleanup();
 
     void selectingReadsNoRecord();
-    void everyReadOrderGivesTheRangeInDateOrder_data();
-    void everyReadOrderGivesTheRangeInDateOrder();
+    void everyReadOrderGivesTheRangeInStoredOrder_data();
+    void everyReadOrderGivesTheRangeInStoredOrder();
     void deletingKeepsTheUnreadRecordsInPlace();
     void appendedRecordTakesItsPlace_data();
     void appendedRecordTakesItsPlace();
@@ -36,7 +36,7 @@ private slots:
     void refreshPicksUpOutsideWrites();
 
 private:
-    // The users of the range in the order the file gives for the index, read with SQL.
+    // The users of the range in stored order, read with SQL.
     QStringList expectedUsers(const QDate& from, const QDate& to);
     QStringList usersOf(Dataset& rapor);
     void seed(int count); // records spread over ten days, most recent rows not last
@@ -68,7 +68,7 @@ QStringList TestReportDataset::expectedUsers(const QDate& from, const QDate& to)
 {
     QSqlQuery query(m_fixture->db().connection());
     query.prepare(QStringLiteral("SELECT \"Kullanici\" FROM \"Rapor\" WHERE \"Tarih\" >= ? AND \"Tarih\" < ? "
-                                 "ORDER BY \"Tarih\", \"Kod\""));
+                                 "ORDER BY \"Kod\""));
     query.addBindValue(from.toString(Qt::ISODate));
     query.addBindValue(to.addDays(1).toString(Qt::ISODate));
     if (!query.exec())
@@ -106,7 +106,7 @@ void TestReportDataset::selectingReadsNoRecord()
     QVERIFY(rapor.fetchedCount() < 100);
 }
 
-void TestReportDataset::everyReadOrderGivesTheRangeInDateOrder_data()
+void TestReportDataset::everyReadOrderGivesTheRangeInStoredOrder_data()
 {
     QTest::addColumn<QString>("order");
     QTest::addColumn<int>("fromDay");
@@ -117,7 +117,7 @@ void TestReportDataset::everyReadOrderGivesTheRangeInDateOrder_data()
     QTest::newRow("from the middle out") << "middle" << 2 << 6;
 }
 
-void TestReportDataset::everyReadOrderGivesTheRangeInDateOrder()
+void TestReportDataset::everyReadOrderGivesTheRangeInStoredOrder()
 {
     QFETCH(QString, order);
     QFETCH(int, fromDay);
