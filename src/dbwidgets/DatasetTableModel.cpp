@@ -131,6 +131,43 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
+QModelIndexList DatasetTableModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                         Qt::MatchFlags flags) const
+{
+    const int rows = rowCount();
+    if (!m_dataset || !m_dataset->isOpen() || !m_dataset->hasRange() || !start.isValid() ||
+        m_dataset->fetchedCount() == rows)
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+
+    const QString wanted = value.toString();
+    const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const auto matches = [&](const QString& text) {
+        switch (flags & Qt::MatchTypeMask) {
+        case Qt::MatchExactly:
+        case Qt::MatchFixedString:
+            return text.compare(wanted, cs) == 0;
+        case Qt::MatchContains:
+            return text.contains(wanted, cs);
+        case Qt::MatchEndsWith:
+            return text.endsWith(wanted, cs);
+        default:
+            return text.startsWith(wanted, cs);
+        }
+    };
+    QModelIndexList found;
+    const int first = start.row();
+    const int end = flags & Qt::MatchWrap ? first + rows : rows;
+    for (int step = first; step < end && (hits < 0 || found.size() < hits); ++step) {
+        const int row = step % rows;
+        if (!m_dataset->isFetched(row))
+            continue;
+        const QModelIndex cell = index(row, start.column());
+        if (matches(data(cell, role).toString()))
+            found.append(cell);
+    }
+    return found;
+}
+
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)

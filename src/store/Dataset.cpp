@@ -115,6 +115,11 @@ int Dataset::fetchedCount() const
     return fetched;
 }
 
+bool Dataset::isFetched(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows[row].fetched;
+}
+
 void Dataset::open()
 {
     if (isOpen())

@@ -98,7 +98,8 @@ public:
     void clearRange();
     bool hasRange() const { return m_hasRange; }
     const ColumnRange& range() const { return m_range; } // empty when there is none
-    int fetchedCount() const; // records of the selection whose values have been read
+    int fetchedCount() const;      // records of the selection whose values have been read
+    bool isFetched(int row) const; // whether the record's values (0-based row) have been read
 
     Field field(const QString& column); // throws KorvelantError when absent
     Field field(int column) { return Field(this, column); }

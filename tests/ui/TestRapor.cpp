@@ -67,6 +67,7 @@ private slots:
     void calendarThenReturn();
     void refusedSelectionKeepsTheStatusTexts();
     void settledAccountShowsOnlyInTheRange();
+    void typedSearchReadsNoFurtherPages();
 
 private:
     void activate();
@@ -547,6 +548,46 @@ void TestRapor::settledAccountShowsOnlyInTheRange()
     QCOMPARE(rapor->recordCount(), 2);
     QCOMPARE(m_rapor->DBGrid1->model()->rowCount(), 2);
     QCOMPARE(totals().fee, QStringLiteral("2 TL"));
+}
+
+// Letters typed into the grid look for a record among those already read: over a large range they
+// find nothing beyond, and never read the range's other pages.
+void TestRapor::typedSearchReadsNoFurtherPages()
+{
+    {
+        Transaction transaction(m_fixture->db());
+        for (int i = 0; i < 3000; ++i)
+            add(Today, 10000, 10000, 0, i == 4 ? QStringLiteral("Bora") : QStringLiteral("Ali %1").arg(i));
+        transaction.commit();
+    }
+    showActive();
+    DBGrid* grid = m_rapor->DBGrid1;
+    QAbstractItemModel* model = grid->model();
+    int kullanici = -1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal).toString() == QLatin1String("Kullanici"))
+            kullanici = column;
+    }
+    QVERIFY(kullanici >= 0);
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, kullanici));
+    // The rows on screen are read as they are painted.
+    grid->viewport()->grab();
+    const int readBefore = m_rapor->Table1->fetchedCount();
+    QVERIFY2(readBefore > 4 && readBefore < 200, qPrintable(QString::number(readBefore)));
+
+    // A record among those read is found as before.
+    QTest::keyClicks(grid, QStringLiteral("bo"));
+    QCOMPARE(grid->currentIndex().row(), 4);
+    QCOMPARE(m_rapor->Table1->fetchedCount(), readBefore);
+
+    // A text no record read begins with: the cursor stays, no page is read. (An empty search
+    // starts a new one at once, as a pause in typing would; it moves to the next row.)
+    grid->keyboardSearch(QString());
+    const int at = grid->currentIndex().row();
+    QTest::keyClick(grid, Qt::Key_Z);
+    QCOMPARE(grid->currentIndex().row(), at);
+    QCOMPARE(m_rapor->Table1->fetchedCount(), readBefore);
 }
 
 KORVELANT_GUI_TEST_MAIN(TestRapor)
