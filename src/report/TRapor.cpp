@@ -1,5 +1,6 @@
 #include "TRapor.h"
 
+#include "DatePicker.h"
 #include "ProgressBox.h"
 #include "ReportChart.h"
 #include "ReportPreview.h"
@@ -39,7 +40,7 @@ namespace {
 
 QDateEdit* makePicker(const QString& name, int width, QWidget* parent)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new DatePicker(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));

@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QToolBar>
@@ -68,6 +69,8 @@ private slots:
     void refusedSelectionKeepsTheStatusTexts();
     void settledAccountShowsOnlyInTheRange();
     void typedSearchReadsNoFurtherPages();
+    void digitsTypedAfterOneClick_data();
+    void digitsTypedAfterOneClick();
 
 private:
     void activate();
@@ -588,6 +591,38 @@ void TestRapor::typedSearchReadsNoFurtherPages()
     QTest::keyClick(grid, Qt::Key_Z);
     QCOMPARE(grid->currentIndex().row(), at);
     QCOMPARE(m_rapor->Table1->fetchedCount(), readBefore);
+}
+
+void TestRapor::digitsTypedAfterOneClick_data()
+{
+    // Today is 15.03.2024; one click into a part of the date, then digits, as in any other box.
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<double>("at"); // where the click falls, as a share of the text's width
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("the day's first digit") << "DateTimePicker1" << 0.02 << "09" << QDate(2024, 3, 9);
+    QTest::newRow("the day's last digit") << "DateTimePicker1" << 0.15 << "12" << QDate(2024, 3, 12);
+    QTest::newRow("the month") << "DateTimePicker2" << 0.35 << "02" << QDate(2024, 2, 15);
+    QTest::newRow("the year") << "DateTimePicker1" << 0.8 << "2023" << QDate(2023, 3, 15);
+}
+
+void TestRapor::digitsTypedAfterOneClick()
+{
+    QFETCH(QString, picker);
+    QFETCH(double, at);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    showActive();
+    auto* edit = m_rapor->findChild<QDateEdit*>(picker);
+    QVERIFY(edit);
+    QLineEdit* text = edit->findChild<QLineEdit*>();
+    QVERIFY(text);
+    const QFontMetrics metrics(text->font());
+    const int width = metrics.horizontalAdvance(text->text());
+    const int x = text->textMargins().left() + 3 + int(at * width);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text->height() / 2));
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->date(), date);
 }
 
 KORVELANT_GUI_TEST_MAIN(TestRapor)
