@@ -22,6 +22,10 @@ namespace {
 
 constexpr qreal PageWidthPoints = 595.28;
 constexpr qreal PageHeightPoints = 841.89;
+// Each step of the zoom; the narrowest and widest page it gives.
+constexpr qreal ZoomStep = 1.25;
+constexpr int NarrowestPage = 150;
+constexpr int WidestPage = 4000;
 
 } // namespace
 
@@ -61,6 +65,15 @@ ReportPreview::ReportPreview(std::unique_ptr<PaperReport> printout, QWidget* par
             [this] { showPage(m_page + 1); });
     connect(addButton(QStringLiteral("LastButton"), QStringLiteral(">|")), &QToolButton::clicked, this,
             [this] { showPage(m_printout->pageCount() - 1); });
+    bar->addSpacing(16);
+    QToolButton* zoomOut = addButton(QStringLiteral("ZoomOutButton"), QStringLiteral("Uzaklaştır"));
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    connect(zoomOut, &QToolButton::clicked, this, &ReportPreview::zoomOut);
+    QToolButton* zoomIn = addButton(QStringLiteral("ZoomInButton"), QStringLiteral("Yakınlaştır"));
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    connect(zoomIn, &QToolButton::clicked, this, &ReportPreview::zoomIn);
+    connect(addButton(QStringLiteral("FitWidthButton"), QStringLiteral("Sayfa Genişliği")),
+            &QToolButton::clicked, this, &ReportPreview::fitToWidth);
     bar->addStretch();
     connect(addButton(QStringLiteral("CloseButton"), QStringLiteral("&Kapat")), &QToolButton::clicked, this,
             &QDialog::reject);
@@ -130,6 +143,31 @@ void ReportPreview::refresh()
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
+void ReportPreview::zoomIn()
+{
+    zoomTo(qMin(WidestPage, qRound(m_shownWidth * ZoomStep)));
+}
+
+void ReportPreview::zoomOut()
+{
+    zoomTo(qMax(NarrowestPage, qRound(m_shownWidth / ZoomStep)));
+}
+
+void ReportPreview::fitToWidth()
+{
+    zoomTo(0);
+}
+
+void ReportPreview::zoomTo(int width)
+{
+    // The part of the page in view stays in view.
+    QScrollBar* vertical = m_scroll->verticalScrollBar();
+    const qreal at = vertical->maximum() > 0 ? qreal(vertical->value()) / vertical->maximum() : 0;
+    m_zoomWidth = width;
+    refresh();
+    vertical->setValue(qRound(at * vertical->maximum()));
+}
+
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && pageWidth() != m_shownWidth)
@@ -139,6 +177,8 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 
 int ReportPreview::pageWidth() const
 {
+    if (m_zoomWidth > 0)
+        return m_zoomWidth;
     return qMax(200, m_scroll->viewport()->width() - 24);
 }
 

@@ -24,6 +24,12 @@ public:
     PaperReport& printout() { return *m_printout; }
     int currentPage() const { return m_page; } // 0-based
     void showPage(int page);
+    // The page's size on screen: the area's width, or a width of its own once zoomed.
+    void zoomIn();
+    void zoomOut();
+    void fitToWidth();
+    bool fitsWidth() const { return m_zoomWidth == 0; }
+    int shownWidth() const { return m_shownWidth; } // the drawn page's width in pixels
     QImage renderPage(int page, int width) const;
 
     // Prints every page on the printer with the progress box; false when cancelled. A cancelled
@@ -50,4 +56,6 @@ private:
     QLabel* m_pageCount = nullptr;
     QWidget* m_bar = nullptr;
     int m_shownWidth = 0;
+    int m_zoomWidth = 0; // 0: the page fits the area's width
+    void zoomTo(int width);
 };

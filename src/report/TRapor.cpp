@@ -188,6 +188,8 @@ void TRapor::buildStatusBar()
     StatusBar1->addPanel(90, Qt::AlignRight, true);
     StatusBar1->addPanel(80, Qt::AlignRight, true);
     StatusBar1->addPanel(50, Qt::AlignLeft, false);
+    // The count ("824 Kayıt") is the last panel and must be read whole.
+    StatusBar1->setPanelFitsText(7);
     setStatusBar(StatusBar1);
 }
 

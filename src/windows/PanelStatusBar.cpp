@@ -46,12 +46,53 @@ void PanelStatusBar::addPanel(int width, Qt::Alignment alignment, bool lowered, 
     label->setGeometry(m_nextX, 0, width, qMax(m_strip->height(), 17));
     m_nextX += width + 2;
     m_panels.append(label);
+    m_widths.append(width);
+    m_fitting.append(false);
+}
+
+void PanelStatusBar::setPanelFitsText(int index)
+{
+    m_fitting[index] = true;
+    fit(index);
+}
+
+void PanelStatusBar::fit(int index)
+{
+    QLabel* label = m_panels.at(index);
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->indent() +
+                       2 * label->frameWidth() + 4;
+    const int width = qMax(m_widths.at(index), needed);
+    if (width == label->width())
+        return;
+    label->resize(width, label->height());
+    place();
+}
+
+void PanelStatusBar::place()
+{
+    int x = 0;
+    for (QLabel* label : std::as_const(m_panels)) {
+        label->move(x, label->y());
+        x += label->width() + 2;
+    }
+    m_nextX = x;
 }
 
 void PanelStatusBar::paintEvent(QPaintEvent*)
 {
     // The panels draw their own bevels; the bar draws no frame around the strip that holds them. (A
     // style sheet would do the same, but it keeps the window's font from reaching the panels.)
+}
+
+void PanelStatusBar::changeEvent(QEvent* event)
+{
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (int i = 0; i < m_panels.size(); ++i) {
+            if (m_fitting.at(i))
+                fit(i);
+        }
+    }
 }
 
 QString PanelStatusBar::panelText(int index) const
@@ -62,4 +103,6 @@ QString PanelStatusBar::panelText(int index) const
 void PanelStatusBar::setPanelText(int index, const QString& text)
 {
     m_panels.at(index)->setText(text);
+    if (m_fitting.at(index))
+        fit(index);
 }

@@ -50,6 +50,7 @@ private slots:
     void gridColumns();
     void statusTextsUseTheWindowFont();
     void aNarrowCellShowsTheStartOfItsText();
+    void theCountIsReadWhole();
     void creationLoadsNothing();
     void activationShowsToday();
     void bothEndsAreInclusive();
@@ -245,6 +246,26 @@ void TestRapor::statusTextsUseTheWindowFont()
         QCOMPARE(panel->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(panel->font().pointSize(), 8);
     }
+}
+
+void TestRapor::theCountIsReadWhole()
+{
+    {
+        Transaction transaction(m_fixture->db());
+        for (int i = 0; i < 12345; ++i)
+            add(Today, 10000, 10000, 0);
+        transaction.commit();
+    }
+    m_rapor->show();
+    activate();
+    QLabel* panel = m_rapor->StatusBar1->panel(7);
+    QCOMPARE(panel->text(), QStringLiteral("12.345 Kayıt"));
+    const int textWidth = panel->fontMetrics().horizontalAdvance(panel->text());
+    QVERIFY2(panel->contentsRect().width() - 2 * panel->indent() >= textWidth,
+             qPrintable(QStringLiteral("%1 < %2").arg(panel->contentsRect().width()).arg(textWidth)));
+    // It stays beside the panel before it.
+    QLabel* before = m_rapor->StatusBar1->panel(6);
+    QVERIFY(panel->x() >= before->x() + before->width());
 }
 
 void TestRapor::aNarrowCellShowsTheStartOfItsText()

@@ -27,6 +27,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -51,6 +53,7 @@ private slots:
     void exportCancelledInTheDialogWritesNothing();
     void previewShowsThePagesOfTheRange();
     void previewSavesAndPrintsEveryPage();
+    void previewZoomsAndFitsTheWidth();
     void chartFollowsThePickers();
     void chartGoesByMonthForALongRange();
     void chartIsReadable();
@@ -193,6 +196,46 @@ void TestRaporExports::previewShowsThePagesOfTheRange()
     QVERIFY(full > 1000);
     QVERIFY(last > 100);
     QVERIFY(last < full);
+}
+
+void TestRaporExports::previewZoomsAndFitsTheWidth()
+{
+    addMany(5, Today);
+    activate();
+    QTest::mouseClick(m_rapor->ToolButton1, Qt::LeftButton);
+    ReportPreview* preview = m_rapor->preview();
+    QVERIFY(preview);
+    auto* area = preview->findChild<QScrollArea*>(QStringLiteral("PageArea"));
+    auto* view = preview->findChild<QLabel*>(QStringLiteral("PageView"));
+    QVERIFY(area && view);
+    const auto button = [preview](const char* name) {
+        auto* found = preview->findChild<QToolButton*>(QString::fromLatin1(name));
+        return found;
+    };
+    QVERIFY(button("ZoomInButton") && button("ZoomOutButton") && button("FitWidthButton"));
+    QCOMPARE(button("ZoomInButton")->text(), QStringLiteral("Yakınlaştır"));
+    QCOMPARE(button("ZoomOutButton")->text(), QStringLiteral("Uzaklaştır"));
+    QCOMPARE(button("FitWidthButton")->text(), QStringLiteral("Sayfa Genişliği"));
+    QVERIFY(preview->fitsWidth());
+    const int fit = preview->shownWidth();
+
+    QTest::mouseClick(button("ZoomInButton"), Qt::LeftButton);
+    QVERIFY(preview->shownWidth() > fit);
+    QCOMPARE(view->pixmap().width(), preview->shownWidth());
+    QVERIFY(area->horizontalScrollBar()->maximum() > 0); // wider than the area: it scrolls
+    // A zoomed page keeps its size when the window changes size.
+    const int zoomed = preview->shownWidth();
+    preview->resize(preview->width() - 100, preview->height());
+    QCoreApplication::processEvents();
+    QCOMPARE(preview->shownWidth(), zoomed);
+
+    QTest::mouseClick(button("ZoomOutButton"), Qt::LeftButton);
+    QTest::mouseClick(button("ZoomOutButton"), Qt::LeftButton);
+    QVERIFY(preview->shownWidth() < zoomed);
+
+    QTest::mouseClick(button("FitWidthButton"), Qt::LeftButton);
+    QVERIFY(preview->fitsWidth());
+    QCOMPARE(preview->shownWidth(), area->viewport()->width() - 24);
 }
 
 void TestRaporExports::previewSavesAndPrintsEveryPage()
