@@ -96,6 +96,21 @@ qint64 fromWhole(qint64 whole)
     return *units;
 }
 
+std::optional<qint64> checkedMultiply(qint64 units, qint64 count)
+{
+    qint64 product = 0;
+    const bool overflowed = __builtin_mul_overflow(units, count, &product);
+    return inRange(product, overflowed);
+}
+
+qint64 multiply(qint64 units, qint64 count)
+{
+    const std::optional<qint64> product = checkedMultiply(units, count);
+    if (!product)
+        throw KorvelantError(QStringLiteral("Tutar çok büyük; hesaplanamadı."));
+    return *product;
+}
+
 qint64 add(qint64 a, qint64 b)
 {
     const std::optional<qint64> sum = checkedAdd(a, b);

@@ -23,11 +23,13 @@ bool fits(qint64 units);
 std::optional<qint64> checkedFromWhole(qint64 whole);
 std::optional<qint64> checkedAdd(qint64 a, qint64 b);
 std::optional<qint64> checkedSubtract(qint64 a, qint64 b);
+std::optional<qint64> checkedMultiply(qint64 units, qint64 count); // an amount times a whole count
 
 // The same, raising KorvelantError with a clear message instead.
 qint64 fromWhole(qint64 whole);
 qint64 add(qint64 a, qint64 b);
 qint64 subtract(qint64 a, qint64 b);
+qint64 multiply(qint64 units, qint64 count);
 
 // Nearest whole number, halves to the even neighbour: 12.5 -> 12, 13.5 -> 14, -2.5 -> -2.
 qint64 roundHalfEven(qint64 units);

@@ -1,5 +1,6 @@
 #include "AccountFlow.h"
 
+#include "AccountLines.h"
 #include "Board.h"
 #include "BoardRow.h"
 #include "FeeCalculator.h"
@@ -56,10 +57,24 @@ void matchRemaining(Dataset& hesap)
         recomputeRemaining(hesap);
 }
 
+qint64 productsTotal(const QList<ProductLine>& lines)
+{
+    qint64 sum = 0;
+    for (const ProductLine& line : lines)
+        sum = Money::add(sum, line.amount);
+    return sum;
+}
+
+// The close dialog's fee is what the customer pays: the time and the account's products.
 void writeClosing(Dataset& hesap, qint64 fee, const QDateTime& now)
 {
     hesap.edit();
-    hesap.field(Hesap::Ucret).setInteger(fee);
+    const qint64 products =
+        productsTotal(AccountLines::linesOf(hesap.database(), hesap.field(Hesap::Kod).asInteger()));
+    if (products == 0)
+        hesap.field(Hesap::Ucret).setInteger(fee);
+    else
+        hesap.field(Hesap::Ucret).setMoney(Money::add(Money::fromWhole(fee), products));
     hesap.field(Hesap::Bitir).setString(Clock::timeText(now));
     matchRemaining(hesap);
 }
@@ -328,6 +343,9 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
             hesap.post();
         if (!rapor.isOpen())
             rapor.open();
+        // Read under the settle's write lock: the lines the record's fee holds are the lines it gets.
+        const QList<ProductLine> lines = AccountLines::linesOf(db, kod);
+        const qint64 total = Money::add(Money::fromWhole(closingFee), productsTotal(lines));
         rapor.append();
         auto copy = [&](const QString& column) { rapor.field(column).setValue(hesap.field(column).value()); };
         copy(Rapor::Tarih);
@@ -336,14 +354,16 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
         copy(Rapor::Secim);
         copy(Rapor::Basla);
         copy(Rapor::Bitir);
-        rapor.field(Rapor::Ucret).setInteger(closingFee);
+        rapor.field(Rapor::Ucret).setMoney(total);
         rapor.field(Rapor::Alinan).setMoney(hesap.field(Hesap::Alinan).asMoney());
         // The report's amount owed is its own fee less the amount received, also when the fee was
         // changed in the dialog: the totals then agree with each other.
         rapor.field(Rapor::Kalan)
-            .setMoney(remainingOf(Money::fromWhole(closingFee), hesap.field(Hesap::Alinan).asMoney()));
+            .setMoney(remainingOf(lines.isEmpty() ? Money::fromWhole(closingFee) : total,
+                                  hesap.field(Hesap::Alinan).asMoney()));
         copy(Rapor::Yonetici);
         rapor.post();
+        AccountLines::moveToReport(db, kod, rapor.field(Rapor::Kod).asInteger(), lines);
         hesap.remove(Dataset::Deletion::Moved);
         transaction.commit();
     } catch (...) {

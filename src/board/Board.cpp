@@ -1,5 +1,6 @@
 #include "Board.h"
 
+#include "AccountLines.h"
 #include "store/Dataset.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ void Board::LoadBoardRows(Dataset& hesap)
 {
     // The mirror holds Capacity entries; accounts beyond them are never written past its end.
     OpenCount = std::clamp(OpenCount, 0, Capacity);
+    const QHash<qint64, qint64> products =
+        OpenCount > 0 ? AccountLines::sumsByAccount(hesap.database()) : QHash<qint64, qint64>();
     for (int i = 0; i < OpenCount; ++i) {
         BoardRow& row = rows[size_t(i)];
         row.Kullanici = editTextOf(hesap, Hesap::Kullanici);
@@ -34,6 +37,7 @@ void Board::LoadBoardRows(Dataset& hesap)
         row.SaatLim = editTextOf(hesap, Hesap::SaatLim);
         const QDate date = hesap.field(Hesap::Tarih).asDate();
         row.Tarih = date.isValid() ? date.toString(Qt::ISODate) : QString();
+        row.Products = products.value(hesap.field(Hesap::Kod).asInteger());
         hesap.next();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
 
 // The mirror of one open account: thirteen texts, whatever the columns' types.
@@ -19,5 +20,6 @@ struct BoardRow
     QString ElapsedMinutes;
     QString Ucret; // the fee text, as the metering writes it
     QString Yonetici;
-    QString Tarih; // the account's date (yyyy-MM-dd), so elapsed time can run past midnight
+    QString Tarih;       // the account's date (yyyy-MM-dd), so elapsed time can run past midnight
+    qint64 Products = 0; // the account's product lines summed, ten-thousandths; the fee adds them
 };

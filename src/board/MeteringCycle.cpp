@@ -117,7 +117,10 @@ void MeteringCycle::Timer1Timer()
     BoardRow& e = m_board.entry(r - 1);
     const QDateTime now = Clock::instance().now();
     const QString t = Clock::timeText(now);
-    const FeeResult fee = priceRow(e, RoundingUnit, now);
+    FeeResult fee = priceRow(e, RoundingUnit, now);
+    // What the customer owes so far: the time and the products; the money limit is on both.
+    if (fee.ok)
+        fee.Fee += Money::toDouble(e.Products);
 
     if (fee.ok) {
         e.Ucret = NumberFormat::feeText(fee.Fee);

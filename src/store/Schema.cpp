@@ -169,6 +169,34 @@ QList<TableDef> makeShiftTables()
     };
 }
 
+QList<ColumnDef> lineColumns(const QString& link)
+{
+    namespace K = Schema::Kalem;
+    return {
+        autoNumber(K::Kod), integer(link),   text(K::Urun, 50),  integer(K::Adet),
+        currency(K::Fiyat), integer(K::KDV), currency(K::Tutar),
+    };
+}
+
+// A line keeps the product's name, price and rate as they were when it was sold, so a product
+// changed or removed later leaves sold lines as they were.
+QList<TableDef> makeProductTables()
+{
+    namespace P = Schema::Urunler;
+    return {
+        {P::Table,
+         {
+             autoNumber(P::Kod),
+             text(P::Ad, 50),
+             currency(P::Fiyat),
+             integer(P::KDV),
+             boolean(P::Aktif),
+         }},
+        {Schema::HesapKalem::Table, lineColumns(Schema::HesapKalem::Hesap)},
+        {Schema::RaporKalem::Table, lineColumns(Schema::RaporKalem::Rapor)},
+    };
+}
+
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -219,11 +247,19 @@ const QList<TableDef>& shiftTables()
     return all;
 }
 
+const QList<TableDef>& productTables()
+{
+    static const QList<TableDef> products = makeProductTables();
+    return products;
+}
+
 const TableDef& table(const QString& name)
 {
-    for (const TableDef& t : tables()) {
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-            return t;
+    for (const QList<TableDef>* list : {&tables(), &productTables()}) {
+        for (const TableDef& t : *list) {
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+                return t;
+        }
     }
     if (journalTable().name.compare(name, Qt::CaseInsensitive) == 0)
         return journalTable();

@@ -183,10 +183,43 @@ inline const QString Onceki = QStringLiteral("Onceki");
 inline const QString Ozet = QStringLiteral("Ozet");
 } // namespace Defter
 
+// The products the café sells beside time, and their lines on open and on settled accounts.
+namespace Urunler {
+inline const QString Table = QStringLiteral("Urunler");
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Ad = QStringLiteral("Ad");
+inline const QString Fiyat = QStringLiteral("Fiyat");
+inline const QString KDV = QStringLiteral("KDV");
+inline const QString Aktif = QStringLiteral("Aktif");
+} // namespace Urunler
+
+// One product line; HesapKalem links it to Hesap by Hesap, RaporKalem to Rapor by Rapor.
+namespace Kalem {
+inline const QString Kod = QStringLiteral("Kod");
+inline const QString Urun = QStringLiteral("Urun");
+inline const QString Adet = QStringLiteral("Adet");
+inline const QString Fiyat = QStringLiteral("Fiyat");
+inline const QString KDV = QStringLiteral("KDV");
+inline const QString Tutar = QStringLiteral("Tutar");
+} // namespace Kalem
+
+namespace HesapKalem {
+inline const QString Table = QStringLiteral("HesapKalem");
+inline const QString Hesap = QStringLiteral("Hesap");
+using namespace Kalem;
+} // namespace HesapKalem
+
+namespace RaporKalem {
+inline const QString Table = QStringLiteral("RaporKalem");
+inline const QString Rapor = QStringLiteral("Rapor");
+using namespace Kalem;
+} // namespace RaporKalem
+
 // PRAGMA user_version, on a server the one row of VersionTable. Version 1 files lack the journal,
 // version 2 files the ledger, version 3 files the operators and shifts, version 4 files the
 // database's identity (DatabaseIdentity), version 5 files the journal's guards against rewriting
-// and emptying it; the program adds each on first open, one step at a time.
+// and emptying it, version 6 files the products; the program adds each on first open, one step at
+// a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 constexpr int VersionWithJournal = 2;
@@ -200,7 +233,10 @@ constexpr int VersionWithIdentity = VersionWithoutIdentity + 1;
 // The journal's guards, after the identity.
 constexpr int VersionWithoutJournalGuards = VersionWithIdentity;
 constexpr int VersionWithJournalGuards = VersionWithoutJournalGuards + 1;
-constexpr int Version = VersionWithJournalGuards;
+// The products, after the journal's guards.
+constexpr int VersionWithoutProducts = VersionWithJournalGuards;
+constexpr int VersionWithProducts = VersionWithoutProducts + 1;
+constexpr int Version = VersionWithProducts;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();
@@ -212,8 +248,10 @@ const TableDef& ledgerTable();
 // The operators, shifts, their counts and the drawer's movements: Kasiyer, Vardiya, VardiyaSayim,
 // KasaHareketi, in that order.
 const QList<TableDef>& shiftTables();
-// Any table of the program by name: the five, the journal or those of the shifts. Throws
-// KorvelantError when absent.
+// Urunler, HesapKalem and RaporKalem.
+const QList<TableDef>& productTables();
+// Any table of the program by name: the five, the journal, the ledger, those of the shifts and the
+// products. Throws KorvelantError when absent.
 const TableDef& table(const QString& name);
 
 // The CREATE TABLE statement of the table, by the storage contract.

@@ -1,5 +1,6 @@
 #include "DatabaseBuilder.h"
 
+#include "ProductTables.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "store/Database.h"
@@ -216,6 +217,13 @@ bool shiftTablesIn(const QSqlDatabase& db)
     return query.exec() && query.next() && query.value(0).toLongLong() > 0;
 }
 
+// An older database gets the product tables the first time the program opens it.
+QString missingProductsNote()
+{
+    return QStringLiteral("Not: ürün tabloları (%1, %2, %3) yok; program bu veritabanını ilk açışında ekler.")
+        .arg(Schema::Urunler::Table, Schema::HesapKalem::Table, Schema::RaporKalem::Table);
+}
+
 QStringList checkServer(const QString& address, QStringList& notes)
 {
     std::optional<Database> opened;
@@ -228,7 +236,17 @@ QStringList checkServer(const QString& address, QStringList& notes)
     QStringList problems;
     QSqlQuery query(database.connection());
     query.setForwardOnly(true);
+    int version = -1;
+    try {
+        version = database.schemaVersion();
+    } catch (const KorvelantError&) {
+        problems << QStringLiteral("Şema sürümü tablosu yok: %1").arg(Schema::VersionTable);
+    }
     QList<TableDef> tables = Schema::tables();
+    if (version >= 0 && version < Schema::VersionWithProducts)
+        notes << missingProductsNote();
+    else
+        tables << Schema::productTables();
     if (ShiftTables::exist(database))
         tables << Schema::shiftTables();
     for (const TableDef& table : std::as_const(tables)) {
@@ -242,16 +260,10 @@ QStringList checkServer(const QString& address, QStringList& notes)
     query.addBindValue(QStringLiteral("%(\"Tarih\")%"));
     if (query.exec() && query.next() && query.value(0).toLongLong() == 0)
         problems << QStringLiteral("Rapor(Tarih) dizini yok");
-    int version = -1;
-    try {
-        version = database.schemaVersion();
-    } catch (const KorvelantError&) {
-        problems << QStringLiteral("Şema sürümü tablosu yok: %1").arg(Schema::VersionTable);
-    }
     if (version == Schema::VersionWithoutShifts && !ShiftTables::exist(database))
         notes << missingShiftsNote();
     else if (version >= 0 && version != Schema::Version && version != Schema::VersionWithoutIdentity &&
-             version != Schema::VersionWithoutJournalGuards)
+             version != Schema::VersionWithoutJournalGuards && version != Schema::VersionWithoutProducts)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }
@@ -278,6 +290,8 @@ void createTables(Database& database)
         run(query, statement, path);
     for (const QString& statement : ShiftTables::createStatements(engine))
         run(query, statement, path);
+    for (const QString& statement : ProductTables::createStatements(engine))
+        run(query, statement, path);
     if (engine == Engine::PostgreSQL)
         run(query, QStringLiteral("CREATE TABLE %1 (%1 INTEGER NOT NULL)").arg(quotedName(VersionTable)),
             path);
@@ -293,6 +307,23 @@ void requireEmpty(Database& database)
                                  .arg(database.path(), present.join(QStringLiteral(", "))));
 }
 
+bool hasTable(const QSqlDatabase& connection, const QString& name)
+{
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    const QString sql =
+        connection.driverName() == QLatin1String("QPSQL")
+            ? QStringLiteral("select count(*) from information_schema.tables"
+                             " where table_schema = current_schema() and table_name = ?")
+            : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?");
+    if (!query.prepare(sql))
+        throw KorvelantError(QStringLiteral("Veritabanı okunamadı: %1").arg(query.lastError().text()));
+    query.addBindValue(name);
+    if (!query.exec() || !query.next())
+        throw KorvelantError(QStringLiteral("Veritabanı okunamadı: %1").arg(query.lastError().text()));
+    return query.value(0).toLongLong() > 0;
+}
+
 QStringList presentTables(Database& database)
 {
     QStringList names;
@@ -301,26 +332,13 @@ QStringList presentTables(Database& database)
     names << Schema::journalTable().name << Schema::ledgerTable().name;
     for (const TableDef& table : Schema::shiftTables())
         names << table.name;
+    for (const TableDef& table : Schema::productTables())
+        names << table.name;
     names << Schema::VersionTable << DatabaseIdentity::Table;
     QStringList present;
-    QSqlQuery query(database.connection());
-    query.setForwardOnly(true);
     for (const QString& name : std::as_const(names)) {
-        const QString sql =
-            database.isServer()
-                ? QStringLiteral("select count(*) from information_schema.tables"
-                                 " where table_schema = current_schema() and table_name = ?")
-                : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?");
-        if (!query.prepare(sql))
-            throw KorvelantError(
-                database.writeFailure(QStringLiteral("Veritabanı okunamadı"), query.lastError()));
-        query.addBindValue(name);
-        if (!query.exec() || !query.next())
-            throw KorvelantError(
-                database.writeFailure(QStringLiteral("Veritabanı okunamadı"), query.lastError()));
-        if (query.value(0).toLongLong() > 0)
+        if (hasTable(database.connection(), name))
             present << name;
-        query.finish();
     }
     return present;
 }
@@ -419,7 +437,8 @@ QStringList check(const QString& path, QStringList* notes)
     if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
         version = query.value(0).toInt();
     QList<TableDef> tables = Schema::tables();
-    // A file of the version before the journal gets it when the program first opens it.
+    // A file of a version before the journal or the products gets them when the program first
+    // opens it.
     if (version == Schema::VersionWithoutJournal && !DeletionJournal::exists(connection.db())) {
         if (notes)
             *notes << QStringLiteral("Not: %1 tablosu yok; program bu dosyayı ilk açışında ekler.")
@@ -443,6 +462,13 @@ QStringList check(const QString& path, QStringList* notes)
     } else {
         tables << Schema::shiftTables();
     }
+    if (version >= Schema::VersionWithoutJournal && version < Schema::VersionWithProducts &&
+        !hasTable(connection.db(), Schema::Urunler::Table)) {
+        if (notes)
+            *notes << missingProductsNote();
+    } else {
+        tables << Schema::productTables();
+    }
     for (const TableDef& table : tables) {
         checkColumns(query, table, Schema::Engine::SQLite, &problems);
     }
@@ -456,9 +482,7 @@ QStringList check(const QString& path, QStringList* notes)
     if (version >= Schema::VersionWithJournal && version < Schema::VersionWithJournalGuards && notes)
         *notes << QStringLiteral("Not: %1 tablosunun korumaları yok; program bu dosyayı ilk açışında ekler.")
                       .arg(DeletionJournal::tableName());
-    if (version != Schema::Version && version != Schema::VersionWithoutJournal &&
-        version != Schema::VersionWithJournal && version != Schema::VersionWithoutShifts &&
-        version != Schema::VersionWithoutIdentity && version != Schema::VersionWithoutJournalGuards)
+    if (version < Schema::VersionWithoutJournal || version > Schema::Version)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }

@@ -7,6 +7,7 @@
 // Makes databases by the storage contract. The program never calls this; the database tool and the
 // test fixtures do.
 class Database;
+class QSqlDatabase;
 
 namespace DatabaseBuilder {
 
@@ -30,6 +31,8 @@ void createTables(Database& db);
 // name once filled and closed, so a failure or a kill never leaves a file at path.
 void fillNewFile(const QString& path, const std::function<void(Database&)>& fill);
 
+// Whether the database holds a table of this name.
+bool hasTable(const QSqlDatabase& connection, const QString& name);
 // Those of the program's tables (and the version table) that db already holds.
 QStringList presentTables(Database& db);
 // Refuses, naming them, a database that holds any of them.

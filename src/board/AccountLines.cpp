@@ -1,0 +1,156 @@
+#include "AccountLines.h"
+
+#include "base/KorvelantError.h"
+#include "base/Money.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/WriteHook.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+using namespace Schema;
+
+namespace AccountLines {
+
+namespace {
+
+QString q(const QString& name)
+{
+    return quotedName(name);
+}
+
+QSqlQuery prepared(Database& db, const QString& sql, const QVariantList& values, const QString& what)
+{
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw KorvelantError(db.writeFailure(what, query.lastError()));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw KorvelantError(db.writeFailure(what, query.lastError()));
+    return query;
+}
+
+const QString readFailure = QStringLiteral("Hesabın ürünleri okunamadı");
+
+void insertLine(Database& db, const QString& table, const QString& link, qint64 owner,
+                const ProductLine& line)
+{
+    namespace K = Kalem;
+    prepared(db,
+             QStringLiteral("insert into %1 (%2, %3, %4, %5, %6, %7) values (?, ?, ?, ?, ?, ?)")
+                 .arg(q(table), q(link), q(K::Urun), q(K::Adet), q(K::Fiyat), q(K::KDV), q(K::Tutar)),
+             {owner, line.product, line.quantity, line.unitPrice, line.vatRate, line.amount},
+             QStringLiteral("Ürün hesaba yazılamadı"));
+}
+
+} // namespace
+
+QList<ProductLine> linesOf(Database& db, qint64 hesapKod)
+{
+    namespace K = HesapKalem;
+    QSqlQuery query =
+        prepared(db,
+                 QStringLiteral("select %1, %2, %3, %4, %5, %6 from %7 where %8 = ? order by %1")
+                     .arg(q(K::Kod), q(K::Urun), q(K::Adet), q(K::Fiyat), q(K::KDV), q(K::Tutar), q(K::Table),
+                          q(K::Hesap)),
+                 {hesapKod}, readFailure);
+    QList<ProductLine> lines;
+    while (query.next()) {
+        ProductLine line;
+        line.kod = query.value(0).toLongLong();
+        line.product = query.value(1).toString();
+        line.quantity = query.value(2).toLongLong();
+        line.unitPrice = query.value(3).toLongLong();
+        line.vatRate = query.value(4).toInt();
+        line.amount = query.value(5).toLongLong();
+        lines.append(line);
+    }
+    return lines;
+}
+
+QHash<qint64, qint64> sumsByAccount(Database& db)
+{
+    namespace K = HesapKalem;
+    // Summed here rather than by the engine, so that no sum ever leaves the range of an amount
+    // unnoticed.
+    QSqlQuery query =
+        prepared(db, QStringLiteral("select %1, %2 from %3").arg(q(K::Hesap), q(K::Tutar), q(K::Table)), {},
+                 readFailure);
+    QHash<qint64, qint64> sums;
+    while (query.next()) {
+        const qint64 account = query.value(0).toLongLong();
+        sums[account] = Money::add(sums.value(account), query.value(1).toLongLong());
+    }
+    return sums;
+}
+
+qint64 add(Database& db, qint64 hesapKod, const QString& product, qint64 quantity, qint64 unitPrice,
+           int vatRate)
+{
+    if (quantity < 1)
+        throw KorvelantError(QStringLiteral("Adet en az 1 olmalı."));
+    ProductLine line;
+    line.product = product;
+    line.quantity = quantity;
+    line.unitPrice = unitPrice;
+    line.vatRate = vatRate;
+    line.amount = Money::multiply(unitPrice, quantity);
+    Transaction transaction(db);
+    // The account is looked for under the write lock, so no line is left behind a settle.
+    QSqlQuery open = prepared(
+        db, QStringLiteral("select count(*) from %1 where %2 = ?").arg(q(Hesap::Table), q(Hesap::Kod)),
+        {hesapKod}, readFailure);
+    if (!open.next() || open.value(0).toLongLong() == 0)
+        throw KorvelantError(QStringLiteral("Ürün eklenecek hesap açık değil; kapatılmış olabilir."));
+    open.finish();
+    insertLine(db, HesapKalem::Table, HesapKalem::Hesap, hesapKod, line);
+    QSqlQuery last = prepared(db,
+                              QStringLiteral("select max(%1) from %2 where %3 = ?")
+                                  .arg(q(HesapKalem::Kod), q(HesapKalem::Table), q(HesapKalem::Hesap)),
+                              {hesapKod}, readFailure);
+    const qint64 added = last.next() ? last.value(0).toLongLong() : 0;
+    last.finish();
+    db.announceChange(HesapKalem::Table);
+    transaction.commit();
+    return added;
+}
+
+void remove(Database& db, qint64 lineKod)
+{
+    const TableDef& table = Schema::table(HesapKalem::Table);
+    Transaction transaction(db);
+    db.offerWrite(WriteHook::Write{table, WriteHook::Kind::Delete, lineKod});
+    QSqlQuery removed = prepared(
+        db, QStringLiteral("delete from %1 where %2 = ?").arg(q(HesapKalem::Table), q(HesapKalem::Kod)),
+        {lineKod}, QStringLiteral("Ürün hesaptan silinemedi"));
+    if (removed.numRowsAffected() != 1)
+        throw KorvelantError(QStringLiteral("Silinecek ürün satırı bulunamadı; hesap kapatılmış olabilir."));
+    db.announceChange(HesapKalem::Table);
+    transaction.commit();
+}
+
+void writeReportLines(Database& db, qint64 raporKod, const QList<ProductLine>& lines)
+{
+    for (const ProductLine& line : lines)
+        insertLine(db, RaporKalem::Table, RaporKalem::Rapor, raporKod, line);
+}
+
+void moveToReport(Database& db, qint64 hesapKod, qint64 raporKod, const QList<ProductLine>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    writeReportLines(db, raporKod, lines);
+    QSqlQuery removed = prepared(
+        db, QStringLiteral("delete from %1 where %2 = ?").arg(q(HesapKalem::Table), q(HesapKalem::Hesap)),
+        {hesapKod}, QStringLiteral("Hesabın ürünleri rapora taşınamadı"));
+    // A line added or removed since they were read would leave the report and the account apart.
+    if (removed.numRowsAffected() != lines.size())
+        throw KorvelantError(
+            QStringLiteral("Hesabın ürünleri kapatma sırasında değişti; hesap kapatılmadı."));
+}
+
+} // namespace AccountLines
