@@ -1,9 +1,11 @@
 #include "TBitir.h"
 
 #include "AccountDialogKeys.h"
+#include "ClosingSummary.h"
 #include "DialogInputs.h"
 #include "base/KorvelantError.h"
 #include "board/AccountFlow.h"
+#include "board/AccountLines.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
@@ -74,6 +76,12 @@ TBitir::TBitir(Database& db, QWidget* parent)
     setObjectName(QStringLiteral("Bitir"));
     setWindowTitle(QStringLiteral("Hesap Kapat"));
     setFixedSize(252, 308);
+    UrunListesi = new QLabel(this);
+    UrunListesi->setObjectName(QStringLiteral("UrunListesi"));
+    UrunListesi->setGeometry(256, 40, 232, 230);
+    UrunListesi->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    UrunListesi->setWordWrap(true);
+    UrunListesi->hide();
 
     auto makeEdit = [this](const QString& name, int x, int y, int width = InputWidth) {
         return m_edits.emplace_back(DialogInputs::addEdit(this, name, QRect(x, y, width, 21)));
@@ -244,6 +252,11 @@ void TBitir::showAccount(qint64 kod, qint64 closingFee)
     if (!AccountFlow::goToAccount(*m_hesap, kod))
         throw KorvelantError(QStringLiteral("Kapatılacak hesap bulunamadı."));
     rememberAmounts();
+    // The products widen the dialog by a column that lists them; without any it keeps its size.
+    const QString summary = closingSummary(closingFee, AccountLines::linesOf(m_db, kod));
+    UrunListesi->setText(summary);
+    UrunListesi->setVisible(!summary.isEmpty());
+    setFixedSize(summary.isEmpty() ? 252 : 252 + 240, 308);
     if (!m_placed) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());

@@ -64,6 +64,7 @@ public:
     QAction* Kaydet1 = nullptr; // F3
     QAction* Kapat1 = nullptr;  // Alt+X
     QStatusBar* StatusBar1 = nullptr;
+    QLabel* UrunListesi = nullptr; // the time fee, the account's products and the total
 
 public slots:
     void FormActivate();

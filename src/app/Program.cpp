@@ -4,6 +4,7 @@
 #include "TForm1.h"
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
+#include "accounts/TUrunEkle.h"
 #include "admin/TAyarlar.h"
 #include "admin/TTanimlar1.h"
 #include "base/Clock.h"
@@ -101,6 +102,7 @@ void Program::createWindows()
         Rapor = asOwnWindow(new TRapor(*m_db, Form1));
         About = asOwnWindow(new TAbout(*m_db, Form1));
         Tanimlar1 = asOwnWindow(new TTanimlar1(*m_db, Form1));
+        UrunEkle = asOwnWindow(new TUrunEkle(*m_db, Form1));
         bindWindows();
         SchemaUpgrade::upgrade(*m_db);
     } catch (...) {
@@ -125,6 +127,8 @@ void Program::bindWindows()
     Baslat->setMetering(Form1);
     Bitir->bind(shared.hesap, shared.bilgisayar, shared.ucretler, shared.rapor);
     Bitir->setMetering(Form1);
+    // A product sold shows in the account's fee at once.
+    QObject::connect(UrunEkle, &TUrunEkle::lineAdded, Form1, &TForm1::Yenile1Click);
     Rapor->setSettings(shared.ayarlar);
 
     // The journal records the person in charge as the settings window holds it now.
@@ -211,6 +215,8 @@ void Program::destroyWindows()
     if (!m_ownsWindows)
         return;
     m_ownsWindows = false;
+    delete UrunEkle;
+    UrunEkle = nullptr;
     delete Tanimlar1;
     Tanimlar1 = nullptr;
     delete About;

@@ -145,6 +145,8 @@ void TForm1::buildCommandBar()
         addCommandButton(QStringLiteral("SpeedButton1"), QStringLiteral("Hesap Aç"), 70, int(G::OpenAccount));
     SpeedButton2 = addCommandButton(QStringLiteral("SpeedButton2"), QStringLiteral("Hesap Kapat"), 72,
                                     int(G::CloseAccount));
+    UrunEkleButon = addCommandButton(QStringLiteral("UrunEkleButon"), QStringLiteral("Ürün Ekle"), 64,
+                                     int(G::OpenAccount));
     SpeedButton3 =
         addCommandButton(QStringLiteral("SpeedButton3"), QStringLiteral("Rapor"), 59, int(G::Report));
     SpeedButton4 =
@@ -156,6 +158,7 @@ void TForm1::buildCommandBar()
     KapatButon = addCommandButton(QStringLiteral("KapatButon"), QStringLiteral("Kapat"), 64, int(G::Exit));
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(UrunEkleButon, &QToolButton::clicked, this, &TForm1::UrunEkle1Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TForm1::SpeedButton6Click);
@@ -265,6 +268,8 @@ void TForm1::buildPopupMenu()
         &TForm1::SpeedButton1Click);
     add(QStringLiteral("HesapKapat1"), QStringLiteral("Hesap Kapat"), QKeySequence(Qt::Key_F3),
         &TForm1::SpeedButton2Click);
+    add(QStringLiteral("UrunEkle1"), QStringLiteral("Ürün Ekle"), QKeySequence(Qt::Key_F4),
+        &TForm1::UrunEkle1Click);
     add(QStringLiteral("Yenile1"), QStringLiteral("Yenile"), QKeySequence(Qt::Key_F5), &TForm1::Yenile1Click);
     PopupMenu1->addSeparator();
     add(QStringLiteral("Rapor1"), QStringLiteral("Rapor"), QKeySequence(Qt::Key_F6),

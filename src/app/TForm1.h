@@ -56,6 +56,7 @@ public:
     QToolButton* SpeedButton6 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
     QToolButton* KapatButon = nullptr;
+    QToolButton* UrunEkleButon = nullptr; // "Ürün Ekle"
     QLabel* Image1 = nullptr;
     QToolButton* ToolButton1 = nullptr; // never visible; carries the board-clearing handler
     QPushButton* Button1 = nullptr;
@@ -113,6 +114,7 @@ signals:
 public slots:
     void SpeedButton1Click(); // Open account   (TForm1Accounts.cpp)
     void SpeedButton2Click(); // Close account  (TForm1Accounts.cpp)
+    void UrunEkle1Click();    // Sell a product on the selected account (TForm1Products.cpp)
     void Yenile1Click();      // Refresh
     void ToolButton1Click();  // clear the board
     void SpeedButton3Click(); // Report

@@ -9,6 +9,7 @@
 #include "base/Money.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
+#include "store/TableSql.h"
 
 #include <QList>
 #include <QLocale>
@@ -363,7 +364,9 @@ void settleAccount(Database& db, Dataset& hesap, Dataset& rapor, qint64 kod, qin
                                   hesap.field(Hesap::Alinan).asMoney()));
         copy(Rapor::Yonetici);
         rapor.post();
-        AccountLines::moveToReport(db, kod, rapor.field(Rapor::Kod).asInteger(), lines);
+        // The report's range may have moved it off the new record: its key comes from the write.
+        AccountLines::moveToReport(
+            db, kod, TableSql::keyValue(db, rapor.table(), rapor.postedRowId()).toLongLong(), lines);
         hesap.remove(Dataset::Deletion::Moved);
         transaction.commit();
     } catch (...) {

@@ -49,6 +49,27 @@ void insertLine(Database& db, const QString& table, const QString& link, qint64 
 
 } // namespace
 
+QList<ProductLine> offeredProducts(Database& db)
+{
+    namespace P = Urunler;
+    QSqlQuery query =
+        prepared(db,
+                 QStringLiteral("select %1, %2, %3, %4 from %5 where %6 = 1 order by %2")
+                     .arg(q(P::Kod), q(P::Ad), q(P::Fiyat), q(P::KDV), q(P::Table), q(P::Aktif)),
+                 {}, QStringLiteral("Ürünler okunamadı"));
+    QList<ProductLine> products;
+    while (query.next()) {
+        ProductLine product;
+        product.kod = query.value(0).toLongLong();
+        product.product = query.value(1).toString();
+        product.unitPrice = query.value(2).toLongLong();
+        product.vatRate = query.value(3).toInt();
+        product.amount = product.unitPrice;
+        products.append(product);
+    }
+    return products;
+}
+
 QList<ProductLine> linesOf(Database& db, qint64 hesapKod)
 {
     namespace K = HesapKalem;

@@ -12,6 +12,9 @@ class Database;
 // The product lines of open accounts (HesapKalem) and how a settle carries them into RaporKalem.
 namespace AccountLines {
 
+// The active products of Urunler, by name, each as a line of one at its price and rate.
+QList<ProductLine> offeredProducts(Database& db);
+
 // The lines of open account hesapKod, oldest first.
 QList<ProductLine> linesOf(Database& db, qint64 hesapKod);
 

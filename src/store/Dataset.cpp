@@ -340,6 +340,7 @@ void Dataset::post()
             transaction->commit();
     }
     const QList<QVariant> before = m_pending;
+    m_postedRowId = rowId;
     m_rows[m_current] = Row{rowId, stored};
     m_insertRow = -1;
     m_pending.clear();

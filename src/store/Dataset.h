@@ -78,6 +78,8 @@ public:
     void insert(); // a new empty record before the current one, in insert
     void edit();
     void post();    // writes the pending record at once; raises on failure and stays in edit
+    // The row id the last post wrote, kept when a range then moves the current record elsewhere.
+    qint64 postedRowId() const { return m_postedRowId; }
     void cancel();  // abandons the pending changes
     void refresh(); // reads the selection again, keeping the current record where it still exists
     // Deletes the current record at once; a journaled deletion writes its journal record in the
@@ -149,6 +151,7 @@ private:
     // drops the pending values and raises RecordConflict.
     [[noreturn]] void rereadAfterConflict(qint64 rowId);
     void setState(State state);
+    qint64 m_postedRowId = 0;
     QList<QVariant> emptyValues() const;
 
     Database& m_db;

@@ -176,6 +176,8 @@ void TestMainWindow::commandBar_data()
                           << "Hesap Aç" << 70;
     QTest::newRow("close") << "SpeedButton2"
                            << "Hesap Kapat" << 72;
+    QTest::newRow("products") << "UrunEkleButon"
+                              << "Ürün Ekle" << 64;
     QTest::newRow("report") << "SpeedButton3"
                             << "Rapor" << 59;
     QTest::newRow("settings") << "SpeedButton4"
@@ -218,9 +220,10 @@ void TestMainWindow::commandBarOrder()
     QCOMPARE(bar->height(), 55);
     QCOMPARE(Form1->SpeedButton1->x(), 3);
 
-    const QList<QWidget*> order = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->SpeedButton3,
-                                   Form1->SpeedButton4, Form1->SpeedButton6, Form1->SpeedButton5,
-                                   Form1->KapatButon,   Form1->Image1,       Form1->Button1};
+    const QList<QWidget*> order = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->UrunEkleButon,
+                                   Form1->SpeedButton3, Form1->SpeedButton4, Form1->SpeedButton6,
+                                   Form1->SpeedButton5, Form1->KapatButon,   Form1->Image1,
+                                   Form1->Button1};
     for (int i = 1; i < order.size(); ++i)
         QVERIFY2(order[i]->x() >= order[i - 1]->x() + order[i - 1]->width(),
                  qPrintable(order[i]->objectName()));
@@ -281,8 +284,8 @@ void TestMainWindow::popupMenu()
     for (QAction* action : Form1->PopupMenu1->actions())
         items << (action->isSeparator() ? QStringLiteral("-")
                                         : action->text() + QLatin1Char(' ') + action->shortcut().toString());
-    QCOMPARE(items, (QStringList{"Hesap Aç F2", "Hesap Kapat F3", "Yenile F5", "-", "Rapor F6", "Ayarlar F7",
-                                 "Tanımlar F8", "-", "Kapat Alt+F4"}));
+    QCOMPARE(items, (QStringList{"Hesap Aç F2", "Hesap Kapat F3", "Ürün Ekle F4", "Yenile F5", "-",
+                                 "Rapor F6", "Ayarlar F7", "Tanımlar F8", "-", "Kapat Alt+F4"}));
     QCOMPARE(Form1->StringGrid1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 

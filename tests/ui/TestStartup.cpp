@@ -86,7 +86,7 @@ void TestStartup::windowsAreCreatedInOrder()
         if (widget && widget->isWindow() && child != Form1->PopupMenu1)
             order << widget->objectName();
     }
-    QCOMPARE(order, (QStringList{"Ayarlar", "Baslat", "Bitir", "Rapor", "About", "Tanimlar1"}));
+    QCOMPARE(order, (QStringList{"Ayarlar", "Baslat", "Bitir", "Rapor", "About", "Tanimlar1", "UrunEkle"}));
 
     const QList<QPair<QWidget*, QString>> captions = {{Ayarlar, "Ayarlar"},   {Baslat, "Yeni Hesap"},
                                                       {Bitir, "Hesap Kapat"}, {Rapor, "Rapor"},

@@ -1,0 +1,147 @@
+// Products sold on an account through the real windows: F4 on the board, a product found by its
+// first letters, the board's fee with them, the close dialog's list, and the settle with F2.
+#include "AccountProgram.h"
+#include "GuiTestMain.h"
+
+#include "accounts/TUrunEkle.h"
+#include "board/NumberFormat.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 TL = Money::Scale;
+
+} // namespace
+
+class TestProductSale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void twoProductsOnAnAccountAreSettledWithIt();
+    void noProductWithoutAnOpenAccount();
+
+private:
+    void addProduct(const QString& name, qint64 price, int rate, bool active = true);
+    std::unique_ptr<AccountProgram> m_program;
+};
+
+void TestProductSale::addProduct(const QString& name, qint64 price, int rate, bool active)
+{
+    m_program->fixture.insert(QStringLiteral("Urunler"), {{QStringLiteral("Ad"), name},
+                                                          {QStringLiteral("Fiyat"), price},
+                                                          {QStringLiteral("KDV"), rate},
+                                                          {QStringLiteral("Aktif"), active ? 1 : 0}});
+}
+
+void TestProductSale::init()
+{
+    m_program = std::make_unique<AccountProgram>();
+    addProduct(QStringLiteral("Baskı (sayfa)"), 7500, 20);
+    addProduct(QStringLiteral("Çay"), 15 * TL, 20);
+    addProduct(QStringLiteral("Çorba"), 40 * TL, 10, false);
+    addProduct(QStringLiteral("Tost"), 55 * TL, 10);
+    // 60 an hour: at 15:20:30 the time is 60 + 15 and the rounding step 1, 76.
+    m_program->addAccount(QStringLiteral("Gülşen"), QStringLiteral("14:05:00"), 60);
+    m_program->start();
+    m_program->at(15, 20, 30);
+}
+
+void TestProductSale::cleanup()
+{
+    m_program.reset();
+}
+
+void TestProductSale::twoProductsOnAnAccountAreSettledWithIt()
+{
+    Form1->StringGrid1SelectCell(0, 1);
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1->setFocus();
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F4);
+    QVERIFY(UrunEkle->isVisible());
+    // The inactive product is not offered.
+    QCOMPARE(UrunEkle->ListBox1->count(), 3);
+    AccountProgram::activate(UrunEkle);
+    KeyTyping::typeText(UrunEkle->Edit1, QStringLiteral("ça"));
+    QCOMPARE(UrunEkle->ListBox1->currentItem()->text().left(3), QStringLiteral("Çay"));
+    QCOMPARE(UrunEkle->SpinEdit1->value(), 1);
+    KeyTyping::pressKey(UrunEkle->Edit1, Qt::Key_Return);
+    UrunEkle->SpinEdit1->selectAll();
+    KeyTyping::typeText(UrunEkle->SpinEdit1, QStringLiteral("2"));
+    QCOMPARE(UrunEkle->Label4->text(), Money::currencyText(30 * TL));
+    QTest::keyClick(UrunEkle->SpinEdit1, Qt::Key_F2);
+    QVERIFY(!UrunEkle->isVisible());
+
+    AccountProgram::activate(Form1);
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F4);
+    AccountProgram::activate(UrunEkle);
+    KeyTyping::typeText(UrunEkle->Edit1, QStringLiteral("T"));
+    QCOMPARE(UrunEkle->Label4->text(), Money::currencyText(55 * TL));
+    QTest::keyClick(UrunEkle->Edit1, Qt::Key_F2);
+
+    const QList<QVariantMap> lines = m_program->rows("HesapKalem");
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].value("Urun").toString(), QStringLiteral("Çay"));
+    QCOMPARE(lines[0].value("Adet").toLongLong(), qint64(2));
+    QCOMPARE(lines[0].value("Tutar").toLongLong(), 30 * TL);
+    QCOMPARE(lines[1].value("Urun").toString(), QStringLiteral("Tost"));
+    QCOMPARE(lines[1].value("KDV").toLongLong(), qint64(10));
+
+    // The board's fee is the time and the products: 76 + 30 + 55.
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->cellText(1, 12), NumberFormat::feeText(161));
+
+    // The close dialog lists them, and its fee is the total.
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1SelectCell(0, 1);
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F3);
+    QVERIFY(Bitir->isVisible());
+    QVERIFY(Bitir->UrunListesi->isVisible());
+    const QString summary = Bitir->UrunListesi->text();
+    QVERIFY2(summary.startsWith(QStringLiteral("Süre ücreti: ") + Money::currencyText(76 * TL)),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("Çay  2 × ") + Money::currencyText(15 * TL)),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("Tost  1 × ")), qPrintable(summary));
+    QVERIFY2(summary.endsWith(QStringLiteral("Toplam: ") + Money::currencyText(161 * TL)),
+             qPrintable(summary));
+    QCOMPARE(Form1->Table1->field("Ucret").asMoney(), 161 * TL);
+
+    AccountProgram::activate(Bitir);
+    AccountProgram::retype(Bitir->DBEdit8, QStringLiteral("200"));
+    KeyTyping::pressKey(Bitir->DBEdit8, Qt::Key_Tab);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    QVERIFY(!Bitir->isVisible());
+
+    QVERIFY(m_program->rows("Hesap").isEmpty());
+    QVERIFY(m_program->rows("HesapKalem").isEmpty());
+    const QList<QVariantMap> rapor = m_program->rows("Rapor");
+    QCOMPARE(rapor.size(), 1);
+    QCOMPARE(rapor[0].value("Ucret").toLongLong(), 161 * TL);
+    QCOMPARE(rapor[0].value("Kalan").toLongLong(), -39 * TL);
+    const QList<QVariantMap> settled = m_program->rows("RaporKalem");
+    QCOMPARE(settled.size(), 2);
+    for (const QVariantMap& line : settled)
+        QCOMPARE(line.value("Rapor"), rapor[0].value("Kod"));
+}
+
+void TestProductSale::noProductWithoutAnOpenAccount()
+{
+    // A row below the open accounts: a beep, and no dialog.
+    Form1->StringGrid1SelectCell(0, 2);
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1->setFocus();
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F4);
+    QVERIFY(!UrunEkle->isVisible());
+    QCOMPARE(m_program->sounds.defaultBeeps, 1);
+    QVERIFY(m_program->rows("HesapKalem").isEmpty());
+}
+
+KORVELANT_GUI_TEST_MAIN(TestProductSale)
+#include "TestProductSale.moc"
