@@ -102,9 +102,8 @@ void TestProductTables::fileOfTheFirstVersionIsBroughtUpStepByStep()
 {
     TempDatabase temp(false, Schema::Engine::SQLite);
     temp.insert("Rapor", {{"Tarih", "2024-03-14"}, {"Kullanici", "Eski"}, {"Ucret", qint64(10000)}});
-    for (const QString& sql :
-         {"DROP TRIGGER GunlukDegismez", "DROP TRIGGER GunlukSilinmez", "DROP TABLE Gunluk"})
-        temp.exec(sql);
+    for (const char* sql : {"DROP TRIGGER GunlukDegismez", "DROP TRIGGER GunlukSilinmez", "DROP TABLE Gunluk"})
+        temp.exec(QString::fromLatin1(sql));
     makeVersionWithoutProducts(temp);
     temp.db().setSchemaVersion(Schema::VersionWithoutJournal);
 
