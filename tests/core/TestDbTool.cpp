@@ -176,8 +176,8 @@ void TestDbTool::checkReportsEachProblem_data()
     QTest::newRow("no date index") << QStringList{"drop index RaporTarih"}
                                    << QStringList{"Rapor(Tarih) dizini yok"};
     QTest::newRow("other schema version")
-        << QStringList{"pragma user_version = 7"}
-        << QStringList{QStringLiteral("Şema sürümü 7 (olması gereken %1)").arg(Schema::Version)};
+        << QStringList{"pragma user_version = 99"}
+        << QStringList{QStringLiteral("Şema sürümü 99 (olması gereken %1)").arg(Schema::Version)};
 }
 
 void TestDbTool::checkReportsEachProblem()

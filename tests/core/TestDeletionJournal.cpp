@@ -422,7 +422,7 @@ void TestDeletionJournal::journalOfTheVersionBeforeGetsItsGuards()
     QVERIFY(!DeletionJournal::migrate(temp.db()));
     QVERIFY(DeletionJournal::migrateGuards(temp.db()));
     QVERIFY(!DeletionJournal::migrateGuards(temp.db()));
-    QCOMPARE(temp.db().schemaVersion(), Schema::Version);
+    QCOMPARE(temp.db().schemaVersion(), Schema::VersionWithJournalGuards);
     QVERIFY_THROWS_EXCEPTION(
         KorvelantError,
         temp.exec("INSERT OR REPLACE INTO Gunluk (Kod, Zaman, Tablo) VALUES (1, '2024-01-01', 'x')"));
