@@ -3,6 +3,7 @@
 // The PostgreSQL server a benchmark measures on: a throwaway one started with the tests' script
 // unless KORVELANT_BENCH_SERVER names a superuser's connection URI, and the superuser's statements.
 #include "store/ServerAddress.h"
+#include "store/ServerLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +68,7 @@ public:
     {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-admin"));
-            ServerAddress::parse(addressOf(database)).configure(db);
+            ServerAddress::parse(addressOf(database)).configure(db, setupLimits());
             if (!db.open())
                 throw std::runtime_error(db.lastError().text().toStdString());
             QSqlQuery query(db);
@@ -84,7 +85,7 @@ public:
         qint64 value = -1;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-scalar"));
-            ServerAddress::parse(addressOf(database)).configure(db);
+            ServerAddress::parse(addressOf(database)).configure(db, setupLimits());
             if (db.open()) {
                 QSqlQuery query(db);
                 if (query.exec(sql) && query.next())
@@ -103,6 +104,14 @@ public:
     }
 
 private:
+    // Filling a million rows takes longer than a counter may wait for one statement.
+    static ServerLimits setupLimits()
+    {
+        ServerLimits limits;
+        limits.answerSeconds = ServerLimits::MaximumSeconds;
+        return limits;
+    }
+
     QString m_state;
     QString m_admin;
     bool m_started = false;

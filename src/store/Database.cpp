@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -246,10 +247,16 @@ void Database::watchConnection()
         m_watchdog->watch(PostgresConnection::handle(connection()));
 }
 
+QHash<QString, std::shared_ptr<QSqlQuery>> Database::takeKeptStatements()
+{
+    return std::exchange(m_kept, {});
+}
+
 void Database::closeConnection()
 {
     if (m_watchdog)
         m_watchdog->watch(nullptr);
+    const auto kept = takeKeptStatements();
     {
         QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
         if (connection.isOpen())
@@ -262,6 +269,7 @@ Database::~Database()
 {
     if (m_watchdog)
         m_watchdog->watch(nullptr);
+    const auto kept = takeKeptStatements();
     {
         QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
         if (connection.isOpen()) {
@@ -360,18 +368,57 @@ void Database::begin()
     if (!query.exec(isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         throw KorvelantError(writeFailure(QStringLiteral("İşlem başlatılamadı"), query.lastError()));
     m_inTransaction = true;
+    m_notices.clear();
+}
+
+QSqlQuery* Database::keptStatement(const QString& sql, QSqlError& error)
+{
+    std::shared_ptr<QSqlQuery>& slot = m_kept[sql];
+    if (!slot) {
+        auto query = std::make_shared<QSqlQuery>(connection());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql)) {
+            error = query->lastError();
+            m_kept.remove(sql);
+            return nullptr;
+        }
+        slot = std::move(query);
+    }
+    return slot.get();
 }
 
 void Database::announceChange(const QString& table)
 {
     if (!isServer())
         return;
-    QSqlQuery query(connection());
-    query.prepare(QStringLiteral("select pg_notify(?, ?)"));
-    query.addBindValue(changeChannel());
-    query.addBindValue(table);
-    if (!query.exec())
-        throw KorvelantError(writeFailure(table, query.lastError()));
+    if (m_inTransaction) {
+        if (!m_notices.contains(table))
+            m_notices.append(table);
+        return;
+    }
+    sendNotices({table});
+}
+
+void Database::sendNotices(const QStringList& tables)
+{
+    // One statement for all the tables of a transaction, kept for each number of tables.
+    QStringList calls;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        calls << QStringLiteral("pg_notify(?, ?)");
+    QSqlError error;
+    QSqlQuery* query = keptStatement(QStringLiteral("select ") + calls.join(QStringLiteral(", ")), error);
+    if (query) {
+        for (const QString& table : tables) {
+            query->addBindValue(changeChannel());
+            query->addBindValue(table);
+        }
+        if (query->exec()) {
+            query->finish();
+            return;
+        }
+        error = query->lastError();
+    }
+    throw KorvelantError(writeFailure(tables.join(QStringLiteral(", ")), error));
 }
 
 bool Database::isConnected() const
@@ -386,6 +433,8 @@ bool Database::reconnect()
     // A new driver under a new name: the statements prepared on the old one lose their driver
     // with it, so letting them go later sends nothing to the new connection.
     m_watchdog->watch(nullptr);
+    const auto kept = takeKeptStatements();
+    m_notices.clear();
     const QString name = uniqueConnectionName();
     {
         QSqlDatabase old = connection();
@@ -438,11 +487,17 @@ void Database::lockUntilCommit(qint64 key)
     // A file is written by one program at a time, and BEGIN IMMEDIATE already holds its write lock.
     if (!isServer())
         return;
-    QSqlQuery query(connection());
-    query.prepare(QStringLiteral("select pg_advisory_xact_lock(?)"));
-    query.addBindValue(key);
-    if (!query.exec())
-        throw KorvelantError(writeFailure(QStringLiteral("Kilit alınamadı"), query.lastError()));
+    QSqlError error;
+    QSqlQuery* query = keptStatement(QStringLiteral("select pg_advisory_xact_lock(?)"), error);
+    if (query) {
+        query->addBindValue(key);
+        if (query->exec()) {
+            query->finish();
+            return;
+        }
+        error = query->lastError();
+    }
+    throw KorvelantError(writeFailure(QStringLiteral("Kilit alınamadı"), error));
 }
 
 void Database::commit()
@@ -458,6 +513,10 @@ void Database::commit()
                 QStringLiteral("İşlem kaydedilemedi (%1): işlemdeki bir komut başarısız oldu; "
                                "değişiklik kaydedilmedi.")
                     .arg(m_path));
+        // The other counters hear of the tables written just before the commit makes them so;
+        // the server delivers the notices with the commit, and never for a rollback.
+        if (!m_notices.isEmpty())
+            sendNotices(std::exchange(m_notices, {}));
     } catch (...) {
         rollback();
         throw;
@@ -478,6 +537,7 @@ void Database::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_notices.clear();
     if (!engineInTransaction())
         return; // the engine ended it already, after a failed statement or commit
     QSqlQuery query(connection());

@@ -4,14 +4,17 @@
 #include "ServerLimits.h"
 #include "WriteHook.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QSqlQuery;
 class ServerWatchdog;
 
 // The single connection to "Korvelant.mdb", or to a PostgreSQL server when given a connection URI
@@ -48,8 +51,9 @@ public:
     // The channel of the server's notifications on which every write names its table, so the
     // other counters read it again.
     static QString changeChannel() { return QStringLiteral("korvelant"); }
-    // On a server: tells the other counters that table was written, as part of the transaction the
-    // write is in. Nothing on a file.
+    // On a server: tells the other counters that table was written. Inside a transaction the
+    // notice waits for the commit and is sent once per table just before it, so a write rolled
+    // back tells nobody; outside one it is sent at once. Nothing on a file.
     void announceChange(const QString& table);
     // On a server: whether the connection is up; a file always is.
     bool isConnected() const;
@@ -67,6 +71,11 @@ public:
     // operator that the server was lost, so the watch need not say it again.
     bool lossTold() const { return m_lossTold; }
     int connectionGeneration() const { return m_generation; }
+
+    // A statement kept prepared on the connection and found again by its text: prepared on first
+    // use, and again on a reopened connection. nullptr, with the engine's error, when the engine
+    // refuses it. The caller binds its values, executes it and finishes it before it is used again.
+    QSqlQuery* keptStatement(const QString& sql, QSqlError& error);
 
     // The schema version: PRAGMA user_version in the file, the one row of its own table on a server.
     int schemaVersion() const;
@@ -120,6 +129,9 @@ private:
     void closeConnection();
 
     void watchConnection();
+    void sendNotices(const QStringList& tables);
+    // The kept statements go only once their driver has gone, so nothing is sent for them.
+    QHash<QString, std::shared_ptr<QSqlQuery>> takeKeptStatements();
 
     QString m_path;
     ServerLimits m_limits;
@@ -133,6 +145,8 @@ private:
     QString m_identity;
     bool m_replaced = false;
     mutable bool m_lossTold = false;
+    QStringList m_notices; // the tables written in the transaction under way
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_kept;
     std::function<std::optional<QString>()> m_operatorSource;
     QList<std::shared_ptr<WriteHook>> m_writeHooks;
 };

@@ -30,6 +30,16 @@ QString q(const QString& name)
         QStringLiteral("Değişiklik yapılmadı: defter kaydı yazılamadı (%1): %2").arg(db.path(), why));
 }
 
+// A statement the chain runs on every write, kept prepared on the connection.
+QSqlQuery& kept(Database& db, const QString& sql)
+{
+    QSqlError error;
+    QSqlQuery* query = db.keptStatement(sql, error);
+    if (!query)
+        refuse(db, error.text());
+    return *query;
+}
+
 QString columnList(const QStringList& columns)
 {
     QStringList quoted;
@@ -64,10 +74,9 @@ ReadRecord readRecord(const QSqlQuery& query, const QStringList& columns, int ke
 // The last Kayit chained for the record; empty when it has none or its last entry is a deletion.
 QString lastChained(Database& db, const QString& table, qint64 key)
 {
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %6 desc limit 1")
-                      .arg(q(D::Islem), q(D::Kayit), q(D::Table), q(D::Tablo), q(D::Anahtar), q(D::Sira)));
+    QSqlQuery& query =
+        kept(db, QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %6 desc limit 1")
+                     .arg(q(D::Islem), q(D::Kayit), q(D::Table), q(D::Tablo), q(D::Anahtar), q(D::Sira)));
     query.addBindValue(table);
     query.addBindValue(key);
     if (!query.exec())
@@ -84,17 +93,16 @@ QString lastChained(Database& db, const QString& table, qint64 key)
 class Appender
 {
 public:
-    explicit Appender(Database& db) : m_db(db), m_insert(db.connection())
+    explicit Appender(Database& db)
+        : m_db(db), m_insert(kept(db, QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                          .arg(q(D::Table), columnList({D::Sira, D::Zaman, D::Tablo, D::Anahtar,
+                                                                        D::Islem, D::Kayit, D::Toplam, D::Onceki,
+                                                                        D::Ozet}))))
     {
         const Head last = head(db.connection());
         m_sira = last.sira;
         m_ozet = last.ozet;
         m_toplam = last.toplam;
-        if (!m_insert.prepare(QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                  .arg(q(D::Table), columnList({D::Sira, D::Zaman, D::Tablo, D::Anahtar,
-                                                                D::Islem, D::Kayit, D::Toplam, D::Onceki,
-                                                                D::Ozet}))))
-            refuse(db, m_insert.lastError().text());
         m_zaman = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
 
@@ -121,6 +129,7 @@ public:
         m_insert.addBindValue(entry.ozet);
         if (!m_insert.exec())
             refuse(m_db, m_insert.lastError().text());
+        m_insert.finish();
         m_sira = entry.sira;
         m_ozet = entry.ozet;
         m_toplam = entry.toplam;
@@ -128,7 +137,7 @@ public:
 
 private:
     Database& m_db;
-    QSqlQuery m_insert;
+    QSqlQuery& m_insert;
     QString m_zaman;
     qint64 m_sira = 0;
     QString m_ozet;
@@ -225,16 +234,15 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
     lockChain(db);
     const QStringList columns = ChainedTables::columnsOf(*chained, table);
     const QString keyColumn = ChainedTables::keyColumnOf(table);
-    QSqlQuery read(db.connection());
-    read.setForwardOnly(true);
-    if (!read.prepare(QStringLiteral("select %1 from %2 where %3")
-                          .arg(columnList(columns), q(table.name), TableSql::keyCondition(db, table))))
-        refuse(db, read.lastError().text());
+    QSqlQuery& read = kept(db, QStringLiteral("select %1 from %2 where %3")
+                                   .arg(columnList(columns), q(table.name), TableSql::keyCondition(db, table)));
     read.addBindValue(TableSql::keyValue(db, table, rowId));
     if (!read.exec())
         refuse(db, read.lastError().text());
-    if (!read.next())
+    if (!read.next()) {
+        read.finish();
         return; // nothing there to chain: the write itself finds the record gone
+    }
     const ReadRecord record =
         readRecord(read, columns, columns.indexOf(keyColumn), columns.indexOf(chained->amount));
     read.finish();
