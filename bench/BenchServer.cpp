@@ -192,7 +192,8 @@ private:
         server().recreate(name);
         DatabaseBuilder::create(addressOf(name), true);
         // Keys far from every other value a statement binds, so the script finds the account's key.
-        server().adminRun({QStringLiteral("select setval(pg_get_serial_sequence('\"Hesap\"', 'Kod'), 7300000)")},
+        server().adminRun({QStringLiteral("select setval(pg_get_serial_sequence('\"Hesap\"', 'Kod'), 7300000)"),
+                           QStringLiteral("select setval(pg_get_serial_sequence('\"Rapor\"', 'Kod'), 8300000)")},
                           name);
         return addressOf(name);
     }
@@ -294,6 +295,12 @@ SettleScript settleScript(ProgramSettle& program)
     QHash<QString, QString> statements; // prepared name -> text
     SettleScript out;
     const QString key = QString::number(kod);
+    // The settled record's key, which the ledger reads it by and chains.
+    QSqlQuery last(program.db().connection());
+    if (!last.exec(QStringLiteral("select max(\"Kod\") from \"Rapor\"")) || !last.next())
+        throw std::runtime_error("the settled record is not in Rapor");
+    const QString raporKey = last.value(0).toString();
+    last.finish();
     const QRegularExpression mark(QStringLiteral("\\$(\\d+)"));
     const QRegularExpression prepare(QStringLiteral("^PREPARE (\\S+) AS (.*)$"),
                                      QRegularExpression::DotMatchesEverythingOption);
@@ -328,10 +335,17 @@ SettleScript settleScript(ProgramSettle& program)
                 sql += prepared.mid(last, place.capturedStart() - last);
                 last = place.capturedEnd();
                 const QString value = values.value(place.captured(1).toInt() - 1);
+                const bool ledgerSira = prepared.startsWith(QLatin1String("insert into \"Defter\"")) &&
+                                        place.captured(1) == QLatin1String("1");
                 if (value.isNull()) {
                     sql += QStringLiteral("NULL");
+                } else if (ledgerSira) {
+                    // The next place in the chain, after the head the script has just read.
+                    sql += QStringLiteral("(:d_Sira + 1)");
                 } else if (value == key) {
                     sql += QStringLiteral(":h_Kod");
+                } else if (value == raporKey && at >= settleFrom) {
+                    sql += QStringLiteral(":r_Kod");
                 } else {
                     const QString name = QStringLiteral("v%1").arg(out.variables.size() + 1);
                     out.variables << name + QLatin1Char('=') + value;
@@ -343,6 +357,10 @@ SettleScript settleScript(ProgramSettle& program)
         out.script += sql + QStringLiteral(";\n");
         if (at < settleFrom && sql.startsWith(QLatin1String("insert into \"Hesap\""), Qt::CaseInsensitive))
             out.script += QStringLiteral("\\gset h_\n");
+        if (at >= settleFrom && sql.startsWith(QLatin1String("insert into \"Rapor\""), Qt::CaseInsensitive))
+            out.script += QStringLiteral("\\gset r_\n");
+        if (sql.startsWith(QLatin1String("select \"Sira\""), Qt::CaseInsensitive))
+            out.script += QStringLiteral("\\gset d_\n");
         ++(at < settleFrom ? out.openStatements : out.settleStatements);
     }
     if (out.settleStatements == 0 || !out.script.contains(QLatin1String("\\gset")))
