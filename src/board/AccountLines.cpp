@@ -21,17 +21,38 @@ QString q(const QString& name)
     return quotedName(name);
 }
 
-QSqlQuery prepared(Database& db, const QString& sql, const QVariantList& values, const QString& what)
+// A kept statement of the connection, run with its values; its result is let go when it is done
+// with, so its next use starts afresh.
+class Kept
 {
-    QSqlQuery query(db.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw KorvelantError(db.writeFailure(what, query.lastError()));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw KorvelantError(db.writeFailure(what, query.lastError()));
-    return query;
+public:
+    explicit Kept(QSqlQuery* query) : m_query(query) {}
+    ~Kept() { m_query->finish(); }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    bool next() { return m_query->next(); }
+    QVariant value(int index) const { return m_query->value(index); }
+    int numRowsAffected() const { return m_query->numRowsAffected(); }
+    void finish() { m_query->finish(); }
+
+private:
+    QSqlQuery* m_query;
+};
+
+Kept prepared(Database& db, const QString& sql, const QVariantList& values, const QString& what)
+{
+    QSqlError error;
+    QSqlQuery* query = db.keptStatement(sql, error);
+    if (!query)
+        throw KorvelantError(db.writeFailure(what, error));
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values.at(i));
+    if (!query->exec()) {
+        const QSqlError failed = query->lastError();
+        query->finish();
+        throw KorvelantError(db.writeFailure(what, failed));
+    }
+    return Kept(query);
 }
 
 const QString readFailure = QStringLiteral("Hesabın ürünleri okunamadı");
@@ -52,11 +73,10 @@ void insertLine(Database& db, const QString& table, const QString& link, qint64 
 QList<ProductLine> offeredProducts(Database& db)
 {
     namespace P = Urunler;
-    QSqlQuery query =
-        prepared(db,
-                 QStringLiteral("select %1, %2, %3, %4 from %5 where %6 = 1 order by %2")
-                     .arg(q(P::Kod), q(P::Ad), q(P::Fiyat), q(P::KDV), q(P::Table), q(P::Aktif)),
-                 {}, QStringLiteral("Ürünler okunamadı"));
+    Kept query = prepared(db,
+                          QStringLiteral("select %1, %2, %3, %4 from %5 where %6 = 1 order by %2")
+                              .arg(q(P::Kod), q(P::Ad), q(P::Fiyat), q(P::KDV), q(P::Table), q(P::Aktif)),
+                          {}, QStringLiteral("Ürünler okunamadı"));
     QList<ProductLine> products;
     while (query.next()) {
         ProductLine product;
@@ -73,12 +93,11 @@ QList<ProductLine> offeredProducts(Database& db)
 QList<ProductLine> linesOf(Database& db, qint64 hesapKod)
 {
     namespace K = HesapKalem;
-    QSqlQuery query =
-        prepared(db,
-                 QStringLiteral("select %1, %2, %3, %4, %5, %6 from %7 where %8 = ? order by %1")
-                     .arg(q(K::Kod), q(K::Urun), q(K::Adet), q(K::Fiyat), q(K::KDV), q(K::Tutar), q(K::Table),
-                          q(K::Hesap)),
-                 {hesapKod}, readFailure);
+    Kept query = prepared(db,
+                          QStringLiteral("select %1, %2, %3, %4, %5, %6 from %7 where %8 = ? order by %1")
+                              .arg(q(K::Kod), q(K::Urun), q(K::Adet), q(K::Fiyat), q(K::KDV), q(K::Tutar),
+                                   q(K::Table), q(K::Hesap)),
+                          {hesapKod}, readFailure);
     QList<ProductLine> lines;
     while (query.next()) {
         ProductLine line;
@@ -98,7 +117,7 @@ QHash<qint64, qint64> sumsByAccount(Database& db)
     namespace K = HesapKalem;
     // Summed here rather than by the engine, so that no sum ever leaves the range of an amount
     // unnoticed.
-    QSqlQuery query =
+    Kept query =
         prepared(db, QStringLiteral("select %1, %2 from %3").arg(q(K::Hesap), q(K::Tutar), q(K::Table)), {},
                  readFailure);
     QHash<qint64, qint64> sums;
@@ -122,17 +141,17 @@ qint64 add(Database& db, qint64 hesapKod, const QString& product, qint64 quantit
     line.amount = Money::multiply(unitPrice, quantity);
     Transaction transaction(db);
     // The account is looked for under the write lock, so no line is left behind a settle.
-    QSqlQuery open = prepared(
+    Kept open = prepared(
         db, QStringLiteral("select count(*) from %1 where %2 = ?").arg(q(Hesap::Table), q(Hesap::Kod)),
         {hesapKod}, readFailure);
     if (!open.next() || open.value(0).toLongLong() == 0)
         throw KorvelantError(QStringLiteral("Ürün eklenecek hesap açık değil; kapatılmış olabilir."));
     open.finish();
     insertLine(db, HesapKalem::Table, HesapKalem::Hesap, hesapKod, line);
-    QSqlQuery last = prepared(db,
-                              QStringLiteral("select max(%1) from %2 where %3 = ?")
-                                  .arg(q(HesapKalem::Kod), q(HesapKalem::Table), q(HesapKalem::Hesap)),
-                              {hesapKod}, readFailure);
+    Kept last = prepared(db,
+                         QStringLiteral("select max(%1) from %2 where %3 = ?")
+                             .arg(q(HesapKalem::Kod), q(HesapKalem::Table), q(HesapKalem::Hesap)),
+                         {hesapKod}, readFailure);
     const qint64 added = last.next() ? last.value(0).toLongLong() : 0;
     last.finish();
     db.announceChange(HesapKalem::Table);
@@ -145,7 +164,7 @@ void remove(Database& db, qint64 lineKod)
     const TableDef& table = Schema::table(HesapKalem::Table);
     Transaction transaction(db);
     db.offerWrite(WriteHook::Write{table, WriteHook::Kind::Delete, lineKod});
-    QSqlQuery removed = prepared(
+    Kept removed = prepared(
         db, QStringLiteral("delete from %1 where %2 = ?").arg(q(HesapKalem::Table), q(HesapKalem::Kod)),
         {lineKod}, QStringLiteral("Ürün hesaptan silinemedi"));
     if (removed.numRowsAffected() != 1)
@@ -165,7 +184,7 @@ void moveToReport(Database& db, qint64 hesapKod, qint64 raporKod, const QList<Pr
     if (lines.isEmpty())
         return;
     writeReportLines(db, raporKod, lines);
-    QSqlQuery removed = prepared(
+    Kept removed = prepared(
         db, QStringLiteral("delete from %1 where %2 = ?").arg(q(HesapKalem::Table), q(HesapKalem::Hesap)),
         {hesapKod}, QStringLiteral("Hesabın ürünleri rapora taşınamadı"));
     // A line added or removed since they were read would leave the report and the account apart.
