@@ -19,6 +19,12 @@ public:
     static constexpr qreal ContentWidth = Width - 2 * Margin;
     static constexpr qreal HeaderHeight = 78; // business block, range and print line
     static constexpr qreal FooterHeight = 22;
+    // The table of records or lines below the header, on every report on paper.
+    static constexpr qreal TableTop = Margin + HeaderHeight + 8;
+    static constexpr qreal TitleRowHeight = 16;
+    static constexpr qreal RowHeight = 12.5;
+    static constexpr qreal TableBottom = Height - Margin - FooterHeight;
+    static constexpr int TotalsRows = 2; // a gap and the totals line
 
     explicit PaperSheet(QPainter& painter);
 

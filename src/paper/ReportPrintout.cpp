@@ -12,12 +12,6 @@ namespace {
 
 using S = PaperSheet;
 
-constexpr qreal TableTop = S::Margin + S::HeaderHeight + 8;
-constexpr qreal TitleRowHeight = 16;
-constexpr qreal RowHeight = 12.5;
-constexpr qreal TableBottom = S::Height - S::Margin - S::FooterHeight;
-constexpr int TotalsRows = 2; // a gap and the totals line
-
 // The grid's columns in points, money wide enough for a year's totals.
 constexpr qreal ColumnWidths[10] = {48, 75, 46, 42, 38, 38, 62, 62, 58, 46};
 constexpr qreal TableFontSize = 7.5;
@@ -62,7 +56,7 @@ ReportPrintout::ReportPrintout(Database& db, const QDate& from, const QDate& to,
 
 int ReportPrintout::rowsPerPage()
 {
-    return int((TableBottom - TableTop - TitleRowHeight) / RowHeight);
+    return int((S::TableBottom - S::TableTop - S::TitleRowHeight) / S::RowHeight);
 }
 
 int ReportPrintout::pageCount() const
@@ -70,7 +64,7 @@ int ReportPrintout::pageCount() const
     const qint64 rows = m_totals.count;
     const int perPage = rowsPerPage();
     qint64 pages = qMax<qint64>(1, (rows + perPage - 1) / perPage);
-    if (rows - (pages - 1) * perPage + TotalsRows > perPage)
+    if (rows - (pages - 1) * perPage + S::TotalsRows > perPage)
         ++pages;
     return int(pages);
 }
@@ -128,35 +122,35 @@ void ReportPrintout::paint(QPainter& painter, int page, const QList<ReportRecord
     // The table: titles, then the page's rows.
     const QList<qreal> lefts = columnLefts();
     const auto cell = [&](int column, qreal y) {
-        return QRectF(lefts[column], y, lefts[column + 1] - lefts[column], RowHeight);
+        return QRectF(lefts[column], y, lefts[column + 1] - lefts[column], S::RowHeight);
     };
     const QStringList& titles = ReportRecords::titles();
-    sheet.fill(QRectF(S::Margin, TableTop, S::ContentWidth, TitleRowHeight), QColor(225, 225, 225));
+    sheet.fill(QRectF(S::Margin, S::TableTop, S::ContentWidth, S::TitleRowHeight), QColor(225, 225, 225));
     sheet.setFont(TableFontSize, true);
     for (int c = 0; c < titles.size(); ++c)
-        sheet.text(QRectF(lefts[c], TableTop, lefts[c + 1] - lefts[c], TitleRowHeight), titles.at(c),
+        sheet.text(QRectF(lefts[c], S::TableTop, lefts[c + 1] - lefts[c], S::TitleRowHeight), titles.at(c),
                    isMoneyColumn(c) ? Qt::AlignRight : Qt::AlignLeft);
     sheet.setFont(TableFontSize);
-    qreal y = TableTop + TitleRowHeight;
+    qreal y = S::TableTop + S::TitleRowHeight;
     for (const ReportRecord& record : rows) {
         const QStringList texts = cells(record);
         for (int c = 0; c < texts.size(); ++c)
             sheet.text(cell(c, y), texts.at(c), isMoneyColumn(c) ? Qt::AlignRight : Qt::AlignLeft,
                        isMoneyColumn(c));
-        y += RowHeight;
+        y += S::RowHeight;
         sheet.setPen(QColor(200, 200, 200), 0.3);
         sheet.line(S::Margin, y, S::Margin + S::ContentWidth, y);
         sheet.setPen(Qt::black, 0.5);
     }
 
     if (page == pages - 1) {
-        y += RowHeight * (TotalsRows - 1);
+        y += S::RowHeight * (S::TotalsRows - 1);
         sheet.line(S::Margin, y, S::Margin + S::ContentWidth, y);
         sheet.setFont(TableFontSize, true);
         // The count has the width of the first columns, so it is never set smaller to fit.
-        sheet.text(QRectF(lefts[0], y, lefts[3] - lefts[0], RowHeight), countText(m_totals.count),
+        sheet.text(QRectF(lefts[0], y, lefts[3] - lefts[0], S::RowHeight), countText(m_totals.count),
                    Qt::AlignLeft);
-        sheet.text(QRectF(lefts[3], y, lefts[6] - lefts[3], RowHeight), QStringLiteral("Toplam:"),
+        sheet.text(QRectF(lefts[3], y, lefts[6] - lefts[3], S::RowHeight), QStringLiteral("Toplam:"),
                    Qt::AlignRight);
         const QList<qint64> totals = {m_totals.fee, m_totals.received, m_totals.owed};
         for (int i = 0; i < totals.size(); ++i)

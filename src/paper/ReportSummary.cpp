@@ -10,11 +10,6 @@ namespace {
 
 using S = PaperSheet;
 
-constexpr qreal TableTop = S::Margin + S::HeaderHeight + 8;
-constexpr qreal TitleRowHeight = 16;
-constexpr qreal RowHeight = 12.5;
-constexpr qreal TableBottom = S::Height - S::Margin - S::FooterHeight;
-constexpr int TotalsRows = 2; // a gap and the totals line
 constexpr qreal FontSize = 7.5;
 constexpr qreal ColumnWidths[7] = {78, 44, 84, 84, 78, 92, 55};
 
@@ -90,7 +85,7 @@ QStringList ReportSummary::columnTitles() const
 
 int ReportSummary::rowsPerPage()
 {
-    return int((TableBottom - TableTop - TitleRowHeight) / RowHeight);
+    return int((S::TableBottom - S::TableTop - S::TitleRowHeight) / S::RowHeight);
 }
 
 int ReportSummary::pageCount() const
@@ -98,7 +93,7 @@ int ReportSummary::pageCount() const
     const qint64 rows = m_lines.size();
     const int perPage = rowsPerPage();
     qint64 pages = qMax<qint64>(1, (rows + perPage - 1) / perPage);
-    if (rows - (pages - 1) * perPage + TotalsRows > perPage)
+    if (rows - (pages - 1) * perPage + S::TotalsRows > perPage)
         ++pages;
     return int(pages);
 }
@@ -123,25 +118,25 @@ void ReportSummary::paintPage(QPainter& painter, int page)
                        isNumberColumn(c) ? Qt::AlignRight : Qt::AlignLeft, amounts && isNumberColumn(c));
     };
 
-    sheet.fill(QRectF(S::Margin, TableTop, S::ContentWidth, TitleRowHeight), QColor(225, 225, 225));
+    sheet.fill(QRectF(S::Margin, S::TableTop, S::ContentWidth, S::TitleRowHeight), QColor(225, 225, 225));
     sheet.setFont(FontSize, true);
-    drawLine(columnTitles(), TableTop, TitleRowHeight, false);
+    drawLine(columnTitles(), S::TableTop, S::TitleRowHeight, false);
     sheet.setFont(FontSize);
     const int perPage = rowsPerPage();
-    qreal y = TableTop + TitleRowHeight;
+    qreal y = S::TableTop + S::TitleRowHeight;
     for (qsizetype i = qsizetype(page) * perPage; i < qMin<qsizetype>(m_lines.size(), (page + 1) * perPage);
          ++i) {
-        drawLine(cells(m_lines.at(i)), y, RowHeight, true);
-        y += RowHeight;
+        drawLine(cells(m_lines.at(i)), y, S::RowHeight, true);
+        y += S::RowHeight;
         sheet.setPen(QColor(200, 200, 200), 0.3);
         sheet.line(S::Margin, y, S::Margin + S::ContentWidth, y);
         sheet.setPen(Qt::black, 0.5);
     }
     if (page == pages - 1) {
-        y += RowHeight * (TotalsRows - 1);
+        y += S::RowHeight * (S::TotalsRows - 1);
         sheet.line(S::Margin, y, S::Margin + S::ContentWidth, y);
         sheet.setFont(FontSize, true);
-        drawLine(cells(m_totals), y, RowHeight, true);
+        drawLine(cells(m_totals), y, S::RowHeight, true);
     }
     painter.restore();
 }
