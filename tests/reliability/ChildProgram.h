@@ -8,11 +8,13 @@
 #include <QStringList>
 #include <QTest>
 #include <QtGlobal>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,9 @@ extern char** environ;
 class ChildProgram
 {
 public:
+    // How long a line may take on a loaded machine before the caller hears that none came.
+    static constexpr int DefaultLineWaitMs = 60000;
+
     ChildProgram(const QByteArray& program, const QByteArrayList& arguments, const QString& errorFile)
         : m_errorFile(errorFile)
     {
@@ -48,28 +53,61 @@ public:
         close(pipeEnds[1]);
         if (spawned != 0)
             qFatal("cannot start %s: %s", program.constData(), strerror(spawned));
-        m_output = fdopen(pipeEnds[0], "r");
+        m_output = pipeEnds[0];
     }
 
     ~ChildProgram()
     {
         kill();
         finish();
-        free(m_line);
     }
 
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
 
-    // The next line it wrote, trimmed; false once its output has ended. Blocks until a whole line
-    // is there, so a kill that follows lands wherever the program is at that moment.
-    bool readLine(QString& line)
+    // The next line it wrote, trimmed; false once its output has ended, or when no whole line came
+    // within the time (timedOut() tells which). Blocks until a whole line is there, so a kill that
+    // follows lands wherever the program is at that moment.
+    bool readLine(QString& line, int milliseconds = DefaultLineWaitMs)
     {
-        if (!m_output || getline(&m_line, &m_capacity, m_output) <= 0)
-            return false;
-        line = QString::fromUtf8(m_line).trimmed();
-        return true;
+        m_timedOut = false;
+        QDeadlineTimer deadline(milliseconds);
+        while (m_output >= 0) {
+            const qsizetype end = m_buffer.indexOf('\n');
+            if (end >= 0) {
+                line = QString::fromUtf8(m_buffer.left(end)).trimmed();
+                m_buffer.remove(0, end + 1);
+                return true;
+            }
+            pollfd readable{m_output, POLLIN, 0};
+            const int ready = poll(&readable, 1, int(std::clamp<qint64>(deadline.remainingTime(), 0, 1000)));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                if (deadline.hasExpired()) {
+                    m_timedOut = true;
+                    return false;
+                }
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t got = ready > 0 ? read(m_output, chunk, sizeof chunk) : -1;
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            m_buffer.append(chunk, got);
+        }
+        // What it wrote last without a line's end still counts as its last line.
+        if (!m_buffer.isEmpty()) {
+            line = QString::fromUtf8(m_buffer).trimmed();
+            m_buffer.clear();
+            return true;
+        }
+        return false;
     }
+    // Whether the last readLine() gave up because no line came in time.
+    bool timedOut() const { return m_timedOut; }
 
     void kill()
     {
@@ -108,12 +146,12 @@ public:
     // Reads what is left of its output, waits for it to end and returns its wait status.
     int finish()
     {
-        if (m_output) {
+        if (m_output >= 0) {
             QString rest;
             while (readLine(rest))
                 m_rest << rest;
-            fclose(m_output);
-            m_output = nullptr;
+            close(m_output);
+            m_output = -1;
         }
         if (m_pid > 0) {
             kill(); // an end on its own is reaped the same way; the status tells it apart
@@ -138,9 +176,9 @@ public:
 private:
     QString m_errorFile;
     pid_t m_pid = 0;
-    FILE* m_output = nullptr;
-    char* m_line = nullptr;
-    size_t m_capacity = 0;
+    int m_output = -1;
+    QByteArray m_buffer;
+    bool m_timedOut = false;
     bool m_killed = false;
     int m_status = 0;
     QStringList m_rest;

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -52,8 +53,15 @@ void drive()
         QObject::connect(notices, &ServerNotices::lost, [] { say(QStringLiteral("lost")); });
     if (g_action.isEmpty())
         return;
-    Form1->StringGrid1SelectCell(0, 1);
-    Form1->SpeedButton2Click();
+    // An error in opening the close dialog is said, so the test hears of it at once; one of the
+    // settle itself goes to the program's own handler, as the operator's click does.
+    try {
+        Form1->StringGrid1SelectCell(0, 1);
+        Form1->SpeedButton2Click();
+    } catch (const std::exception& error) {
+        say(QStringLiteral("error %1").arg(QString::fromUtf8(error.what())));
+        return;
+    }
     if (!Bitir->isVisible()) {
         say(QStringLiteral("no account"));
         return;

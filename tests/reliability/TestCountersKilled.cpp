@@ -55,7 +55,10 @@ public:
     {
         m_reader = std::thread([this] {
             QString line;
-            while (m_child.readLine(line)) {
+            // It may be quiet for a long while (a wait on the other counter); only its end ends this.
+            while (m_child.readLine(line) || m_child.timedOut()) {
+                if (m_child.timedOut())
+                    continue;
                 qsizetype count = 0;
                 {
                     std::lock_guard lock(m_mutex);

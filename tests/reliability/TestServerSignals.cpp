@@ -103,8 +103,11 @@ void TestServerSignals::addAccount(Database& db)
     hesap.field(QStringLiteral("Bilgisayar")).setString(QStringLiteral("PC1"));
     hesap.field(QStringLiteral("Secim")).setString(QStringLiteral("Normal"));
     hesap.field(QStringLiteral("SecimUcret")).setValue(qint64(15000000));
-    hesap.field(QStringLiteral("Tarih")).setValue(QDate::currentDate().toString(Qt::ISODate));
-    hesap.field(QStringLiteral("Basla")).setValue(QStringLiteral("09:00:00"));
+    // Opened an hour before the real clock's now, whatever the time of day: the program settles it
+    // against that clock, and a start ahead of it has no fee.
+    const QDateTime opened = QDateTime::currentDateTime().addSecs(-3600);
+    hesap.field(QStringLiteral("Tarih")).setValue(opened.date().toString(Qt::ISODate));
+    hesap.field(QStringLiteral("Basla")).setValue(opened.time().toString(QStringLiteral("HH:mm:ss")));
     hesap.post();
 }
 
@@ -142,9 +145,10 @@ void TestServerSignals::expectLine(ChildProgram& child, const QString& expected)
 {
     QString line;
     if (!child.readLine(line)) {
+        const QString why = child.timedOut() ? QStringLiteral("the program said nothing in time before")
+                                             : QStringLiteral("the program ended before");
         child.finish();
-        QFAIL(
-            qPrintable(QStringLiteral("the program ended before \"%1\": %2").arg(expected, child.errors())));
+        QFAIL(qPrintable(QStringLiteral("%1 \"%2\": %3").arg(why, expected, child.errors())));
     }
     QCOMPARE(line, expected);
 }
