@@ -218,8 +218,8 @@ using namespace Kalem;
 // PRAGMA user_version, on a server the one row of VersionTable. Version 1 files lack the journal,
 // version 2 files the ledger, version 3 files the operators and shifts, version 4 files the
 // database's identity (DatabaseIdentity), version 5 files the journal's guards against rewriting
-// and emptying it, version 6 files the products; the program adds each on first open, one step at
-// a time.
+// and emptying it, version 6 files the products, version 7 files the drawer's records in the
+// ledger; the program adds each on first open, one step at a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 constexpr int VersionWithJournal = 2;
@@ -236,7 +236,11 @@ constexpr int VersionWithJournalGuards = VersionWithoutJournalGuards + 1;
 // The products, after the journal's guards.
 constexpr int VersionWithoutProducts = VersionWithJournalGuards;
 constexpr int VersionWithProducts = VersionWithoutProducts + 1;
-constexpr int Version = VersionWithProducts;
+// The drawer's tables (operators, shifts, their counts, cash movements) in the ledger, after the
+// products: their records written before are chained once.
+constexpr int VersionWithoutDrawerChain = VersionWithProducts;
+constexpr int VersionWithDrawerChain = VersionWithoutDrawerChain + 1;
+constexpr int Version = VersionWithDrawerChain;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();

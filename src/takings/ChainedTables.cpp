@@ -16,9 +16,10 @@ const QList<Table>& all()
         {Schema::Gunluk::Table, {}, QString()},
         {Schema::Ucretler::Table, {}, QString()},
         {Schema::Ayarlar::Table, {Schema::Ayarlar::Yuvarla}, QString()},
-        {QStringLiteral("KasaHareketi"), {}, QStringLiteral("Tutar")},
-        {QStringLiteral("Vardiya"), {}, QString()},
-        {QStringLiteral("Kasiyer"), {}, QString()},
+        {Schema::KasaHareketi::Table, {}, Schema::KasaHareketi::Tutar},
+        {Schema::Vardiya::Table, {}, QString()},
+        {Schema::VardiyaSayim::Table, {}, QString()},
+        {Schema::Kasiyer::Table, {}, QString()},
     };
     return tables;
 }
@@ -36,9 +37,11 @@ const TableDef* definition(const QString& name)
 {
     if (name == Schema::journalTable().name)
         return &Schema::journalTable();
-    for (const TableDef& def : Schema::tables()) {
-        if (def.name == name)
-            return &def;
+    for (const QList<TableDef>* tables : {&Schema::tables(), &Schema::shiftTables(), &Schema::productTables()}) {
+        for (const TableDef& def : *tables) {
+            if (def.name == name)
+                return &def;
+        }
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "DeletionJournal.h"
 
+#include "ManagerApproval.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
@@ -16,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 namespace DeletionJournal {
 
@@ -324,7 +326,9 @@ void recordRestore(Database& db, const QString& backup, const QString& replaced,
                         replaced.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(replaced)},
                        {QStringLiteral("Kayitlar"), figures},
                        {QStringLiteral("Tablolar"), order}};
-    Transaction transaction(db);
+    std::optional<Transaction> transaction;
+    if (!db.inTransaction())
+        transaction.emplace(db);
     QSqlQuery write(db.connection());
     if (!write.prepare(
             QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?) returning %6")
@@ -341,7 +345,8 @@ void recordRestore(Database& db, const QString& backup, const QString& replaced,
     const qint64 kod = write.value(0).toLongLong();
     write.finish();
     db.offerWrite({Schema::journalTable(), WriteHook::Kind::Insert, kod});
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
 }
 
 namespace {
@@ -373,6 +378,8 @@ QString describe(const Entry& entry)
 {
     if (entry.tablo == restoreTable())
         return describeRestore(entry);
+    if (entry.tablo == ManagerApproval::journalTable())
+        return ManagerApproval::describe(entry.zaman, entry.kayit);
     const QJsonObject record = QJsonDocument::fromJson(entry.kayit.toUtf8()).object();
     const TableDef* table = nullptr;
     for (const TableDef& t : Schema::tables()) {

@@ -63,7 +63,7 @@ QString restoreTable();
 
 // Writes that the database was restored from backup in place of replaced (empty when there was no
 // file), with the number of records of each table the replaced file held (-1: unreadable).
-// Raises KorvelantError when it cannot.
+// Raises KorvelantError when it cannot. Written in the caller's transaction when one is open.
 void recordRestore(Database& db, const QString& backup, const QString& replaced,
                    const QList<QPair<QString, qint64>>& counts);
 

@@ -270,10 +270,17 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
 
 qint64 chainExisting(Database& db)
 {
+    return chainExisting(db, {});
+}
+
+qint64 chainExisting(Database& db, const QStringList& tables)
+{
     lockChain(db);
     Appender appender(db);
     qint64 added = 0;
     for (const ChainedTables::Table* chained : ChainedTables::present(db.connection())) {
+        if (!tables.isEmpty() && !tables.contains(chained->name))
+            continue;
         const TableDef& table = *ChainedTables::definition(chained->name);
         const QStringList columns = ChainedTables::columnsOf(*chained, table);
         const QString keyColumn = ChainedTables::keyColumnOf(table);

@@ -39,5 +39,7 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
 // Inside the caller's transaction: chains every record of the chained tables, table by table in
 // key order, as added; for a database that gains the ledger. Returns the number of entries.
 qint64 chainExisting(Database& db);
+// The same for the records of these tables alone (those the ledger did not reach before).
+qint64 chainExisting(Database& db, const QStringList& tables);
 
 } // namespace Ledger

@@ -117,7 +117,9 @@ qint64 OperatorBook::add(const QString& ad, Role role, const QString& kisaAd, co
     if (shortName.size() > 10)
         throw KorvelantError(QStringLiteral("Kısa ad en çok 10 harf olabilir."));
     const QString hashed = PinHash::hash(pin); // before the write lock: it takes its time
-    Transaction transaction(m_db);
+    std::optional<Transaction> transaction;
+    if (!m_db.inTransaction())
+        transaction.emplace(m_db);
     m_db.lockUntilCommit(0x4b617369); // one operator added at a time across counters
     if (find(name))
         throw KorvelantError(QStringLiteral("\"%1\" adında bir kasiyer zaten var.").arg(name));
@@ -130,8 +132,10 @@ qint64 OperatorBook::add(const QString& ad, Role role, const QString& kisaAd, co
         {name, shortName, roleName(role), hashed}, writeFailure);
     const qint64 kod = query.next() ? query.value(0).toLongLong() : 0;
     query.finish();
+    ShiftQuery::offer(m_db, K::Table, WriteHook::Kind::Insert, kod);
     m_db.announceChange(K::Table);
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
     return kod;
 }
 
@@ -139,23 +143,31 @@ void OperatorBook::setPin(const QString& ad, const QString& pin)
 {
     const Operator o = required(ad);
     const QString hashed = PinHash::hash(pin);
-    Transaction transaction(m_db);
+    std::optional<Transaction> transaction;
+    if (!m_db.inTransaction())
+        transaction.emplace(m_db);
     ShiftQuery::run(m_db,
                     QStringLiteral("update %1 set %2 = ?, %3 = 0, %4 = null where %5 = ?")
                         .arg(q(K::Table), q(K::Pin), q(K::Hatali), q(K::Kilit), q(K::Kod)),
                     {hashed, o.kod}, writeFailure);
+    ShiftQuery::offer(m_db, K::Table, WriteHook::Kind::Update, o.kod);
     m_db.announceChange(K::Table);
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
 }
 
 void OperatorBook::disable(const QString& ad)
 {
     const Operator o = required(ad);
-    Transaction transaction(m_db);
+    std::optional<Transaction> transaction;
+    if (!m_db.inTransaction())
+        transaction.emplace(m_db);
     ShiftQuery::run(m_db, QStringLiteral("update %1 set %2 = 0 where %3 = ?").arg(q(K::Table), q(K::Aktif), q(K::Kod)),
                     {o.kod}, writeFailure);
+    ShiftQuery::offer(m_db, K::Table, WriteHook::Kind::Update, o.kod);
     m_db.announceChange(K::Table);
-    transaction.commit();
+    if (transaction)
+        transaction->commit();
 }
 
 OperatorBook::Operator OperatorBook::signIn(qint64 kod, const QString& pin)
@@ -177,10 +189,14 @@ OperatorBook::Operator OperatorBook::signIn(qint64 kod, const QString& pin)
     Transaction transaction(m_db);
     m_db.lockUntilCommit(0x4b617369 + kod);
     if (right) {
-        ShiftQuery::run(m_db,
-                        QStringLiteral("update %1 set %2 = 0, %3 = null where %4 = ?")
-                            .arg(q(K::Table), q(K::Hatali), q(K::Kilit), q(K::Kod)),
-                        {kod}, writeFailure);
+        // The count starts afresh; a record with nothing to reset is not written (nor chained).
+        const QSqlQuery reset = ShiftQuery::run(
+            m_db,
+            QStringLiteral("update %1 set %2 = 0, %3 = null where %4 = ? and (%2 <> 0 or %3 is not null)")
+                .arg(q(K::Table), q(K::Hatali), q(K::Kilit), q(K::Kod)),
+            {kod}, writeFailure);
+        if (reset.numRowsAffected() > 0)
+            ShiftQuery::offer(m_db, K::Table, WriteHook::Kind::Update, kod);
         transaction.commit();
         found->wrongPins = 0;
         found->lockedUntil = QDateTime();
@@ -199,6 +215,7 @@ OperatorBook::Operator OperatorBook::signIn(qint64 kod, const QString& pin)
                                 : QVariant(QMetaType::fromType<QString>()),
                      kod},
                     writeFailure);
+    ShiftQuery::offer(m_db, K::Table, WriteHook::Kind::Update, kod);
     transaction.commit();
     if (locks)
         throw KorvelantError(QStringLiteral("PIN %1 kez yanlış girildi; %2 %3 dakika kilitlendi.")

@@ -48,6 +48,7 @@ public:
 
     // Adds an active operator; the short name defaults to the first 10 letters of the name. The
     // first operator must be a manager; a name is unique regardless of letter case. Returns Kod.
+    // These three write in the caller's transaction when one is open, else in their own.
     qint64 add(const QString& ad, Role role, const QString& kisaAd, const QString& pin);
     void setPin(const QString& ad, const QString& pin);
     void disable(const QString& ad);

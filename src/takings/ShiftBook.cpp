@@ -117,6 +117,7 @@ ShiftBook::Shift ShiftBook::open(qint64 kasiyer, qint64 acilisKasasi)
                                       writeFailure);
     const qint64 kod = query.next() ? query.value(0).toLongLong() : 0;
     query.finish();
+    ShiftQuery::offer(m_db, V::Table, WriteHook::Kind::Insert, kod);
     m_db.announceChange(V::Table);
     transaction.commit();
     return *shift(m_db, kod);
@@ -124,14 +125,18 @@ ShiftBook::Shift ShiftBook::open(qint64 kasiyer, qint64 acilisKasasi)
 
 void ShiftBook::addMovement(qint64 vardiya, const QString& tur, qint64 tutar, const QString& aciklama, qint64 rapor)
 {
-    ShiftQuery::run(m_db,
-                    QStringLiteral("insert into %1 (%2, %3, %4, %5, %6, %7) values (?, ?, ?, ?, ?, ?)")
-                        .arg(q(H::Table), q(H::Vardiya), q(H::Zaman), q(H::Tur), q(H::Tutar), q(H::Aciklama),
-                             q(H::Rapor)),
+    QSqlQuery query = ShiftQuery::run(
+        m_db,
+        QStringLiteral("insert into %1 (%2, %3, %4, %5, %6, %7) values (?, ?, ?, ?, ?, ?) returning %8")
+            .arg(q(H::Table), q(H::Vardiya), q(H::Zaman), q(H::Tur), q(H::Tutar), q(H::Aciklama), q(H::Rapor),
+                 q(H::Kod)),
                     {vardiya, ShiftQuery::stamp(m_clock.now()), tur, tutar,
                      aciklama.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(aciklama),
                      rapor ? QVariant(rapor) : QVariant(QMetaType::fromType<qlonglong>())},
                     QStringLiteral("Kasa hareketi kaydedilemedi"));
+    const qint64 kod = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+    ShiftQuery::offer(m_db, H::Table, WriteHook::Kind::Insert, kod);
     m_db.announceChange(H::Table);
 }
 
@@ -183,10 +188,13 @@ ShiftBook::Shift ShiftBook::close(qint64 kapatan, const QList<CountLine>& count)
     for (const CountLine& line : count) {
         if (line.adet == 0)
             continue;
-        ShiftQuery::run(m_db,
-                        QStringLiteral("insert into %1 (%2, %3, %4) values (?, ?, ?)")
-                            .arg(q(S::Table), q(S::Vardiya), q(S::Deger), q(S::Adet)),
-                        {open.kod, line.deger, line.adet}, writeFailure);
+        QSqlQuery added = ShiftQuery::run(m_db,
+                                          QStringLiteral("insert into %1 (%2, %3, %4) values (?, ?, ?) returning %5")
+                                              .arg(q(S::Table), q(S::Vardiya), q(S::Deger), q(S::Adet), q(S::Kod)),
+                                          {open.kod, line.deger, line.adet}, writeFailure);
+        const qint64 kod = added.next() ? added.value(0).toLongLong() : 0;
+        added.finish();
+        ShiftQuery::offer(m_db, S::Table, WriteHook::Kind::Insert, kod);
     }
     const qint64 expected = figures(m_db, open.kod).beklenen;
     ShiftQuery::run(m_db,
@@ -196,6 +204,7 @@ ShiftBook::Shift ShiftBook::close(qint64 kapatan, const QList<CountLine>& count)
                     {ShiftQuery::stamp(m_clock.now()), expected, counted, Money::subtract(counted, expected),
                      kapatan, open.kod},
                     writeFailure);
+    ShiftQuery::offer(m_db, V::Table, WriteHook::Kind::Update, open.kod);
     m_db.announceChange(V::Table);
     transaction.commit();
     return *shift(m_db, open.kod);

@@ -22,6 +22,17 @@ QSqlQuery run(Database& db, const QString& sql, const QVariantList& values, cons
     return query;
 }
 
+void offer(Database& db, const QString& table, WriteHook::Kind kind, qint64 kod)
+{
+    for (const TableDef& def : Schema::shiftTables()) {
+        // Kod is the row id on a file (an INTEGER PRIMARY KEY) and the key on a server.
+        if (def.name == table) {
+            db.offerWrite({def, kind, kod});
+            return;
+        }
+    }
+}
+
 QVariant single(Database& db, const QString& sql, const QVariantList& values, const QString& what)
 {
     QSqlQuery query = run(db, sql, values, what);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/WriteHook.h"
+
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
@@ -18,6 +20,10 @@ namespace ShiftQuery {
 QSqlQuery run(Database& db, const QString& sql, const QVariantList& values, const QString& what);
 // The first column of the first row, or an invalid QVariant when there is none.
 QVariant single(Database& db, const QString& sql, const QVariantList& values, const QString& what);
+
+// Offers the write of the record with this Kod to the database's write hooks (the ledger chains
+// it), inside the caller's transaction; a hook that raises refuses the write.
+void offer(Database& db, const QString& table, WriteHook::Kind kind, qint64 kod);
 
 // The Kod of the record a write hook was offered, by its row id; nullopt when it is gone.
 std::optional<qint64> kodOfRow(Database& db, const TableDef& table, qint64 rowId);

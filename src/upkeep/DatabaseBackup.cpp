@@ -403,7 +403,8 @@ QString copyToSecondPlace(const QString& daily, const QString& secondFolder, con
     return dest;
 }
 
-QString restore(const QString& backup, const QString& target, const QDateTime& now)
+QString restore(const QString& backup, const QString& target, const QDateTime& now,
+                const std::function<void(Database&)>& approved)
 {
     const QString from = QFileInfo(backup).absoluteFilePath();
     const QString to = QFileInfo(target).absoluteFilePath();
@@ -453,9 +454,13 @@ QString restore(const QString& backup, const QString& target, const QDateTime& n
         // The restored file's journal ends where the backup was made; it says what took its place.
         Database restored(to);
         DeletionJournal::migrate(restored);
+        Transaction transaction(restored);
         DeletionJournal::recordRestore(restored, QDir::toNativeSeparators(from),
                                        kept.isEmpty() ? QString() : QDir::toNativeSeparators(kept),
                                        replacedCounts);
+        if (approved)
+            approved(restored);
+        transaction.commit();
     } catch (const KorvelantError& error) {
         QFile::remove(to);
         for (const char* companion : Companions)

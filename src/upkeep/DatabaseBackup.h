@@ -5,6 +5,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class Database;
 
 // Whole copies of the database made with SQLite's online backup, on a connection of their own, so
 // the program may go on writing while one is made.
@@ -56,7 +59,9 @@ QString laterDatedWarning(const QStringList& copies, const QDate& today);
 // -wal and -shm); its path is returned, or an empty text when there was no file. The restored
 // database's journal gets a record naming the backup, the replaced file and its record counts.
 // Refuses while a program holds the database, through any link or name, and a folder or other
-// non-file as target. Raises KorvelantError, leaving target as it was.
-QString restore(const QString& backup, const QString& target, const QDateTime& now);
+// non-file as target. Raises KorvelantError, leaving target as it was. approved, when given, writes
+// the approval of the restore into the restored database, in the journal record's transaction.
+QString restore(const QString& backup, const QString& target, const QDateTime& now,
+                const std::function<void(Database&)>& approved = {});
 
 } // namespace DatabaseBackup

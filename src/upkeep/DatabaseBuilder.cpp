@@ -263,7 +263,8 @@ QStringList checkServer(const QString& address, QStringList& notes)
     if (version == Schema::VersionWithoutShifts && !ShiftTables::exist(database))
         notes << missingShiftsNote();
     else if (version >= 0 && version != Schema::Version && version != Schema::VersionWithoutIdentity &&
-             version != Schema::VersionWithoutJournalGuards && version != Schema::VersionWithoutProducts)
+             version != Schema::VersionWithoutJournalGuards && version != Schema::VersionWithoutProducts &&
+             version != Schema::VersionWithoutDrawerChain)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }

@@ -33,4 +33,18 @@ bool migrate(Database& db)
     return true;
 }
 
+bool migrateDrawer(Database& db)
+{
+    if (db.schemaVersion() != Schema::VersionWithoutDrawerChain)
+        return false;
+    Transaction transaction(db);
+    if (db.schemaVersion() != Schema::VersionWithoutDrawerChain)
+        return false;
+    Ledger::chainExisting(db, {Schema::Kasiyer::Table, Schema::Vardiya::Table, Schema::VardiyaSayim::Table,
+                               Schema::KasaHareketi::Table});
+    db.setSchemaVersion(Schema::VersionWithDrawerChain);
+    transaction.commit();
+    return true;
+}
+
 } // namespace LedgerMigration

@@ -11,4 +11,9 @@ namespace LedgerMigration {
 // KorvelantError when it could not, leaving the database as it was.
 bool migrate(Database& db);
 
+// The step after the products: the records of the operators, shifts, counts and cash movements that
+// were written before the ledger took them in are chained once, in key order, in one transaction
+// that raises the version. Only a database of the version just before it.
+bool migrateDrawer(Database& db);
+
 } // namespace LedgerMigration

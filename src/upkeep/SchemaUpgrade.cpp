@@ -14,7 +14,8 @@ int upgrade(Database& db)
     using Step = bool (*)(Database&);
     static constexpr Step steps[] = {&DeletionJournal::migrate,   &LedgerMigration::migrate,
                                      &ShiftTables::migrate,       &DatabaseIdentity::migrate,
-                                     &DeletionJournal::migrateGuards, &ProductTables::migrate};
+                                     &DeletionJournal::migrateGuards, &ProductTables::migrate,
+                                     &LedgerMigration::migrateDrawer};
     int taken = 0;
     for (const Step step : steps) {
         if (step(db))

@@ -74,7 +74,7 @@ void TestProductTables::olderDatabaseGainsTheTablesOnceAndKeepsItsData()
     QVERIFY2(notes.first().startsWith("Not: ürün tabloları (Urunler, HesapKalem, RaporKalem) yok"),
              qPrintable(notes.first()));
 
-    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 1);
+    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), Schema::Version - Schema::VersionWithoutProducts);
     QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 0); // once only
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
     QCOMPARE(businessData(temp), before);

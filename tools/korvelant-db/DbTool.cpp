@@ -35,7 +35,9 @@ QString usage()
         "  korvelant-db operator add [DOSYA] AD --role yonetici|kasiyer [--short KISA]\n"
         "  korvelant-db operator pin [DOSYA] AD | disable [DOSYA] AD | list [DOSYA]\n"
         "                                         kasiyerler; PIN standart girdiden bir satır\n"
-        "                                         olarak okunur (uçbirimde iki kez sorulur)\n"
+        "                                         olarak okunur (uçbirimde iki kez sorulur);\n"
+        "                                         bir Yönetici varken ardından onaylayan\n"
+        "                                         Yöneticinin adı ve PIN'i okunur (restore da)\n"
         "  korvelant-db shifts [DOSYA] [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
         "                                         vardiyaları sekmeyle ayrılmış listeler\n"
         "  korvelant-db restore YEDEK [DOSYA]     veritabanını yedekten geri yükler\n"
@@ -138,7 +140,7 @@ int run(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextSt
     if (command == QLatin1String("backup"))
         return backupCommand(arguments.mid(1), out, err);
     if (command == QLatin1String("restore"))
-        return restoreCommand(arguments.mid(1), out, err);
+        return restoreCommand(arguments.mid(1), in, out, err);
     if (command == QLatin1String("verify"))
         return verifyCommand(arguments.mid(1), out, err);
     if (command != QLatin1String("init") && command != QLatin1String("check") &&

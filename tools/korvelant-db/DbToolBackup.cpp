@@ -1,13 +1,18 @@
 #include "DbToolCommands.h"
+#include "ToolInput.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
 #include "store/ServerAddress.h"
+#include "takings/ManagerApproval.h"
+#include "takings/OperatorBook.h"
+#include "takings/ShiftTables.h"
 #include "upkeep/DatabaseBackup.h"
 #include "upkeep/DatabaseCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <optional>
 
 namespace DbTool {
@@ -76,7 +81,7 @@ int backupCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     return 0;
 }
 
-int restoreCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int restoreCommand(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextStream& err)
 {
     QStringList files;
     if (const auto code = fileArguments(arguments, 1, 2, &files, err))
@@ -94,7 +99,34 @@ int restoreCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
                 QStringLiteral("Sunucudaki bir veritabanının yerine yedek konmaz: %1. Yedeği sunucuda boş bir "
                                "veritabanına copy komutuyla kopyalayın (korvelant-db copy YEDEK ADRES).")
                     .arg(ServerAddress::withoutPassword(target)));
-        kept = DatabaseBackup::restore(backup, target, Clock::instance().now());
+        // Once the database in place holds a Yönetici, the restore that replaces it needs one's
+        // approval, checked against that database before anything moves.
+        std::optional<OperatorBook::Operator> manager;
+        if (QFileInfo(target).isFile()) {
+            std::optional<Database> current;
+            try {
+                current.emplace(target);
+            } catch (const KorvelantError&) {
+                // A database that does not open (the reason to restore) holds no one to ask.
+            }
+            if (current && ShiftTables::exist(*current)) {
+                OperatorBook book(*current, Clock::instance());
+                ToolInput input(in);
+                manager = ToolApproval::read(book, input, err);
+            }
+        }
+        auto approved = [&](Database& restored) {
+            ManagerApproval::Action action;
+            action.islem = QStringLiteral("Geri yükleme");
+            action.kasiyer = QStringLiteral("korvelant-db");
+            action.neden = QStringLiteral("korvelant-db restore");
+            action.once = QDir::toNativeSeparators(target);
+            action.sonra = QDir::toNativeSeparators(backup);
+            ManagerApproval::record(restored, *manager, action);
+        };
+        kept = DatabaseBackup::restore(backup, target, Clock::instance().now(),
+                                       manager ? std::function<void(Database&)>(approved)
+                                               : std::function<void(Database&)>());
     } catch (const KorvelantError& error) {
         return failed(err, error);
     }

@@ -26,7 +26,7 @@ int operatorCommand(const QStringList& arguments, QTextStream* in, QTextStream& 
 //   shifts [FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
 int shiftsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 //   restore BACKUP [FILE]
-int restoreCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int restoreCommand(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextStream& err);
 //   verify [FILE|URI] [--head S DIGEST] [--against BACKUP]
 int verifyCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 

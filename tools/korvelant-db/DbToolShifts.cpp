@@ -1,10 +1,12 @@
 #include "DbToolCommands.h"
-#include "PinPrompt.h"
+#include "ToolInput.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 #include "takings/DeletionJournal.h"
+#include "takings/ManagerApproval.h"
 #include "takings/OperatorBook.h"
 #include "takings/ShiftBook.h"
 #include "takings/ShiftTables.h"
@@ -70,17 +72,9 @@ void requireShiftTables(Database& db)
                                  .arg(db.path()));
 }
 
-QString newPin(QTextStream* in, QTextStream& err)
+QString newPin(ToolInput& input, QTextStream& err)
 {
-    std::optional<QString> pin;
-    if (in) {
-        pin = PinPrompt::readLine(*in);
-    } else if (PinPrompt::standardInputIsTerminal()) {
-        pin = PinPrompt::askTwice(err);
-    } else {
-        QTextStream standardInput(stdin);
-        pin = PinPrompt::readLine(standardInput);
-    }
+    const std::optional<QString> pin = input.newPin(err);
     if (!pin)
         throw KorvelantError(QStringLiteral("PIN okunamadı; PIN standart girdiden bir satır olarak verilir."));
     return *pin;
@@ -145,19 +139,49 @@ int operatorCommand(const QStringList& arguments, QTextStream* in, QTextStream& 
                 out << o.kod << '\t' << o.ad << '\t' << o.kisaAd << '\t' << o.rol << '\t'
                     << (!o.aktif ? "etkin değil" : locked ? "kilitli" : !o.hasPin ? "PIN yok" : "etkin") << "\n";
             }
-        } else if (sub == QLatin1String("add")) {
-            const QString pin = newPin(in, err);
-            book.add(name, role, parsed->options.value(QStringLiteral("--short")), pin);
-            out << "Kasiyer eklendi: " << name.trimmed() << " (" << OperatorBook::roleName(role) << ")\n";
+            return;
+        }
+        ToolInput input(in);
+        const bool adding = sub == QLatin1String("add");
+        const std::optional<OperatorBook::Operator> existing = book.find(name);
+        if (!adding && !existing)
+            throw KorvelantError(QStringLiteral("\"%1\" adında bir kasiyer yok.").arg(name.trimmed()));
+        // The command's own input first, then the approving manager's.
+        const QString pin = sub == QLatin1String("disable") ? QString() : newPin(input, err);
+        const std::optional<OperatorBook::Operator> manager = ToolApproval::read(book, input, err);
+        ManagerApproval::Action action;
+        action.tablo = Schema::Kasiyer::Table;
+        action.kasiyer = QStringLiteral("korvelant-db");
+        action.neden = QStringLiteral("korvelant-db operator %1").arg(sub);
+        Transaction transaction(db);
+        if (adding) {
+            const qint64 kod = book.add(name, role, parsed->options.value(QStringLiteral("--short")), pin);
+            action.islem = QStringLiteral("Kasiyer ekleme");
+            action.anahtar = kod;
+            action.sonra = QStringLiteral("%1 (%2)").arg(name.trimmed(), OperatorBook::roleName(role));
         } else if (sub == QLatin1String("pin")) {
-            if (!book.find(name))
-                throw KorvelantError(QStringLiteral("\"%1\" adında bir kasiyer yok.").arg(name));
-            book.setPin(name, newPin(in, err));
-            out << "PIN değiştirildi: " << name.trimmed() << "\n";
+            book.setPin(name, pin);
+            action.islem = QStringLiteral("PIN değiştirme");
+            action.anahtar = existing->kod;
+            action.sonra = existing->ad;
         } else {
             book.disable(name);
-            out << "Kasiyer etkin değil: " << name.trimmed() << "\n";
+            action.islem = QStringLiteral("Kasiyeri etkisizleştirme");
+            action.anahtar = existing->kod;
+            action.once = QStringLiteral("%1: etkin").arg(existing->ad);
+            action.sonra = QStringLiteral("%1: etkin değil").arg(existing->ad);
         }
+        if (manager)
+            ManagerApproval::record(db, *manager, action);
+        transaction.commit();
+        if (adding)
+            out << "Kasiyer eklendi: " << name.trimmed() << " (" << OperatorBook::roleName(role) << ")\n";
+        else if (sub == QLatin1String("pin"))
+            out << "PIN değiştirildi: " << name.trimmed() << "\n";
+        else
+            out << "Kasiyer etkin değil: " << name.trimmed() << "\n";
+        if (manager)
+            out << "Onaylayan: " << manager->ad << "\n";
     });
 }
 

@@ -1,6 +1,9 @@
 #include "PinPrompt.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,19 +37,22 @@ private:
     bool m_saved = false;
 };
 
-std::optional<QString> terminalLine(QTextStream& err, const QString& prompt)
+std::optional<QString> terminalLine(QTextStream& err, const QString& prompt, bool echo = false)
 {
     err << prompt;
     err.flush();
-    char buffer[64] = {};
+    char buffer[256] = {};
     std::optional<QString> line;
     {
-        const NoEcho quiet;
+        std::optional<NoEcho> quiet;
+        if (!echo)
+            quiet.emplace();
         if (std::fgets(buffer, sizeof buffer, stdin))
-            line = QString::fromLatin1(buffer).trimmed();
+            line = QString::fromUtf8(buffer).trimmed();
     }
     std::fill(std::begin(buffer), std::end(buffer), '\0');
-    err << "\n";
+    if (!echo)
+        err << "\n";
     err.flush();
     return line;
 }
@@ -73,6 +79,11 @@ std::optional<QString> askTwice(QTextStream& err)
         return std::nullopt;
     }
     return first;
+}
+
+std::optional<QString> askOnce(QTextStream& err, const QString& prompt, bool echo)
+{
+    return terminalLine(err, prompt, echo);
 }
 
 bool standardInputIsTerminal()

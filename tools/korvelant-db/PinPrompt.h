@@ -12,6 +12,8 @@ namespace PinPrompt {
 std::optional<QString> readLine(QTextStream& in);
 // On the terminal: asks twice with echo off; nullopt when the two differ (said on err).
 std::optional<QString> askTwice(QTextStream& err);
+// On the terminal: asks once, with echo off unless echo.
+std::optional<QString> askOnce(QTextStream& err, const QString& prompt, bool echo);
 bool standardInputIsTerminal();
 
 } // namespace PinPrompt

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "OperatorBook.h"
+
+#include <QString>
+#include <QVariant>
+
+class Database;
+
+// A manager's approval of what can take money out of the books or change who may take it: the
+// approving Yönetici signs in with the PIN (a wrong one counts toward that manager's lock), and the
+// approval goes into the journal (table Gunluk, `Tablo` "Onay") in the same transaction as the
+// action it approves. Refused, nothing is written but the count of the wrong PIN.
+namespace ManagerApproval {
+
+// The Tablo of an approval's journal record.
+QString journalTable(); // "Onay"
+
+// Whether the database asks for an approval: it holds an active Yönetici.
+bool required(const OperatorBook& book);
+
+// The Yönetici named (regardless of letter case) signed in with the PIN. Raises KorvelantError with
+// the reason when the name is no active Yönetici, the PIN is wrong (counted) or the manager locked.
+OperatorBook::Operator approver(OperatorBook& book, const QString& name, const QString& pin);
+
+struct Action
+{
+    QString islem;   // what was done, in Turkish: "PIN değiştirme", "Geri yükleme" ...
+    QString tablo;   // the table the action changes, empty when none
+    QVariant anahtar; // the record's key, null when none
+    QString kasiyer; // who asked: the operator at the counter, or the database tool
+    QString neden;   // the reason given
+    QString once;    // the values before, as text ("" when none)
+    QString sonra;   // the values after
+};
+
+// Inside the caller's transaction: the journal record of the approval. Raises KorvelantError
+// saying that nothing was done when it cannot be written.
+void record(Database& db, const OperatorBook::Operator& manager, const Action& action);
+
+// One line of Turkish text for an approval's journal record (its Zaman and its Kayit).
+QString describe(const QString& zaman, const QString& kayit);
+
+} // namespace ManagerApproval
