@@ -70,10 +70,11 @@ void ServerWatchdog::run()
             continue;
         }
         if (now - waitingSince >= std::chrono::milliseconds(m_limit)) {
+            // Said before the cut: the window thread reads it as soon as its statement fails.
+            m_cut = true;
             const int socket = PQsocket(m_connection);
             if (socket >= 0)
                 ::shutdown(socket, SHUT_RDWR);
-            m_cut = true;
             waitingSince = now;
         }
     }
