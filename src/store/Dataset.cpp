@@ -320,11 +320,12 @@ void Dataset::post()
         std::optional<Transaction> transaction;
         if ((m_db.isServer() || m_db.hooksWatch(m_table, kind)) && !m_db.inTransaction())
             transaction.emplace(m_db);
+        QList<QVariant> read;
         if (m_state == State::Edit) {
             rowId = row(m_current).rowId;
             // Written only over the values it was read with, so a change made at another counter
             // since is never overwritten blindly.
-            const QList<QVariant> read = row(m_current).values;
+            read = row(m_current).values;
             if (m_sql->update(rowId, m_pending, &read) != 1) {
                 if (transaction)
                     transaction->rollback();
@@ -333,7 +334,10 @@ void Dataset::post()
         } else {
             rowId = m_sql->insert(m_pending);
         }
-        m_db.offerWrite({m_table, kind, rowId});
+        if (kind == WriteHook::Kind::Update)
+            m_db.offerWrite({m_table, kind, rowId, &read, &m_pending});
+        else
+            m_db.offerWrite({m_table, kind, rowId});
         m_db.announceChange(m_table.name);
         stored = writtenValues(rowId);
         if (transaction)

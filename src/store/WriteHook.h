@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QVariant>
 #include <QtGlobal>
 
 class Database;
@@ -23,6 +25,10 @@ public:
         const TableDef& table;
         Kind kind;
         qint64 rowId;
+        // For a change through a dataset: the record's values as it read them and as it wrote
+        // them, in the table's column order; null otherwise.
+        const QList<QVariant>* before = nullptr;
+        const QList<QVariant>* after = nullptr;
     };
 
     virtual ~WriteHook() = default;

@@ -1,5 +1,6 @@
 #include "DeletionJournal.h"
 
+#include "AccountChangeTrace.h"
 #include "ManagerApproval.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
@@ -37,7 +38,9 @@ QString jsonText(const QJsonValue& value)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-QJsonValue jsonValue(const QVariant& value)
+} // namespace
+
+QJsonValue storedJson(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return QJsonValue(QJsonValue::Null);
@@ -54,7 +57,7 @@ QJsonValue jsonValue(const QVariant& value)
     }
 }
 
-QString currentOperator(Database& db)
+QString inCharge(Database& db)
 {
     if (db.operatorSource()) {
         if (const std::optional<QString> name = db.operatorSource()())
@@ -69,6 +72,8 @@ QString currentOperator(Database& db)
         return query.value(0).toString();
     return QString();
 }
+
+namespace {
 
 [[noreturn]] void refuse(Database& db, const QString& why)
 {
@@ -235,7 +240,7 @@ bool record(Database& db, const TableDef& table, qint64 rowId)
     for (int i = 0; i < fields.count(); ++i) {
         const QString name = fields.fieldName(i);
         const QVariant value = read.isNull(i) ? QVariant() : read.value(i);
-        members << jsonText(QJsonValue(name)) + QLatin1Char(':') + jsonText(jsonValue(value));
+        members << jsonText(QJsonValue(name)) + QLatin1Char(':') + jsonText(storedJson(value));
         const int column = table.indexOf(name);
         if (column < 0)
             continue;
@@ -258,7 +263,7 @@ bool record(Database& db, const TableDef& table, qint64 rowId)
     write.addBindValue(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     write.addBindValue(table.name);
     write.addBindValue(key);
-    write.addBindValue(currentOperator(db));
+    write.addBindValue(inCharge(db));
     write.addBindValue(tarih.isValid() ? tarih.toString().left(10) : QVariant());
     write.addBindValue(ucret);
     write.addBindValue(QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}'));
@@ -337,7 +342,7 @@ void recordRestore(Database& db, const QString& backup, const QString& replaced,
                                  .arg(db.path(), write.lastError().text()));
     write.addBindValue(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     write.addBindValue(restoreTable());
-    write.addBindValue(currentOperator(db));
+    write.addBindValue(inCharge(db));
     write.addBindValue(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
     if (!write.exec() || !write.next())
         throw KorvelantError(QStringLiteral("Geri yükleme günlüğe yazılamadı (%1): %2")
@@ -380,6 +385,8 @@ QString describe(const Entry& entry)
         return describeRestore(entry);
     if (entry.tablo == ManagerApproval::journalTable())
         return ManagerApproval::describe(entry.zaman, entry.kayit);
+    if (entry.tablo == AccountChangeTrace::journalTable())
+        return AccountChangeTrace::describe(entry.zaman, entry.anahtar, entry.yetkili, entry.kayit);
     const QJsonObject record = QJsonDocument::fromJson(entry.kayit.toUtf8()).object();
     const TableDef* table = nullptr;
     for (const TableDef& t : Schema::tables()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QJsonValue>
 #include <QList>
 #include <QLocale>
 #include <QMap>
@@ -66,6 +67,11 @@ QString restoreTable();
 // Raises KorvelantError when it cannot. Written in the caller's transaction when one is open.
 void recordRestore(Database& db, const QString& backup, const QString& replaced,
                    const QList<QPair<QString, qint64>>& counts);
+
+// Who is in charge at this moment: the database's operator source, else the stored Yetkili.
+QString inCharge(Database& db);
+// A stored value as the journal writes it into Kayit: numbers as numbers, the rest as text.
+QJsonValue storedJson(const QVariant& value);
 
 // One line of Turkish text for a journal record.
 QString describe(const Entry& entry);

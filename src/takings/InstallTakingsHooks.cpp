@@ -1,5 +1,6 @@
 // Built into every program that links the engine (see src/CMakeLists.txt), so no database is ever
 // opened without the takings' hooks on its writes.
+#include "AccountChangeTrace.h"
 #include "ClosedShiftGuard.h"
 #include "DeletionJournalHook.h"
 #include "LedgerHook.h"
@@ -12,6 +13,7 @@ namespace {
 const bool installed = [] {
     Database::installWriteHook(std::make_shared<ClosedShiftGuard>());
     Database::installWriteHook(std::make_shared<DeletionJournalHook>());
+    Database::installWriteHook(std::make_shared<AccountChangeTrace>());
     Database::installWriteHook(std::make_shared<LedgerHook>());
     return true;
 }();

@@ -76,8 +76,10 @@ int statementCounter = 0;
 
 int countSelects(unsigned, void*, void* statement, void*)
 {
+    // A read of the account's own table; a hook's look at another table (whether operators exist)
+    // is no read-back.
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-    if (sql && qstrnicmp(sql, "select", 6) == 0)
+    if (sql && qstrnicmp(sql, "select", 6) == 0 && QByteArray(sql).contains("\"Hesap\""))
         ++statementCounter;
     return 0;
 }
