@@ -174,6 +174,41 @@ void ShiftBook::recordSale(qint64 raporKod)
     addMovement(open.kod, saleKind(), Money::add(received, std::min<qint64>(remaining, 0)), QString(), raporKod);
 }
 
+qint64 ShiftBook::refundable(Database& db, qint64 raporKod)
+{
+    namespace R = Schema::Rapor;
+    QSqlQuery query = ShiftQuery::run(
+        db, QStringLiteral("select %1, %2 from %3 where %4 = ?").arg(q(R::Alinan), q(R::Kalan), q(R::Table), q(R::Kod)),
+        {raporKod}, readFailure);
+    if (!query.next())
+        throw KorvelantError(QStringLiteral("İade yapılmadı: %1 numaralı satış yok.").arg(raporKod));
+    // What stayed in the drawer: the amount received less any change handed back.
+    const qint64 kept = Money::add(query.value(0).toLongLong(), std::min<qint64>(query.value(1).toLongLong(), 0));
+    query.finish();
+    const qint64 refunded = Money::subtract(
+        0, ShiftQuery::single(db,
+                              QStringLiteral("select coalesce(sum(%1), 0) from %2 where %3 = ? and %4 = ?")
+                                  .arg(q(H::Tutar), q(H::Table), q(H::Rapor), q(H::Tur)),
+                              {raporKod, refundKind()}, readFailure)
+               .toLongLong());
+    return std::max<qint64>(0, Money::subtract(kept, refunded));
+}
+
+void ShiftBook::refund(qint64 raporKod, qint64 tutar, const QString& neden)
+{
+    requireAmount(tutar, neden);
+    Transaction transaction(m_db);
+    // Under the drawer's lock: two refunds of one sale at two counters never both pass the bound.
+    m_db.lockUntilCommit(shiftLock);
+    const Shift open = requireOpen();
+    const qint64 left = refundable(m_db, raporKod);
+    if (tutar > left)
+        throw KorvelantError(QStringLiteral("İade yapılmadı: bu satış için en çok %1 TL iade edilebilir.")
+                                 .arg(Money::amountText(left, Money::turkish())));
+    addMovement(open.kod, refundKind(), Money::subtract(0, tutar), neden.trimmed(), raporKod);
+    transaction.commit();
+}
+
 ShiftBook::Shift ShiftBook::close(qint64 kapatan, const QList<CountLine>& count)
 {
     qint64 counted = 0;
@@ -270,9 +305,13 @@ ShiftBook::Figures ShiftBook::figures(Database& db, qint64 kod)
             f.giris = sum;
         } else if (tur == payOutKind()) {
             f.cikis = sum;
+        } else if (tur == refundKind()) {
+            f.iadeAdet = query.value(1).toLongLong();
+            f.iade = Money::subtract(0, sum);
         }
     }
-    f.beklenen = Money::subtract(Money::add(Money::add(s->acilisKasasi, f.satis), f.giris), f.cikis);
+    f.beklenen = Money::subtract(
+        Money::subtract(Money::add(Money::add(s->acilisKasasi, f.satis), f.giris), f.cikis), f.iade);
     return f;
 }
 

@@ -50,12 +50,15 @@ public:
         qint64 satis = 0;
         qint64 giris = 0;
         qint64 cikis = 0;
+        qint64 iadeAdet = 0;
+        qint64 iade = 0; // the money handed back, as a positive amount
         qint64 beklenen = 0;
     };
 
     static QString saleKind() { return QStringLiteral("Satış"); }
     static QString payInKind() { return QStringLiteral("Giriş"); }
     static QString payOutKind() { return QStringLiteral("Çıkış"); }
+    static QString refundKind() { return QStringLiteral("İade"); }
     static QString noShiftMessage() { return QStringLiteral("Önce vardiya açın (F9)."); }
 
     ShiftBook(Database& db, const QString& drawer, const Clock& clock);
@@ -71,6 +74,13 @@ public:
     // The settled account's sale, inside the settle's transaction: what stayed in the drawer, the
     // amount received less any change handed back. Raises noShiftMessage() without an open shift.
     void recordSale(qint64 raporKod);
+    // Money handed back for a settled sale, into this drawer's open shift as a negative "İade"
+    // movement linked to the sale; the sale's own record never changes. The amount is above 0 and
+    // at most what stayed in the drawer for the sale less its earlier refunds; a reason is required.
+    void refund(qint64 raporKod, qint64 tutar, const QString& neden);
+    // What can still be refunded for a settled sale: what stayed in the drawer for it less its
+    // earlier refunds.
+    static qint64 refundable(Database& db, qint64 raporKod);
     // The blind close by closer, in one transaction: the count lines, the expected and counted
     // amounts and their difference. Returns the closed shift.
     Shift close(qint64 kapatan, const QList<CountLine>& count);
