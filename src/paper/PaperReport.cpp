@@ -63,6 +63,12 @@ QString PaperReport::rangeText() const
            m_to.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+QString PaperReport::suggestedFileName() const
+{
+    return QStringLiteral("%1-%2-%3.pdf")
+        .arg(fileStem(), m_from.toString(Qt::ISODate), m_to.toString(Qt::ISODate));
+}
+
 QString PaperReport::moneyText(std::optional<qint64> units)
 {
     if (!units)

@@ -43,8 +43,10 @@ public:
 
     QDate from() const { return m_from; }
     QDate to() const { return m_to; }
-    // "01.03.2027 – 31.03.2027".
-    QString rangeText() const;
+    // "01.03.2027 – 31.03.2027"; what the report covers, under its title.
+    virtual QString rangeText() const;
+    // The file name a save offers: "Rapor-2027-03-01-2027-03-31.pdf".
+    virtual QString suggestedFileName() const;
 
     // An amount on paper: grouped, to the kuruş when it has any, "0 TL" for zero: "1.234.567 TL",
     // "2,50 TL"; an empty value gives no text.

@@ -208,9 +208,7 @@ void ReportPreview::printClicked()
 
 void ReportPreview::savePdfClicked()
 {
-    const QString suggested = QStringLiteral("%1-%2-%3.pdf")
-                                  .arg(m_printout->fileStem(), m_printout->from().toString(Qt::ISODate),
-                                       m_printout->to().toString(Qt::ISODate));
+    const QString suggested = m_printout->suggestedFileName();
     const QString path = FileDialog::saveFileName(this, QStringLiteral("PDF Olarak Kaydet"), suggested,
                                                   QStringLiteral("PDF dosyası (*.pdf)"));
     if (path.isEmpty())

@@ -1,6 +1,7 @@
 #include "DbTool.h"
 
 #include "DbToolCommands.h"
+#include "ZCommand.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
 #include "store/DatabaseLock.h"
@@ -40,6 +41,8 @@ QString usage()
         "                                         Yöneticinin adı ve PIN'i okunur (restore da)\n"
         "  korvelant-db shifts [DOSYA] [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
         "                                         vardiyaları sekmeyle ayrılmış listeler\n"
+        "  korvelant-db z [DOSYA] KOD --pdf ÇIKTI [--force]\n"
+        "                                         kapanmış bir vardiyanın Z raporunu PDF'e yazar\n"
         "  korvelant-db restore YEDEK [DOSYA]     veritabanını yedekten geri yükler\n"
         "  korvelant-db verify [DOSYA] [--head SIRA ÖZET] [--against YEDEK]\n"
         "                                         defterin zincirini ve kayıtları denetler\n"
@@ -48,7 +51,7 @@ QString usage()
         "parola adrese yazılmaz, PostgreSQL'in parola dosyasından (~/.pgpass) okunur.\n"
         "--sample örnek bilgisayarlar ve ücretler de ekler. Var olan bir dosyanın üzerine "
         "yazılmaz.\n"
-        "report var olan bir ÇIKTI dosyasının üzerine yalnızca --force ile yazar.\n");
+        "report ve z var olan bir ÇIKTI dosyasının üzerine yalnızca --force ile yazar.\n");
 }
 
 int badArguments(QTextStream& err, const QString& why)
@@ -137,6 +140,8 @@ int run(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextSt
         return operatorCommand(arguments.mid(1), in, out, err);
     if (command == QLatin1String("shifts"))
         return shiftsCommand(arguments.mid(1), out, err);
+    if (command == QLatin1String("z"))
+        return ZCommand::run(arguments.mid(1), out, err);
     if (command == QLatin1String("backup"))
         return backupCommand(arguments.mid(1), out, err);
     if (command == QLatin1String("restore"))

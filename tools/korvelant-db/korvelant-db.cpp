@@ -1,5 +1,6 @@
 #include "DbTool.h"
 #include "ReportCommand.h"
+#include "ZCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -23,9 +24,10 @@ void reportMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char* argv[])
 {
-    // The report draws its PDF with Qt's painter, which needs a GUI application; it never opens a
-    // window, so it runs without a display, as a scheduled export does.
-    const bool report = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    // The report and the Z report draw their PDFs with Qt's painter, which needs a GUI application;
+    // it never opens a window, so it runs without a display, as a scheduled export does.
+    const bool zReport = argc > 1 && std::strcmp(argv[1], "z") == 0;
+    const bool report = zReport || (argc > 1 && std::strcmp(argv[1], "report") == 0);
     std::unique_ptr<QCoreApplication> app;
     if (report) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,6 +39,8 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList arguments = app->arguments().mid(1);
+    if (zReport)
+        return ZCommand::run(arguments.mid(1), out, err);
     if (report)
         return ReportCommand::run(arguments.mid(1), out, err);
     return DbTool::run(arguments, out, err);
