@@ -1,5 +1,6 @@
 #include "TTanimlar1.h"
 
+#include "KasiyerlerPage.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/DBNavigator.h"
 #include "store/Dataset.h"
@@ -78,6 +79,8 @@ TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
     for (QWidget* w : {TabSheet2, static_cast<QWidget*>(DBNavigator2), static_cast<QWidget*>(DBGrid2)})
         w->setFont(regular);
     PageControl1->addTab(TabSheet2, QStringLiteral("Ücretler"));
+    Kasiyerler = new KasiyerlerPage(db);
+    PageControl1->addTab(Kasiyerler, QStringLiteral("Kasiyerler"));
     PageControl1->setCurrentIndex(0);
 
     StatusBar1 = new QStatusBar(this);

@@ -6,11 +6,12 @@ class Database;
 class Dataset;
 class DBGrid;
 class DBNavigator;
+class KasiyerlerPage;
 class QStatusBar;
 class QTabWidget;
 
-// The definitions window: computers and tariffs, each a grid and a navigator bar over its dataset.
-// It has no logic of its own; its datasets are also the lists the account dialogs pick from.
+// The definitions window: computers, tariffs and operators, each a grid and a navigator bar over its
+// dataset. The computers' and tariffs' datasets are also the lists the account dialogs pick from.
 class TTanimlar1 : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     DBGrid* DBGrid1 = nullptr;
     DBNavigator* DBNavigator2 = nullptr;
     DBGrid* DBGrid2 = nullptr;
+    KasiyerlerPage* Kasiyerler = nullptr; // "Kasiyerler", the operators
     QStatusBar* StatusBar1 = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "ClosedShiftGuard.h"
 #include "DeletionJournalHook.h"
 #include "LedgerHook.h"
+#include "OperatorRules.h"
 #include "store/Database.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ const bool installed = [] {
     Database::installWriteHook(std::make_shared<DeletionJournalHook>());
     Database::installWriteHook(std::make_shared<AccountChangeTrace>());
     Database::installWriteHook(std::make_shared<LedgerHook>());
+    Database::installWriteHook(std::make_shared<OperatorRules>());
     return true;
 }();
 

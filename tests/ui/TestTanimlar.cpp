@@ -107,9 +107,10 @@ void TestTanimlar::window()
     QVERIFY(!Tanimlar1->isVisible());
     QTabWidget* pages = Tanimlar1->findChild<QTabWidget*>("PageControl1");
     QVERIFY(pages);
-    QCOMPARE(pages->count(), 2);
+    QCOMPARE(pages->count(), 3);
     QCOMPARE(pages->tabText(0), QStringLiteral("Bilgisayarlar"));
     QCOMPARE(pages->tabText(1), QStringLiteral("Ücretler"));
+    QCOMPARE(pages->tabText(2), QStringLiteral("Kasiyerler"));
     QCOMPARE(pages->currentIndex(), 0);
     QVERIFY(pages->widget(0)->font().bold());
     QVERIFY(!pages->widget(1)->font().bold());
