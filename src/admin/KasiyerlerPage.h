@@ -1,12 +1,19 @@
 #pragma once
 
+#include "store/WriteHook.h"
+#include "takings/OperatorBook.h"
+
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class Database;
 class Dataset;
 class DBGrid;
 class DBNavigator;
+class QLabel;
 class QToolButton;
+class ApprovalDialog;
 class PinDialog;
 
 // The definitions window's page of the operators who take the money: their name, short name, role
@@ -21,16 +28,35 @@ public:
     Dataset* Table3 = nullptr; // Kasiyer, open from creation
     DBNavigator* DBNavigator3 = nullptr;
     DBGrid* DBGrid3 = nullptr;
-    QToolButton* PinButton = nullptr; // "PIN Belirle"
+    QToolButton* PinButton = nullptr;     // "PIN Belirle"
+    QToolButton* ApproveButton = nullptr; // "Yönetici Onayı"
+    QLabel* ApprovedBy = nullptr;         // "Onaylayan: ..." while approved
 
-    PinDialog* pinDialog() const; // while it is open
+    PinDialog* pinDialog() const;           // while it is open
+    ApprovalDialog* approvalDialog() const; // while it is open
+    bool approved() const { return m_approver.has_value(); }
+
+    // The page's own writes to Kasiyer, inside their transaction: refused without the approval that
+    // is needed, journaled with it otherwise.
+    void checkWrite(Database& db, const WriteHook::Write& write);
 
 public slots:
     void PinButtonClick();
+    void ApproveButtonClick();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void completeRecord(); // a new operator's defaults, as the record is posted
+    void askPin();
     void setPin(const QString& ad, PinDialog* dialog);
+    void askApproval(const std::function<void()>& then);
+    bool approvalNeeded() const;
 
     Database& m_db;
+    std::optional<OperatorBook::Operator> m_approver;
+    bool m_posting = false;       // the dataset is writing the record it posts
+    bool m_postingInsert = false; // ... a new one
+    bool m_postNeedsApproval = false;
 };

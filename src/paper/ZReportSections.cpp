@@ -10,6 +10,7 @@
 #include "store/Schema.h"
 #include "takings/DeletionJournal.h"
 #include "takings/Ledger.h"
+#include "takings/ManagerApproval.h"
 #include "takings/OperatorBook.h"
 #include "takings/ProductSums.h"
 #include "takings/ShiftQuery.h"
@@ -179,6 +180,7 @@ Lines deletionLines(Database& db, const ShiftBook::Shift& shift)
 {
     namespace G = Schema::Gunluk;
     Lines lines{heading(QStringLiteral("Vardiyada Silinenler"))};
+    Lines approvals{heading(QStringLiteral("Vardiyada Yönetici Onayları"))};
     // Zaman is stored as yyyy-MM-dd HH:mm:ss, so the shift's span compares as text.
     QSqlQuery query = ShiftQuery::run(
         db,
@@ -192,6 +194,13 @@ Lines deletionLines(Database& db, const ShiftBook::Shift& shift)
         entry.tablo = query.value(1).toString();
         entry.kayit = query.value(2).toString();
         entry.yetkili = query.value(4).toString();
+        if (entry.tablo == ManagerApproval::journalTable()) {
+            QString described = ManagerApproval::describe(entry.zaman, entry.kayit);
+            if (described.startsWith(entry.zaman))
+                described = described.mid(entry.zaman.size()).trimmed();
+            approvals << item(entry.zaman.mid(11) + QStringLiteral(" Onay"), described);
+            continue;
+        }
         const bool account = entry.tablo == Schema::Hesap::Table || entry.tablo == Schema::Rapor::Table ||
                              entry.tablo == Schema::HesapKalem::Table;
         QString detail;
@@ -217,6 +226,8 @@ Lines deletionLines(Database& db, const ShiftBook::Shift& shift)
     query.finish();
     if (lines.size() == 1)
         lines << note(QStringLiteral("Vardiyada kayıt silinmedi."));
+    if (approvals.size() > 1)
+        lines << approvals;
     return lines;
 }
 

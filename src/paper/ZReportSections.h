@@ -18,7 +18,8 @@ Lines shiftLines(Database& db, const ShiftBook::Shift& shift);
 Lines drawerLines(Database& db, const ShiftBook::Shift& shift, const ShiftBook::Figures& figures);
 // The products of the shift's sales, by product, and the VAT they hold, by rate.
 Lines productLines(Database& db, const ShiftBook::Shift& shift);
-// What was deleted from the opening to the close, by the time of deletion.
+// What was deleted from the opening to the close, by the time of deletion, and the managers'
+// approvals given meanwhile.
 Lines deletionLines(Database& db, const ShiftBook::Shift& shift);
 // The accounts on the board with their fees as the board prices them at now, when known is true;
 // otherwise a line saying they are not known any more.

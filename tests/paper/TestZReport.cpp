@@ -7,7 +7,9 @@
 
 #include "ZCommand.h"
 #include "paper/ZReport.h"
+#include "store/Database.h"
 #include "takings/Ledger.h"
+#include "takings/ManagerApproval.h"
 #include "takings/ReportHeader.h"
 
 #include <QFile>
@@ -79,6 +81,7 @@ private slots:
     void figuresAreThoseTheToolPrints();
     void openAccountsOnlyJustAfterTheClose();
     void anOpenShiftHasNoZReport();
+    void approvalsAreNoDeletions();
     void pdfHoldsTheReportOnOnePage();
     void zCommandWritesAndGuards();
 };
@@ -195,6 +198,32 @@ void TestZReport::anOpenShiftHasNoZReport()
     }
     QVERIFY_THROWS_EXCEPTION(KorvelantError, ZReport(day.db, kod + 1, ReportHeader::read(day.db),
                                                      day.clock.now(), ZReport::OpenAccounts::Now));
+}
+
+void TestZReport::approvalsAreNoDeletions()
+{
+    ShiftDay day;
+    const qint64 kod = day.book.open(day.cashier, ShiftDay::tl(50)).kod;
+    {
+        Transaction transaction(day.db);
+        ManagerApproval::Action action;
+        action.islem = QStringLiteral("PIN değiştirme");
+        action.kasiyer = QStringLiteral("Tanımlar");
+        ManagerApproval::record(day.db, *day.operators.byKod(day.manager), action);
+        transaction.commit();
+    }
+    day.book.close(day.cashier, {{500000, 1}});
+    const ZReport report(day.db, kod, ReportHeader::read(day.db), day.clock.now(),
+                         ZReport::OpenAccounts::Now);
+    const QString text = report.text();
+    QVERIFY2(text.contains(QStringLiteral("Vardiyada kayıt silinmedi.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Vardiyada Yönetici Onayları\n14:05:00 Onay\tonay: PIN değiştirme; "
+                                          "onaylayan: Ayşe Yılmaz; isteyen: Tanımlar")),
+             qPrintable(text));
+    // Opened and closed by the same operator: one name.
+    QCOMPARE(linesOf(report, QStringLiteral("Kasiyer")), QStringList{QStringLiteral("Kasiyer\tMehmet")});
+    QVERIFY(linesOf(report, QStringLiteral("Kapatan")).isEmpty());
+    QCOMPARE(amountOf(report, QStringLiteral("Fark")), QStringLiteral("0 TL"));
 }
 
 void TestZReport::pdfHoldsTheReportOnOnePage()

@@ -1,11 +1,13 @@
 // The definitions window's operators page: operators added and changed through the grid keep the
 // operator book's rules, the PIN is never in the grid, and "PIN Belirle" takes a new PIN typed twice
-// with the echo off, refusing short and mismatching ones, and keeps only its hash.
+// with the echo off, refusing short and mismatching ones, and keeps only its hash. Once a manager
+// has a PIN, changes there need that manager's approval, journaled with them.
 #include "GuiTestMain.h"
 #include "KeyTyping.h"
 #include "ManualClock.h"
 #include "TempDatabase.h"
 
+#include "admin/ApprovalDialog.h"
 #include "admin/KasiyerlerPage.h"
 #include "admin/PinDialog.h"
 #include "admin/TTanimlar1.h"
@@ -19,6 +21,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +70,9 @@ private:
     // stored with the navigator's Post.
     void addThroughTheGrid(const QString& ad, const QString& rol);
     QStringList names() const;
+    // "Yönetici Onayı" with the only manager and this PIN, typed and sent with Enter.
+    void approve(const QString& pin);
+    QStringList approvals() const; // the journal's approvals: what, and by whom
 
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<TempDatabase> m_fixture;
@@ -181,6 +188,46 @@ void TestKasiyerler::operatorsAddedThroughTheGridKeepTheRules()
     QVERIFY_THROWS_EXCEPTION(KorvelantError, table->post());
     table->cancel();
     QCOMPARE(names().first(), QStringLiteral("Ayşe Yılmaz|Ayşe Yılma|Yönetici|1"));
+
+    // Once a manager has a PIN, a change needs that manager's approval, journaled with it.
+    book.setPin(QStringLiteral("Ayşe Yılmaz"), QStringLiteral("80417"));
+    MessageBox::shown().clear();
+    addThroughTheGrid(QStringLiteral("Veli"), QStringLiteral("kasiyer"));
+    QVERIFY2(MessageBox::shown().value(0).contains(QStringLiteral("Yönetici Onayı")),
+             qPrintable(MessageBox::shown().join('\n')));
+    QCOMPARE(names().size(), 2);
+    QTest::mouseClick(m_page->DBNavigator3->button(QStringLiteral("Cancel")), Qt::LeftButton);
+    approve(QStringLiteral("80417"));
+    QVERIFY(m_page->approved());
+    QCOMPARE(m_page->ApprovedBy->text(), QStringLiteral("Onaylayan: Ayşe Yılmaz"));
+    addThroughTheGrid(QStringLiteral("Veli"), QStringLiteral("kasiyer"));
+    QCOMPARE(names().last(), QStringLiteral("Veli|Veli|Kasiyer|1"));
+    QCOMPARE(approvals(), QStringList{QStringLiteral("Kasiyer ekleme|Ayşe Yılmaz")});
+    // Leaving the page ends the approval.
+    m_window->PageControl1->setCurrentIndex(0);
+    QVERIFY(!m_page->approved());
+}
+
+void TestKasiyerler::approve(const QString& pin)
+{
+    QTest::mouseClick(m_page->ApproveButton, Qt::LeftButton);
+    ApprovalDialog* dialog = m_page->approvalDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->ManagerPin->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(dialog->ManagerPin, pin);
+    QTest::keyClick(dialog->ManagerPin, Qt::Key_Return);
+}
+
+QStringList TestKasiyerler::approvals() const
+{
+    QStringList all;
+    for (const QVariantMap& row : m_fixture->rows(QStringLiteral("Gunluk"))) {
+        if (row.value("Tablo").toString() != QLatin1String("Onay"))
+            continue;
+        const QJsonObject kayit = QJsonDocument::fromJson(row.value("Kayit").toString().toUtf8()).object();
+        all << kayit.value("Islem").toString() + QLatin1Char('|') + kayit.value("Yonetici").toString();
+    }
+    return all;
 }
 
 void TestKasiyerler::pinIsTypedTwiceAndKeptOnlyAsItsHash_data()
@@ -208,7 +255,19 @@ void TestKasiyerler::pinIsTypedTwiceAndKeptOnlyAsItsHash()
     m_page->Table3->refresh();
     m_page->Table3->first();
 
+    // A manager with a PIN exists: the new PIN needs an approval first, and a wrong PIN gives none.
     QTest::mouseClick(m_page->PinButton, Qt::LeftButton);
+    QVERIFY(!m_page->pinDialog());
+    ApprovalDialog* approval = m_page->approvalDialog();
+    QVERIFY(approval);
+    QTest::keyClicks(approval->ManagerPin, QStringLiteral("11111"));
+    QTest::keyClick(approval->ManagerPin, Qt::Key_Return);
+    QCOMPARE(approval->Problem->text(), QStringLiteral("Onay verilmedi: PIN yanlış."));
+    QCOMPARE(approval->ManagerPin->text(), QString());
+    QVERIFY(!m_page->pinDialog());
+    QTest::keyClicks(approval->ManagerPin, QStringLiteral("80417"));
+    QTest::keyClick(approval->ManagerPin, Qt::Key_Return);
+    QTRY_VERIFY(!m_page->approvalDialog());
     PinDialog* dialog = m_page->pinDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -244,6 +303,7 @@ void TestKasiyerler::pinIsTypedTwiceAndKeptOnlyAsItsHash()
     const QString stored = m_fixture->rows(QStringLiteral("Kasiyer")).first().value("Pin").toString();
     QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
     QVERIFY(stored != before);
+    QCOMPARE(approvals(), QStringList{QStringLiteral("PIN değiştirme|Ayşe Yılmaz")});
 
     // The digits are nowhere in the database's files nor in the settings.
     QByteArray everything;
