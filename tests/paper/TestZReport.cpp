@@ -13,6 +13,8 @@
 #include "takings/ReportHeader.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +86,7 @@ private slots:
     void approvalsAreNoDeletions();
     void pdfHoldsTheReportOnOnePage();
     void zCommandWritesAndGuards();
+    void theToolWritesItWithoutADisplayOrLocale();
 };
 
 void TestZReport::linesTellTheShift()
@@ -296,6 +299,29 @@ void TestZReport::zCommandWritesAndGuards()
                  1);
         QCOMPARE(contents(target), before);
     }
+}
+
+void TestZReport::theToolWritesItWithoutADisplayOrLocale()
+{
+    ShiftDay day;
+    day.run();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("z.pdf"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_ALL"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(
+        QStringLiteral(KORVELANT_DB_EXECUTABLE),
+        {QStringLiteral("z"), day.temp.path(), QString::number(day.shift), QStringLiteral("--pdf"), pdf});
+    QVERIFY(tool.waitForFinished(-1));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QVERIFY(QString::fromUtf8(tool.readAllStandardOutput()).contains(QStringLiteral("Beklenen 237,25")));
+    const QString text = pdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Beklenen 237,25 TL")), qPrintable(text));
 }
 
 QTEST_MAIN(TestZReport)
