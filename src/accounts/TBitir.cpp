@@ -210,21 +210,10 @@ void TBitir::bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler, Datase
         disconnect(m_hesap, nullptr, this, nullptr);
     m_hesap = hesap;
     m_ucretler = ucretler;
-    DBEdit2->setDataField(hesap, Schema::Hesap::Kullanici);
-    DBLookupComboBox2->setDataField(hesap, Schema::Hesap::Bilgisayar);
     DBLookupComboBox2->setListSource(bilgisayar, Schema::Bilgisayar::Bilgisayar,
                                      Schema::Bilgisayar::Bilgisayar);
-    DBEdit5->setDataField(hesap, Schema::Hesap::Basla);
-    DBEdit6->setDataField(hesap, Schema::Hesap::Bitir);
-    DBLookupComboBox1->setDataField(hesap, Schema::Hesap::Secim);
     DBLookupComboBox1->setListSource(ucretler, Schema::Ucretler::Secim, Schema::Ucretler::Secim);
-    DBEdit11->setDataField(hesap, Schema::Hesap::UcretLim);
-    DBEdit12->setDataField(hesap, Schema::Hesap::SaatLim);
-    DBEdit13->setDataField(hesap, Schema::Hesap::DakLim);
-    DBEdit7->setDataField(hesap, Schema::Hesap::Ucret);
-    DBEdit8->setDataField(hesap, Schema::Hesap::Alinan);
-    DBEdit9->setDataField(hesap, Schema::Hesap::Kalan);
-    DBEdit10->setDataField(hesap, Schema::Hesap::Yonetici);
+    bindInputs(hesap);
     if (!hesap)
         return;
     // A board refresh walks Hesap and leaves it on its last record; once it is over, come back to
@@ -243,15 +232,68 @@ void TBitir::bind(Dataset* hesap, Dataset* bilgisayar, Dataset* ucretler, Datase
     });
 }
 
+void TBitir::bindInputs(Dataset* hesap)
+{
+    DBEdit2->setDataField(hesap, Schema::Hesap::Kullanici);
+    DBLookupComboBox2->setDataField(hesap, Schema::Hesap::Bilgisayar);
+    DBEdit5->setDataField(hesap, Schema::Hesap::Basla);
+    DBEdit6->setDataField(hesap, Schema::Hesap::Bitir);
+    DBLookupComboBox1->setDataField(hesap, Schema::Hesap::Secim);
+    DBEdit11->setDataField(hesap, Schema::Hesap::UcretLim);
+    DBEdit12->setDataField(hesap, Schema::Hesap::SaatLim);
+    DBEdit13->setDataField(hesap, Schema::Hesap::DakLim);
+    DBEdit7->setDataField(hesap, Schema::Hesap::Ucret);
+    DBEdit8->setDataField(hesap, Schema::Hesap::Alinan);
+    DBEdit9->setDataField(hesap, Schema::Hesap::Kalan);
+    DBEdit10->setDataField(hesap, Schema::Hesap::Yonetici);
+    for (QWidget* input : m_tabOrder)
+        input->setEnabled(hesap != nullptr);
+}
+
+QString TBitir::goneMessage()
+{
+    return QStringLiteral("Bu hesap başka bir kasada kapatılmış ya da silinmiş; burada kapatılamaz ve "
+                          "kaydedilemez. Pencereyi kapatın.");
+}
+
+void TBitir::accountGoneElsewhere()
+{
+    if (m_gone || m_kod == 0)
+        return;
+    m_gone = true;
+    m_kod = 0;
+    // Bound to nothing, the inputs can neither show nor change whichever record Hesap moves to.
+    bindInputs(nullptr);
+    setWindowTitle(QStringLiteral("Hesap Kapat - başka kasada kapatıldı"));
+    StatusBar1->showMessage(QStringLiteral("Başka kasada kapatıldı"));
+    UrunListesi->setText(QStringLiteral("%1\n\n%2").arg(m_heldName, goneMessage()));
+    UrunListesi->show();
+    setFixedSize(252 + 240, 308);
+}
+
+void TBitir::refuseWhenGone() const
+{
+    if (m_gone)
+        throw KorvelantError(goneMessage());
+}
+
 void TBitir::showAccount(qint64 kod, qint64 closingFee)
 {
     if (!m_hesap)
         throw KorvelantError(QStringLiteral("Hesap kapatma penceresi hesaplara bağlı değil."));
+    if (m_gone) {
+        m_gone = false;
+        bindInputs(m_hesap);
+        setWindowTitle(QStringLiteral("Hesap Kapat"));
+        StatusBar1->clearMessage();
+    }
     m_kod = kod;
     ClosingFee = closingFee;
     if (!AccountFlow::goToAccount(*m_hesap, kod))
         throw KorvelantError(QStringLiteral("Kapatılacak hesap bulunamadı."));
     rememberAmounts();
+    m_heldName = QStringLiteral("%1 (%2)").arg(m_hesap->field(Schema::Hesap::Kullanici).displayText(),
+                                               m_hesap->field(Schema::Hesap::Bilgisayar).displayText());
     // The products widen the dialog by a column that lists them; without any it keeps its size.
     const QString summary = closingSummary(closingFee, AccountLines::linesOf(m_db, kod));
     UrunListesi->setText(summary);
@@ -320,6 +362,7 @@ void TBitir::FormDeactivate()
 
 void TBitir::SpeedButton1Click()
 {
+    refuseWhenGone();
     if (!onAccount())
         return;
     if (!m_rapor)
@@ -349,6 +392,7 @@ void TBitir::SpeedButton1Click()
 
 void TBitir::SpeedButton2Click()
 {
+    refuseWhenGone();
     if (!onAccount())
         return;
     commitTypedText();

@@ -41,6 +41,13 @@ public:
     // account is never left. Closes the dialog when the account is gone.
     void followAccount();
 
+    // Another counter settled or deleted the account this dialog is on: the dialog lets go of Hesap
+    // and says so; settling and saving are refused until a close command shows an account again.
+    void accountGoneElsewhere();
+    bool accountGone() const { return m_gone; }
+    // What the dialog says about such an account, and what settling or saving it answers.
+    static QString goneMessage();
+
     qint64 ClosingFee = 0;          // the fee the close command computed; the report record's Ucret
     bool CloseDialogActive = false; // true exactly while this is the active window
 
@@ -92,6 +99,8 @@ private:
     bool isCurrent() const;
     void rememberAmounts();
     void commitTypedText();
+    void bindInputs(Dataset* hesap); // the inputs on Hesap's current record, or on none
+    void refuseWhenGone() const;
 
     Database& m_db;
     MeteringControl* m_metering = nullptr;
@@ -102,6 +111,8 @@ private:
     bool m_followQueued = false;
     bool m_settling = false; // a settle is under way; its own writes are no typing
     bool m_placed = false;
+    bool m_gone = false; // the account was settled or deleted at another counter
+    QString m_heldName;  // who sat at which computer, for the word that the account is gone
     // The amounts as the change handlers last saw them: a text that changes only its form (when the
     // record is stored, or the box gains the focus) changes no amount.
     QVariant m_seenFee;

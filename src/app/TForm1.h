@@ -99,12 +99,13 @@ public:
     int boardRowCount() const override; // account rows, without the header
 
     // On a server: another counter wrote Hesap, or the connection is back. Refreshes the board at
-    // once, or, while a dialog holds an account's pending values, as soon as it no longer does.
+    // once, around the account the close dialog holds; while a new account is being typed, as soon
+    // as it is stored or dropped.
     void boardChangedElsewhere();
     // Another counter wrote the settings record, the computers or the tariffs: the dataset is read
     // again at once, or, while it or a dialog's account is being edited, as soon as neither is.
     void sharedTableChangedElsewhere(const QString& table);
-    void watchServer(); // the watch timer's step: the connection, and a refresh that waited
+    void watchServer();         // the watch timer's step: the connection, and a refresh that waited
     void runWaitingRefreshes(); // the refreshes that waited for a dialog or an edit, where they may
     ServerNotices* serverNotices() const { return m_notices.get(); }
 
@@ -153,7 +154,12 @@ private:
     Dataset* settingsDataset() const { return m_shared.ayarlar; }
     void startServerWatch();
     bool boardBusy() const;
-    void dialogEnded(); // a dialog gave the metering back: what waited for it runs next
+    bool closeDialogHolds() const; // the close dialog is open on an account
+    // The board refresh for another counter's writes while the close dialog holds its account:
+    // every other row is read again, the held account keeps its pending values, and the dialog is
+    // told when the account is gone. False when the refresh has to wait.
+    bool refreshAroundCloseDialog();
+    void dialogEnded();                     // a dialog gave the metering back: what waited for it runs next
     QList<Dataset*> sharedDatasets() const; // the settings record, the computers, the tariffs
     void refreshSharedDatasets();           // reads again those another counter wrote, where it may
 
@@ -171,7 +177,7 @@ private:
     OuterBounds* m_bounds = nullptr;
     std::unique_ptr<ServerNotices> m_notices;
     QTimer* m_serverWatch = nullptr; // on a server only; never the metering timer
-    bool m_boardStale = false;       // another counter wrote Hesap while a dialog held an account
+    bool m_boardStale = false;       // another counter wrote Hesap while the refresh had to wait
     QSet<Dataset*> m_staleShared;    // shared datasets another counter wrote, not read again yet
 };
 

@@ -2,9 +2,11 @@
 #include "TForm1.h"
 
 #include "accounts/TBitir.h"
+#include "board/AccountFlow.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
+#include "store/Schema.h"
 #include "store/ServerNotices.h"
 
 #include <QTimer>
@@ -95,22 +97,66 @@ bool TForm1::boardBusy() const
 {
     // A new account being typed, or the close dialog on its account: their pending values are the
     // operator's, and a refresh would store them.
-    return Table1->state() == Dataset::State::Insert ||
-           (Bitir && Bitir->isVisible() && Bitir->accountKod() != 0);
+    return Table1->state() == Dataset::State::Insert || closeDialogHolds();
+}
+
+bool TForm1::closeDialogHolds() const
+{
+    return Bitir && Bitir->isVisible() && Bitir->accountKod() != 0;
 }
 
 void TForm1::boardChangedElsewhere()
 {
     if (!m_shown || m_exiting || (m_notices && m_notices->isLost()))
         return;
-    if (boardBusy()) {
+    // A new account being typed waits: it is the dataset's last record, and its dialog is modal
+    // and short.
+    if (Table1->state() == Dataset::State::Insert) {
         m_boardStale = true;
+        return;
+    }
+    if (closeDialogHolds()) {
+        m_boardStale = !refreshAroundCloseDialog();
         return;
     }
     m_boardStale = false;
     Yenile1Click();
     if (m_cycle)
         m_cycle->setRefreshedElsewhere(true);
+}
+
+bool TForm1::refreshAroundCloseDialog()
+{
+    const qint64 kod = Bitir->accountKod();
+    const bool onHeld = Table1->recNo() > 0 && Table1->field(Schema::Hesap::Kod).asInteger() == kod;
+    if (Table1->state() == Dataset::State::Edit && !onHeld)
+        return false; // the dialog is on its way back to its account; the refresh comes after
+    // The dialog holds the metering while it is active; the refresh does not take that back.
+    const bool metering = !Bitir->CloseDialogActive;
+    Timer1->stop();
+    if (m_cycle)
+        m_cycle->setRefreshedElsewhere(false);
+    bool held = true;
+    if (Table1->state() == Dataset::State::Edit) {
+        held = m_board.reloadAroundEdit(*Table1);
+        if (!held) {
+            // Gone at another counter: its pending values have nowhere to go.
+            Bitir->accountGoneElsewhere();
+            Table1->cancel();
+            m_board.reload(*Table1);
+        }
+    } else {
+        m_board.reload(*Table1);
+        held = AccountFlow::goToAccount(*Table1, kod);
+        if (!held)
+            Bitir->accountGoneElsewhere();
+    }
+    ToolButton1Click();
+    if (m_cycle)
+        m_cycle->setRefreshedElsewhere(true);
+    if (metering)
+        Timer1->start();
+    return true;
 }
 
 QList<Dataset*> TForm1::sharedDatasets() const

@@ -35,6 +35,12 @@ public:
     // and fill.
     void reload(Dataset& hesap);
 
+    // As reload, while a dialog edits the current record of hesap and its pending values must stay
+    // pending: the other records are read again, the current one stays as it is, and the mirror is
+    // filled from every record as it was read, without moving hesap. False, with the mirror and
+    // hesap as they were, when the current record is no longer stored.
+    bool reloadAroundEdit(Dataset& hesap);
+
     // Adet as a number of account rows: a whole number n gives n (below 1: none); an empty text or
     // one that is no whole number gives FallbackRows and asks for the warning.
     static BoardRowCount rowCountFromAdet(const QString& adetText);

@@ -45,17 +45,23 @@ void Dataset::setState(State state)
 
 void Dataset::load()
 {
-    m_rows.clear();
-    m_lazy = false;
-    if (m_hasRange && !m_bounds)
+    // Read before anything is dropped: a read that fails leaves the records as they were.
+    if (m_hasRange && !m_bounds) {
+        m_rows.clear();
+        m_lazy = false;
         return;
+    }
     if (m_hasRange) {
         // Only the count now; the values follow page by page as they are read.
-        m_rows.resize(m_sql->countInRange(), Row{0, {}, false});
+        const auto count = m_sql->countInRange();
+        m_rows.clear();
+        m_rows.resize(count, Row{0, {}, false});
         m_lazy = true;
         return;
     }
     const QList<StoredRecord> records = m_sql->selectAll();
+    m_rows.clear();
+    m_lazy = false;
     m_rows.reserve(records.size());
     for (const StoredRecord& record : records)
         m_rows.append(Row{record.key, record.values});
@@ -521,6 +527,34 @@ void Dataset::refresh()
     emit currentChanged();
 }
 
+bool Dataset::refreshOthers()
+{
+    checkOpen("refresh");
+    if (m_state != State::Edit || m_hasRange)
+        throw KorvelantError(QStringLiteral("%1: yalnız düzenlenmekte olan kaydın çevresi yeniden okunabilir")
+                                 .arg(m_table.name));
+    const Row held = row(m_current);
+    const QList<StoredRecord> records = m_sql->selectAll();
+    QList<Row> rows;
+    rows.reserve(records.size());
+    int at = -1;
+    for (const StoredRecord& record : records) {
+        if (record.key == held.rowId) {
+            at = int(rows.size());
+            rows.append(held);
+        } else {
+            rows.append(Row{record.key, record.values});
+        }
+    }
+    if (at < 0)
+        return false;
+    m_rows = rows;
+    m_current = at;
+    m_bof = m_eof = false;
+    emit othersChanged();
+    return true;
+}
+
 bool Dataset::locate(const QString& column, const QVariant& stored)
 {
     checkOpen("locate");
@@ -594,6 +628,13 @@ QVariant Dataset::valueAt(int row, int column) const
         return {};
     if (isEditing() && row == m_current)
         return m_pending[column];
+    return Dataset::row(row).values[column];
+}
+
+QVariant Dataset::readValueAt(int row, int column) const
+{
+    if (column < 0 || column >= m_table.columns.size() || row < 0 || row >= m_rows.size())
+        return {};
     return Dataset::row(row).values[column];
 }
 

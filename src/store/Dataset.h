@@ -77,11 +77,18 @@ public:
     void append(); // a new empty record at the end, in insert
     void insert(); // a new empty record before the current one, in insert
     void edit();
-    void post();    // writes the pending record at once; raises on failure and stays in edit
+    void post(); // writes the pending record at once; raises on failure and stays in edit
     // The row id the last post wrote, kept when a range then moves the current record elsewhere.
     qint64 postedRowId() const { return m_postedRowId; }
     void cancel();  // abandons the pending changes
     void refresh(); // reads the selection again, keeping the current record where it still exists
+    // While the current record is being edited (not inserted, no range): reads the other records
+    // again as refresh() does, and leaves the current one as it is, with the values it was read with
+    // (which a post checks), its pending values and its state, in its place among the records as
+    // they now stand. The inputs bound to it have nothing new to show: othersChanged() is sent, not
+    // currentChanged() or recordsChanged(). False, with nothing changed, when the current record is
+    // no longer stored.
+    bool refreshOthers();
     // Deletes the current record at once; a journaled deletion writes its journal record in the
     // same transaction, and does not happen when that record cannot be written.
     void remove(Deletion deletion = Deletion::Journaled);
@@ -113,6 +120,8 @@ public:
     QVariant valueAt(int row, int column) const;
     QString displayTextAt(int row, int column) const;
     QString editTextAt(int row, int column) const;
+    // The values a record was read with, also those of the current record while it is being edited.
+    QVariant readValueAt(int row, int column) const;
 
     // Raw pending-record access used by Field.
     QVariant currentValue(int column) const;
@@ -121,6 +130,7 @@ public:
 signals:
     void currentChanged();         // another record became current, or the records were read
     void recordsChanged();         // records were read, added or removed
+    void othersChanged();          // records other than the current one were read again
     void valueChanged(int column); // a value of the current record changed
     void stateChanged();           // Inactive/Browse/Edit/Insert changed
     void aboutToPost();            // bound inputs write their typed text into the record now

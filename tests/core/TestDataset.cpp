@@ -27,6 +27,8 @@ private slots:
     void dateRangeSelectsWholeDays_data();
     void dateRangeSelectsWholeDays();
     void refreshKeepsTheCurrentRecord();
+    void refreshOthersLeavesTheEditedRecordAlone();
+    void refreshOthersOfARecordGoneChangesNothing();
     void locateFindsByStoredValue();
 
 private:
@@ -370,6 +372,56 @@ void TestDataset::refreshKeepsTheCurrentRecord()
     hesap.refresh();
     QCOMPARE(hesap.recordCount(), 2);
     QCOMPARE(hesap.field(QStringLiteral("Kullanici")).asString(), QStringLiteral("B"));
+}
+
+// Written elsewhere meanwhile: a record before the edited one removed, one added, and the edited one
+// itself changed. The pending values stay pending, and the post still finds the record changed.
+void TestDataset::refreshOthersLeavesTheEditedRecordAlone()
+{
+    seed({"A", "B", "C"});
+    Dataset hesap(m_db->db(), QStringLiteral("Hesap"));
+    hesap.open();
+    hesap.setRecNo(2);
+    hesap.edit();
+    hesap.field(QStringLiteral("Kullanici")).setString(QStringLiteral("B yazılan"));
+    m_db->exec(QStringLiteral("delete from \"Hesap\" where \"Kullanici\" = ?"), {QStringLiteral("A")});
+    m_db->exec(QStringLiteral("update \"Hesap\" set \"Yonetici\" = ? where \"Kullanici\" = ?"),
+               {QStringLiteral("Öbürü"), QStringLiteral("B")});
+    seed({"D"});
+    QSignalSpy current(&hesap, &Dataset::currentChanged);
+    QSignalSpy records(&hesap, &Dataset::recordsChanged);
+    QSignalSpy others(&hesap, &Dataset::othersChanged);
+
+    QVERIFY(hesap.refreshOthers());
+    QCOMPARE(hesap.state(), Dataset::State::Edit);
+    QCOMPARE(hesap.recordCount(), 3);
+    QCOMPARE(hesap.recNo(), 1);
+    QCOMPARE(hesap.field(QStringLiteral("Kullanici")).asString(), QStringLiteral("B yazılan"));
+    const int kullanici = hesap.table().indexOf(QStringLiteral("Kullanici"));
+    QCOMPARE(hesap.readValueAt(0, kullanici).toString(), QStringLiteral("B"));
+    QCOMPARE(hesap.readValueAt(2, kullanici).toString(), QStringLiteral("D"));
+    QCOMPARE(current.count(), 0);
+    QCOMPARE(records.count(), 0);
+    QCOMPARE(others.count(), 1);
+    QVERIFY(usersInFile().contains(QStringLiteral("B")));
+    QVERIFY_THROWS_EXCEPTION(RecordConflict, hesap.post());
+}
+
+void TestDataset::refreshOthersOfARecordGoneChangesNothing()
+{
+    seed({"A", "B", "C"});
+    Dataset hesap(m_db->db(), QStringLiteral("Hesap"));
+    hesap.open();
+    hesap.setRecNo(2);
+    hesap.edit();
+    hesap.field(QStringLiteral("Kullanici")).setString(QStringLiteral("B yazılan"));
+    m_db->exec(QStringLiteral("delete from \"Hesap\" where \"Kullanici\" in (?, ?)"),
+               {QStringLiteral("A"), QStringLiteral("B")});
+    QVERIFY(!hesap.refreshOthers());
+    QCOMPARE(hesap.state(), Dataset::State::Edit);
+    QCOMPARE(hesap.recordCount(), 3);
+    QCOMPARE(hesap.recNo(), 2);
+    QCOMPARE(hesap.field(QStringLiteral("Kullanici")).asString(), QStringLiteral("B yazılan"));
 }
 
 void TestDataset::locateFindsByStoredValue()

@@ -4,6 +4,7 @@
 #include "GuiTestMain.h"
 #include "ManualClock.h"
 #include "RecordingSounds.h"
+#include "StoppedServer.h"
 #include "TestServer.h"
 #include "accounts/TBitir.h"
 #include "admin/TTanimlar1.h"
@@ -16,20 +17,22 @@
 #include "board/MeteringCycle.h"
 #include "board/NumberFormat.h"
 #include "board/Sounds.h"
+#include "dbwidgets/DBEdit.h"
 #include "dbwidgets/MessageBox.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
-#include "StoppedServer.h"
 #include "store/ServerNotices.h"
 #include "upkeep/DatabaseBuilder.h"
 #include "windows/PanelStatusBar.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +57,7 @@ private slots:
     void settledElsewhereLeaves();
     void lastSettledElsewhereGivesNoBox();
     void closeDialogKeepsItsAccount();
+    void closeDialogLeftOpenWhileTheOtherCounterWorks();
     void lostConnectionWarnsOnceAndRefreshes();
     void settingsComputersAndTariffsFollow();
     void sharedTableBeingEditedWaits();
@@ -80,6 +84,7 @@ private:
 void TestSharedBoard::init()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    m_clock.set(QDateTime(QDate(2026, 3, 21), QTime(14, 5, 0))); // a case may have moved it on
     Clock::setInstance(&m_clock);
     Sounds::setInstance(&m_sounds);
     MessageBox::setAutoAnswer(true);
@@ -184,21 +189,102 @@ void TestSharedBoard::closeDialogKeepsItsAccount()
     const qint64 kod = Bitir->accountKod();
     Form1->Table1->field(QStringLiteral("Alinan")).setMoney(Money::fromWhole(7));
 
-    // The notification comes while the dialog holds the account's pending values: they are not
-    // stored, and the dialog stays on its account.
-    QSignalSpy heard(Form1->serverNotices(), &ServerNotices::changed);
+    // The notification comes while the dialog holds the account's pending values: the other
+    // counter's account shows, the held one's values are neither stored nor lost, and the dialog
+    // stays on its account.
     openElsewhere(QStringLiteral("Deniz"));
-    QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), NotificationWait);
-    QCOMPARE(openCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 2, NotificationWait);
+    QVERIFY(Bitir->isVisible());
     QVERIFY(Form1->Table1->isEditing());
     QCOMPARE(Form1->Table1->field(QStringLiteral("Kod")).asInteger(), kod);
     QCOMPARE(Form1->Table1->field(QStringLiteral("Alinan")).asMoney(), Money::fromWhole(7));
     QCOMPARE(Bitir->accountKod(), kod);
+    m_otherHesap->refresh();
+    QVERIFY(m_otherHesap->locate(QStringLiteral("Kod"), kod));
+    QVERIFY(m_otherHesap->field(QStringLiteral("Alinan")).isNull());
 
-    // Once the dialog is closed, the next step of the watch refreshes the board.
+    // Closed with its values pending, the account is what the next refresh stores.
     Bitir->Kapat1Click();
-    Form1->watchServer();
+    Form1->Yenile1Click();
+    m_otherHesap->refresh();
+    QVERIFY(m_otherHesap->locate(QStringLiteral("Kod"), kod));
+    QCOMPARE(m_otherHesap->field(QStringLiteral("Alinan")).asMoney(), Money::fromWhole(7));
+}
+
+// A close dialog left open at this counter while the other one opens two accounts and then settles
+// the held one: the board follows all of it with the dialog up, the dialog says its account is gone,
+// and its settle changes nothing.
+void TestSharedBoard::closeDialogLeftOpenWhileTheOtherCounterWorks()
+{
+    const qint64 held = openElsewhere(QStringLiteral("Cem"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
+    Form1->board().SelectedRow = 1;
+    m_clock.set(QDateTime(QDate(2026, 3, 21), QTime(15, 5, 0)));
+    Form1->SpeedButton2Click();
+    QVERIFY(Bitir->isVisible());
+    QApplication::setActiveWindow(Bitir);
+    QVERIFY(Bitir->DBEdit8->hasFocus());
+    QTest::keyClicks(Bitir->DBEdit8, QStringLiteral("20")); // typed, not yet entered into the record
+
+    openElsewhere(QStringLiteral("Deniz"));
+    openElsewhere(QStringLiteral("Ece"));
+    QTRY_COMPARE_WITH_TIMEOUT(openCount(), 3, NotificationWait);
+    QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Cem"));
+    QCOMPARE(Form1->board().rows[1].Kullanici, QStringLiteral("Deniz"));
+    QCOMPARE(Form1->board().rows[2].Kullanici, QStringLiteral("Ece"));
+    QVERIFY(Bitir->isVisible());
+    QCOMPARE(Bitir->accountKod(), held);
+    QCOMPARE(Bitir->DBEdit8->text(), QStringLiteral("20"));
+    QVERIFY(Bitir->DBEdit8->hasTypedText());
+    QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Cem"));
+    // The dialog holds the metering while it is active; once the operator turns to the board the
+    // ticks price the new rows.
+    QVERIFY(!Form1->Timer1->isActive());
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(Form1->Timer1->isActive());
+    Form1->Timer1->stop();
+    m_clock.set(QDateTime(QDate(2026, 3, 21), QTime(16, 10, 0)));
+    for (int tick = 0; tick < 4; ++tick)
+        Form1->Timer1Timer();
+    QCOMPARE(Form1->board().rows[1].ElapsedHours, QStringLiteral("1"));
+    QCOMPARE(Form1->board().rows[2].ElapsedHours, QStringLiteral("1"));
+
+    // The other counter settles the held account.
+    Dataset rapor(*m_other, QStringLiteral("Rapor"));
+    rapor.open();
+    m_otherHesap->refresh();
+    AccountFlow::settleAccount(*m_other, *m_otherHesap, rapor, held, 15);
+    QTRY_VERIFY_WITH_TIMEOUT(Bitir->accountGone(), NotificationWait);
+    QVERIFY(Bitir->isVisible());
+    QVERIFY(Bitir->windowTitle().contains(QStringLiteral("başka kasada kapatıldı")));
+    QVERIFY(!Bitir->StatusBar1->currentMessage().isEmpty());
     QCOMPARE(openCount(), 2);
+    QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Deniz"));
+    QCOMPARE(Form1->board().rows[1].Kullanici, QStringLiteral("Ece"));
+    // Let go of Hesap, the dialog shows none of the accounts left open.
+    QVERIFY(Bitir->DBEdit2->text().isEmpty());
+
+    // F2 there refuses with one message and settles nothing.
+    MessageBox::shown().clear();
+    QApplication::setActiveWindow(Bitir);
+    QTest::keyClick(Bitir, Qt::Key_F2);
+    QCOMPARE(MessageBox::shown(), QStringList{TBitir::goneMessage()});
+    QVERIFY(Bitir->isVisible());
+    Database reader(m_server->address());
+    QSqlQuery rows(reader.connection());
+    QVERIFY(rows.exec(
+        QStringLiteral("select (select count(*) from \"Rapor\"), (select count(*) from \"Hesap\")")));
+    QVERIFY(rows.next());
+    QCOMPARE(rows.value(0).toLongLong(), 1);
+    QCOMPARE(rows.value(1).toLongLong(), 2);
+
+    // Closed, it opens on another account as ever.
+    Bitir->Kapat1Click();
+    Form1->board().SelectedRow = 2;
+    Form1->SpeedButton2Click();
+    QVERIFY(!Bitir->accountGone());
+    QCOMPARE(Bitir->DBEdit2->text(), QStringLiteral("Ece"));
+    QCOMPARE(Bitir->windowTitle(), QStringLiteral("Hesap Kapat"));
 }
 
 void TestSharedBoard::lostConnectionWarnsOnceAndRefreshes()
@@ -284,27 +370,23 @@ void TestSharedBoard::sharedTableBeingEditedWaits()
 
 void TestSharedBoard::waitingRefreshRunsWhenItsHolderEnds_data()
 {
-    QTest::addColumn<bool>("dialog"); // the close dialog held the board, or an edit the computers
-    QTest::newRow("close dialog") << true;
+    QTest::addColumn<bool>("account"); // a new account being typed held the board, or an edit the computers
+    QTest::newRow("new account being typed") << true;
     QTest::newRow("computer being typed") << false;
 }
 
 void TestSharedBoard::waitingRefreshRunsWhenItsHolderEnds()
 {
-    QFETCH(bool, dialog);
+    QFETCH(bool, account);
     // No step of the watch comes: the end of what held the refresh starts it.
     for (QTimer* timer : Form1->findChildren<QTimer*>())
         timer->stop();
     QSignalSpy heard(Form1->serverNotices(), &ServerNotices::changed);
     Dataset* computers = Tanimlar1->Table1;
     const int computersBefore = computers->recordCount();
-    if (dialog) {
-        openElsewhere(QStringLiteral("Cem"));
-        QTRY_COMPARE_WITH_TIMEOUT(openCount(), 1, NotificationWait);
-        Form1->board().SelectedRow = 1;
-        Form1->SpeedButton2Click();
-        QVERIFY(Bitir->isVisible());
-        heard.clear();
+    if (account) {
+        AccountFlow::appendAccount(*Form1->Table1, QStringLiteral("Ayşe"), m_clock.now());
+        Form1->Table1->field(QStringLiteral("Kullanici")).setString(QStringLiteral("Yarım"));
         openElsewhere(QStringLiteral("Deniz"));
     } else {
         computers->append();
@@ -316,16 +398,19 @@ void TestSharedBoard::waitingRefreshRunsWhenItsHolderEnds()
         otherComputers.post();
     }
     QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), NotificationWait);
-    QCOMPARE(openCount(), dialog ? 1 : 0);
-    QCOMPARE(computers->recordCount(), computersBefore + (dialog ? 0 : 1));
+    QCOMPARE(openCount(), 0);
+    QCOMPARE(computers->recordCount(), computersBefore + (account ? 0 : 1));
+    if (account)
+        QCOMPARE(Form1->Table1->state(), Dataset::State::Insert);
 
-    if (dialog)
-        Bitir->Kapat1Click();
+    if (account)
+        Form1->Table1->cancel();
     else
         computers->post();
     QCoreApplication::processEvents();
-    if (dialog) {
-        QCOMPARE(openCount(), 2);
+    if (account) {
+        QCOMPARE(openCount(), 1);
+        QCOMPARE(Form1->board().rows[0].Kullanici, QStringLiteral("Deniz"));
     } else {
         QCOMPARE(computers->recordCount(), computersBefore + 2);
         QVERIFY(computers->locate(QStringLiteral("Bilgisayar"), QStringLiteral("PC8")));
@@ -460,7 +545,8 @@ void TestSharedBoard::databaseMadeAgainIsRefusedAndSaidOnce()
     }
     Database reader(m_server->address());
     QSqlQuery rows(reader.connection());
-    QVERIFY(rows.exec(QStringLiteral("select (select count(*) from \"Hesap\") + (select count(*) from \"Rapor\")")));
+    QVERIFY(rows.exec(
+        QStringLiteral("select (select count(*) from \"Hesap\") + (select count(*) from \"Rapor\")")));
     QVERIFY(rows.next());
     QCOMPARE(rows.value(0).toLongLong(), 0);
 }
