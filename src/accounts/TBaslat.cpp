@@ -1,6 +1,7 @@
 #include "TBaslat.h"
 
 #include "store/Schema.h"
+#include "windows/DialogFrame.h"
 #include "windows/KeyboardOwner.h"
 
 #include "AccountDialogKeys.h"
@@ -38,6 +39,7 @@ TBaslat::TBaslat(Database&, QWidget* parent)
 {
     setObjectName(QStringLiteral("Baslat"));
     setWindowTitle(QStringLiteral("Yeni Hesap"));
+    DialogFrame::keep(this, DialogFrame::Buttons::None);
     setFixedSize(229, 282);
 
     auto makeEdit = [this](const QString& name, int y, int x = InputX, int width = InputWidth) {

@@ -10,6 +10,7 @@
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
+#include "windows/DialogFrame.h"
 #include "windows/KeyboardOwner.h"
 #include "windows/MeteringControl.h"
 
@@ -75,6 +76,7 @@ TBitir::TBitir(Database& db, QWidget* parent)
 {
     setObjectName(QStringLiteral("Bitir"));
     setWindowTitle(QStringLiteral("Hesap Kapat"));
+    DialogFrame::keep(this, DialogFrame::Buttons::Close);
     setFixedSize(252, 308);
     UrunListesi = new QLabel(this);
     UrunListesi->setObjectName(QStringLiteral("UrunListesi"));

@@ -452,6 +452,16 @@ class Session:
         out = self._tool(["xprop", "-id", window, "_NET_WM_STATE"], ok=None).partition("=")[2]
         return {atom.strip() for atom in out.split(",") if atom.strip()}
 
+    def atoms(self, window, name):
+        """The atoms of a window property such as _NET_WM_ALLOWED_ACTIONS, in their order."""
+        out = self._tool(["xprop", "-id", window, name], ok=None).partition("=")[2]
+        return [atom.strip() for atom in out.split(",") if atom.strip()]
+
+    def cardinals(self, window, name):
+        """The numbers of a window property such as _MOTIF_WM_HINTS; none when it is not set."""
+        out = self._tool(["xprop", "-id", window, name], ok=None).partition("=")[2]
+        return [int(part.strip(), 0) for part in out.split(",") if part.strip()]
+
     def frame_extents(self, window):
         """The window manager's frame around a window: left, right, top, bottom."""
         out = wait_until(lambda: self._tool(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], ok=None)

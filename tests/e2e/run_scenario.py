@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 
-SCENARIOS = ("first_start", "account_road", "startup_failures", "restart", "slow_disk", "installed", "clean_end")
+SCENARIOS = ("first_start", "account_road", "startup_failures", "restart", "slow_disk", "installed", "clean_end", "dialog_frames")
 
 
 def main():
