@@ -108,8 +108,10 @@ void TBitir::showAccount(qint64 kod, qint64 closingFee)
     if (!AccountFlow::goToAccount(*m_hesap, kod))
         throw KorvelantError(QStringLiteral("Kapatılacak hesap bulunamadı."));
     rememberAmounts();
-    m_heldName = QStringLiteral("%1 (%2)").arg(m_hesap->field(Schema::Hesap::Kullanici).displayText(),
-                                               m_hesap->field(Schema::Hesap::Bilgisayar).displayText());
+    m_heldName = m_hesap->field(Schema::Hesap::Kullanici).displayText();
+    const QString computer = m_hesap->field(Schema::Hesap::Bilgisayar).displayText();
+    if (!computer.isEmpty())
+        m_heldName += QStringLiteral(" (%1)").arg(computer);
     // The products widen the dialog by a column that lists them; without any it keeps its size.
     const QString summary = closingSummary(closingFee, AccountLines::linesOf(m_db, kod));
     UrunListesi->setText(summary);
