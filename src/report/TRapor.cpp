@@ -1,10 +1,12 @@
 #include "TRapor.h"
 
 #include "DatePicker.h"
+#include "ProductPage.h"
 #include "ProgressBox.h"
 #include "ReportChart.h"
 #include "ReportPreview.h"
 #include "base/Clock.h"
+#include "base/Money.h"
 #include "board/NumberFormat.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/FileDialog.h"
@@ -16,6 +18,7 @@
 #include "store/Schema.h"
 #include "takings/CsvExport.h"
 #include "takings/DeletionJournal.h"
+#include "takings/ProductTakings.h"
 #include "takings/ReportHeader.h"
 #include "takings/ReportTotals.h"
 #include "takings/ReportTotalsQuery.h"
@@ -31,6 +34,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -142,7 +146,10 @@ void TRapor::buildToolBar()
 
 void TRapor::buildGrid()
 {
-    DBGrid1 = new DBGrid(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+    DBGrid1 = new DBGrid(PageControl1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
     DBGrid1->horizontalHeader()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -173,7 +180,10 @@ void TRapor::buildGrid()
     DBGrid1->addColumn(Schema::Rapor::Alinan, 71, tooltip, sansBold, windowText, true);
     DBGrid1->addColumn(Schema::Rapor::Kalan, 69, QColor(Qt::red), tahomaBold, captionText, true);
     DBGrid1->addColumn(Schema::Rapor::Yonetici, 58, window);
-    setCentralWidget(DBGrid1);
+    PageControl1->addTab(DBGrid1, QStringLiteral("&Hesaplar"));
+    TabSheet2 = new ProductPage(PageControl1);
+    PageControl1->addTab(TabSheet2, QStringLiteral("Ü&rünler"));
+    setCentralWidget(PageControl1);
 }
 
 void TRapor::buildStatusBar()
@@ -190,6 +200,11 @@ void TRapor::buildStatusBar()
     StatusBar1->addPanel(50, Qt::AlignLeft, false);
     // The count ("824 Kayıt") is the last panel and must be read whole.
     StatusBar1->setPanelFitsText(7);
+    // The fee total of panel 4 split: time, then products.
+    StatusBar1->addPanel(35, Qt::AlignLeft, false, QStringLiteral("Süre:"));
+    StatusBar1->addPanel(90, Qt::AlignRight, true);
+    StatusBar1->addPanel(35, Qt::AlignLeft, false, QStringLiteral("Ürün:"));
+    StatusBar1->addPanel(90, Qt::AlignRight, true);
     setStatusBar(StatusBar1);
 }
 
@@ -300,6 +315,10 @@ void TRapor::ApplyRange()
     StatusBar1->setPanelText(5, NumberFormat::amountSumText(totals.received));
     StatusBar1->setPanelText(6, NumberFormat::amountSumText(totals.owed));
     StatusBar1->setPanelText(7, NumberFormat::countText(totals.count));
+    const ProductTakings products = ProductTakings::select(m_db, from, to);
+    StatusBar1->setPanelText(9, NumberFormat::amountSumText(Money::subtract(totals.fee, products.total())));
+    StatusBar1->setPanelText(11, NumberFormat::amountSumText(products.total()));
+    TabSheet2->showTakings(products, totals.fee);
     if (m_chart && m_chart->isVisible())
         m_chart->setRange(from, to);
     // What was deleted from the range, from the journal of deletions; nothing when none was.

@@ -14,12 +14,15 @@ class QToolButton;
 class QWidget;
 class ReportChart;
 class PaperReport;
+class ProductPage;
+class QTabWidget;
 class ReportPreview;
 class ReportTotalsQuery;
 struct ReportHeader;
 
 // The revenue report: the settled accounts of a range of days, with the totals of their fees, money
-// received and amounts owed, and their count.
+// received and amounts owed, and their count; the fees split into time and products, and the
+// products sold with their VAT.
 class TRapor : public QMainWindow
 {
     Q_OBJECT
@@ -38,8 +41,12 @@ public:
     QToolButton* ToolButton5 = nullptr;   // export as CSV
     QToolButton* ToolButton6 = nullptr;   // chart
     QToolButton* ToolButton7 = nullptr;   // the summary's print preview
+    // Two pages: the settled accounts (DBGrid1) and the products sold on them.
+    QTabWidget* PageControl1 = nullptr;
     DBGrid* DBGrid1 = nullptr;
-    // Panels 0 to 7; 4 to 7 hold the totals and the count, 1 what was deleted from the range.
+    ProductPage* TabSheet2 = nullptr;
+    // Panels 0 to 11; 4 to 7 hold the totals and the count, 1 what was deleted from the range, 9
+    // the time and 11 the products of the fee total in 4.
     PanelStatusBar* StatusBar1 = nullptr;
 
     QString panelText(int panel) const;

@@ -36,13 +36,14 @@ ProductLine summed(const QString& product, qint64 quantity, qint64 amount, int r
 
 char* toString(const ProductLine& l)
 {
-    return QTest::toString(QStringLiteral("%1 x%2 %3 %%4").arg(l.product).arg(l.quantity).arg(l.amount).arg(l.vatRate));
+    return QTest::toString(
+        QStringLiteral("%1 x%2 %3 %%4").arg(l.product).arg(l.quantity).arg(l.amount).arg(l.vatRate));
 }
 
 bool operator==(const ProductLine& a, const ProductLine& b)
 {
-    return a.product == b.product && a.quantity == b.quantity && a.unitPrice == b.unitPrice
-           && a.vatRate == b.vatRate && a.amount == b.amount;
+    return a.product == b.product && a.quantity == b.quantity && a.unitPrice == b.unitPrice &&
+           a.vatRate == b.vatRate && a.amount == b.amount;
 }
 
 class TestProductTakings : public QObject
@@ -69,13 +70,13 @@ private:
 
 void TestProductTakings::linesAreSummedByProductAndRate()
 {
-    SettledProducts::settle(db(), Day, 20 * TL,
-                            {line(QStringLiteral("Çay"), 2, 15 * TL, 10),
-                             line(QStringLiteral("Baskı (sayfa)"), 20, 7500, 20)});
+    SettledProducts::settle(
+        db(), Day, 20 * TL,
+        {line(QStringLiteral("Çay"), 2, 15 * TL, 10), line(QStringLiteral("Baskı (sayfa)"), 20, 7500, 20)});
     // The same tea again, and a tea sold after its rate changed: a row of its own.
-    SettledProducts::settle(db(), Day, 0,
-                            {line(QStringLiteral("Çay"), 1, 15 * TL, 10),
-                             line(QStringLiteral("Çay"), 1, 16 * TL, 20)});
+    SettledProducts::settle(
+        db(), Day, 0,
+        {line(QStringLiteral("Çay"), 1, 15 * TL, 10), line(QStringLiteral("Çay"), 1, 16 * TL, 20)});
     const QList<ProductLine> expected{summed(QStringLiteral("Çay"), 3, 45 * TL, 10),
                                       summed(QStringLiteral("Baskı (sayfa)"), 20, 15 * TL, 20),
                                       summed(QStringLiteral("Çay"), 1, 16 * TL, 20)};
@@ -113,16 +114,16 @@ void TestProductTakings::vatPerRateIsExact_data()
     // by one would give 0,91 x 10 = 9,10.
     QTest::newRow("ten teas at 10 %") << QList<ProductLine>{line(QStringLiteral("Çay"), 10, 10 * TL, 10)}
                                       << QList<R>{R{10, 100 * TL, 90900}};
-    QTest::newRow("three rates")
-        << QList<ProductLine>{line(QStringLiteral("Ekmek"), 1, 101 * TL, 1),
-                              line(QStringLiteral("Çay"), 3, 10 * TL, 10),
-                              line(QStringLiteral("Baskı (sayfa)"), 20, 7500, 20)}
-        << QList<R>{R{1, 101 * TL, 1 * TL}, R{10, 30 * TL, 27300}, R{20, 15 * TL, 25000}};
+    QTest::newRow("three rates") << QList<ProductLine>{line(QStringLiteral("Ekmek"), 1, 101 * TL, 1),
+                                                       line(QStringLiteral("Çay"), 3, 10 * TL, 10),
+                                                       line(QStringLiteral("Baskı (sayfa)"), 20, 7500, 20)}
+                                 << QList<R>{R{1, 101 * TL, 1 * TL}, R{10, 30 * TL, 27300},
+                                             R{20, 15 * TL, 25000}};
     // Two products of one rate make one sum: 0,50 + 0,50 at 20 % hold 0,1666.. -> 0,17, where
     // each alone would round to 0,08.
-    QTest::newRow("one rate, two products")
-        << QList<ProductLine>{line(QStringLiteral("Sakız"), 1, 5000, 20), line(QStringLiteral("Şeker"), 1, 5000, 20)}
-        << QList<R>{R{20, 1 * TL, 1700}};
+    QTest::newRow("one rate, two products") << QList<ProductLine>{line(QStringLiteral("Sakız"), 1, 5000, 20),
+                                                                  line(QStringLiteral("Şeker"), 1, 5000, 20)}
+                                            << QList<R>{R{20, 1 * TL, 1700}};
     QTest::newRow("no VAT") << QList<ProductLine>{line(QStringLiteral("Bağış"), 1, 5 * TL, 0)}
                             << QList<R>{R{0, 5 * TL, 0}};
 }
