@@ -16,7 +16,7 @@
 #include "store/Database.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
-#include "takings/CsvExport.h"
+#include "takings/ProductCsv.h"
 #include "takings/DeletionJournal.h"
 #include "takings/ProductTakings.h"
 #include "takings/ReportHeader.h"
@@ -290,7 +290,7 @@ void TRapor::ToolButton5Click()
     if (path.isEmpty())
         return;
     ProgressBox box(this, QStringLiteral("Rapor dışa aktarılıyor..."));
-    CsvExport::writeFile(m_db, from, to, path, box.progress());
+    ProductCsv::writeBoth(m_db, from, to, path, box.progress());
 }
 
 void TRapor::ToolButton6Click()

@@ -2,12 +2,14 @@
 // clear message and a non-zero exit and write nothing; good arguments write the CSV and the PDF.
 #include "ExternalTool.h"
 #include "SettledAccounts.h"
+#include "SettledProducts.h"
 #include "TempDatabase.h"
 
 #include "DbTool.h"
 #include "ReportCommand.h"
 #include "base/Money.h"
 #include "takings/CsvExport.h"
+#include "takings/ProductCsv.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -42,6 +44,7 @@ private slots:
     void badArguments_data();
     void badArguments();
     void existingOutputIsKeptWithoutForce();
+    void anExistingProductsFileIsKeptWithoutForce();
     void writesBothExports();
     void missingDatabase();
     void theToolRunsWithoutADisplay();
@@ -144,13 +147,37 @@ void TestReportCommand::existingOutputIsKeptWithoutForce()
         QCOMPARE(forced.code, 0);
         QVERIFY(contents(path) != QByteArray("önceki"));
     }
-    QCOMPARE(entries().size(), 2);
+    // The CSV's product lines beside it, and the PDF.
+    QCOMPARE(entries(), (QStringList{"var-csv", "var-csv-urunler.csv", "var-pdf"}));
+}
+
+// A products' file already beside the CSV is kept as well, and nothing is written.
+void TestReportCommand::anExistingProductsFileIsKeptWithoutForce()
+{
+    const QString csv = m_out->filePath(QStringLiteral("mart.csv"));
+    const QString products = m_out->filePath(QStringLiteral("mart-urunler.csv"));
+    QFile earlier(products);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("önceki");
+    earlier.close();
+    const QStringList arguments{m_fixture->path(), "--from", "2027-03-01", "--to",
+                                "2027-03-31",      "--csv",  csv};
+    const Run refused = run(arguments);
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("çıktı dosyası zaten var")), qPrintable(refused.err));
+    QVERIFY(refused.err.contains(QDir::toNativeSeparators(products)));
+    QCOMPARE(entries(), QStringList{"mart-urunler.csv"});
+    QCOMPARE(contents(products), QByteArray("önceki"));
+    QCOMPARE(run(arguments + QStringList{"--force"}).code, 0);
+    QVERIFY(contents(products).startsWith("\xEF\xBB\xBF"));
 }
 
 void TestReportCommand::writesBothExports()
 {
     const QString csv = m_out->filePath(QStringLiteral("mart.csv"));
     const QString pdf = m_out->filePath(QStringLiteral("mart.pdf"));
+    SettledProducts::settle(m_fixture->db(), QDate(2027, 3, 3), 20 * Money::Scale,
+                            {SettledProducts::line(QStringLiteral("Çay"), 2, 15 * Money::Scale, 10)});
     const Run result =
         run({"--from", "2027-03-01", m_fixture->path(), "--to", "2027-03-31", "--csv", csv, "--pdf", pdf});
     QCOMPARE(result.code, 0);
@@ -161,7 +188,12 @@ void TestReportCommand::writesBothExports()
     QVERIFY(CsvExport::write(m_fixture->db(), QDate(2027, 3, 1), QDate(2027, 3, 31), expected));
     QCOMPARE(contents(csv), expected.data());
     QVERIFY(contents(pdf).startsWith("%PDF-"));
-    QCOMPARE(entries(), QStringList({"mart.csv", "mart.pdf"}));
+    const QString products = m_out->filePath(QStringLiteral("mart-urunler.csv"));
+    QVERIFY(result.out.contains(QDir::toNativeSeparators(products)));
+    QCOMPARE(contents(products), QByteArray("\xEF\xBB\xBF"
+                                            "Kod;Rapor;Tarih;Ürün;Adet;Birim Fiyat;KDV Oranı;Tutar\r\n"
+                                            "1;2;03.03.2027;Çay;2;15;10;30\r\n"));
+    QCOMPARE(entries(), QStringList({"mart-urunler.csv", "mart.csv", "mart.pdf"}));
 }
 
 void TestReportCommand::missingDatabase()

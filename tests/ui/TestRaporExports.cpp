@@ -4,9 +4,11 @@
 #include "GuiTestMain.h"
 #include "ManualClock.h"
 #include "SettledAccounts.h"
+#include "SettledProducts.h"
 #include "TempDatabase.h"
 
 #include "base/Clock.h"
+#include "base/Money.h"
 #include "dbwidgets/FileDialog.h"
 #include "dbwidgets/MessageBox.h"
 #include "paper/ReportPrintout.h"
@@ -50,6 +52,7 @@ private slots:
 
     void toolbarOrder();
     void exportWritesTheRange();
+    void exportWritesTheProductLinesBeside();
     void exportCancelledInTheDialogWritesNothing();
     void previewShowsThePagesOfTheRange();
     void previewSavesAndPrintsEveryPage();
@@ -151,6 +154,34 @@ void TestRaporExports::exportWritesTheRange()
     const QByteArray written = file.readAll();
     QCOMPARE(written, expected.data());
     QCOMPARE(written.count("\r\n"), 3);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestRaporExports::exportWritesTheProductLinesBeside()
+{
+    const qint64 tea =
+        SettledProducts::settle(m_fixture->db(), Today, 40 * Money::Scale,
+                                {SettledProducts::line(QStringLiteral("Çay"), 2, 15 * Money::Scale, 10),
+                                 SettledProducts::line(QStringLiteral("Baskı (sayfa)"), 20, 7500, 20)});
+    SettledProducts::settle(m_fixture->db(), Today.addDays(-1), 0,
+                            {SettledProducts::line(QStringLiteral("Kola"), 1, 30 * Money::Scale, 20)});
+    activate();
+    const QString path = m_out->filePath(QStringLiteral("bugun.csv"));
+    FileDialog::setNextAnswer(path);
+    QTest::mouseClick(m_rapor->ToolButton5, Qt::LeftButton);
+
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"bugun-urunler.csv", "bugun.csv"}));
+    QFile file(m_out->filePath(QStringLiteral("bugun-urunler.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Only today's account: its lines under its Kod, the first file's key.
+    const QByteArray expected =
+        QStringLiteral("\uFEFFKod;Rapor;Tarih;Ürün;Adet;Birim Fiyat;KDV Oranı;Tutar\r\n"
+                       "1;%1;20.03.2027;Çay;2;15;10;30\r\n"
+                       "2;%1;20.03.2027;Baskı (sayfa);20;0,75;20;15\r\n")
+            .arg(tea)
+            .toUtf8();
+    QCOMPARE(file.readAll(), expected);
     QVERIFY(MessageBox::shown().isEmpty());
 }
 

@@ -8,8 +8,8 @@
 #include "store/Database.h"
 #include "store/DatabaseFiles.h"
 #include "store/ServerAddress.h"
-#include "takings/CsvExport.h"
 #include "takings/DeletionJournal.h"
+#include "takings/ProductCsv.h"
 #include "takings/ReportHeader.h"
 #include "takings/ReportTotals.h"
 
@@ -117,12 +117,14 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 
     const QString pdfPath = pdf.isEmpty() ? QString() : QFileInfo(pdf).absoluteFilePath();
     const QString csvPath = csv.isEmpty() ? QString() : QFileInfo(csv).absoluteFilePath();
-    if (!pdfPath.isEmpty() && pdfPath == csvPath)
+    // The products' lines go beside the report's CSV.
+    const QString productsPath = csvPath.isEmpty() ? QString() : ProductCsv::pathBeside(csvPath);
+    if (!pdfPath.isEmpty() && (pdfPath == csvPath || pdfPath == productsPath))
         return badArguments(err, QStringLiteral("--pdf ve --csv aynı dosyayı gösteriyor"));
     // A server's address is opened as it is; only a file's name becomes a path.
     const QString given = files.isEmpty() ? Database::defaultPath() : files.first();
     const QString database = ServerAddress::isAddress(given) ? given : QFileInfo(given).absoluteFilePath();
-    for (const QString& path : {pdfPath, csvPath}) {
+    for (const QString& path : {pdfPath, csvPath, productsPath}) {
         if (path.isEmpty())
             continue;
         // Before anything is written: neither output may land on a database's file.
@@ -141,8 +143,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     try {
         Database db(database);
         if (!csvPath.isEmpty()) {
-            CsvExport::writeFile(db, from, to, csvPath);
+            ProductCsv::writeBoth(db, from, to, csvPath);
             out << "Yazıldı: " << QDir::toNativeSeparators(csvPath) << "\n";
+            out << "Yazıldı: " << QDir::toNativeSeparators(productsPath) << "\n";
         }
         if (!pdfPath.isEmpty()) {
             std::unique_ptr<PaperReport> paper;
