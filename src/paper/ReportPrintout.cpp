@@ -50,8 +50,16 @@ QStringList cells(const ReportRecord& record)
 
 ReportPrintout::ReportPrintout(Database& db, const QDate& from, const QDate& to, const ReportHeader& header,
                                const QDateTime& printedAt)
-    : PaperReport(from, to, header, printedAt), m_db(db), m_totals(ReportTotalsQuery(db).select(from, to))
+    : PaperReport(from, to, header, printedAt), m_db(db), m_totals(ReportTotalsQuery(db).select(from, to)),
+      m_products(ProductTakings::select(db, from, to))
 {
+}
+
+int ReportPrintout::totalsRows() const
+{
+    if (m_products.products.isEmpty())
+        return S::TotalsRows;
+    return S::TotalsRows + 2 + int(m_products.vatByRate().size());
 }
 
 int ReportPrintout::rowsPerPage()
@@ -64,7 +72,7 @@ int ReportPrintout::pageCount() const
     const qint64 rows = m_totals.count;
     const int perPage = rowsPerPage();
     qint64 pages = qMax<qint64>(1, (rows + perPage - 1) / perPage);
-    if (rows - (pages - 1) * perPage + S::TotalsRows > perPage)
+    if (rows - (pages - 1) * perPage + totalsRows() > perPage)
         ++pages;
     return int(pages);
 }
@@ -155,6 +163,29 @@ void ReportPrintout::paint(QPainter& painter, int page, const QList<ReportRecord
         const QList<qint64> totals = {m_totals.fee, m_totals.received, m_totals.owed};
         for (int i = 0; i < totals.size(); ++i)
             sheet.text(cell(6 + i, y), moneyText(totals.at(i)), Qt::AlignRight, true);
+        paintProducts(sheet, y + S::RowHeight);
     }
     painter.restore();
+}
+
+// Below the totals, under the fee: what of it was time and what products, then the VAT held in
+// the products, one line a rate, rounded once on the rate's sum.
+void ReportPrintout::paintProducts(PaperSheet& sheet, qreal y) const
+{
+    if (m_products.products.isEmpty())
+        return;
+    const QList<qreal> lefts = columnLefts();
+    const QRectF label(lefts[3], 0, lefts[6] - lefts[3], S::RowHeight);
+    const QRectF amount(lefts[6], 0, lefts[7] - lefts[6], S::RowHeight);
+    const auto line = [&](const QString& text, qint64 units) {
+        sheet.text(label.translated(0, y), text, Qt::AlignRight);
+        sheet.text(amount.translated(0, y), moneyText(units), Qt::AlignRight, true);
+        y += S::RowHeight;
+    };
+    const qint64 products = m_products.total();
+    sheet.setFont(TableFontSize);
+    line(QStringLiteral("Süre:"), m_totals.fee - products);
+    line(QStringLiteral("Ürünler:"), products);
+    for (const ProductSums::RateSum& rate : m_products.vatByRate())
+        line(QStringLiteral("KDV %%1 (%2 içinde):").arg(rate.rate).arg(moneyText(rate.amount)), rate.vat);
 }

@@ -190,6 +190,11 @@ void TestReportCommand::writesBothExports()
     QVERIFY(contents(pdf).startsWith("%PDF-"));
     const QString products = m_out->filePath(QStringLiteral("mart-urunler.csv"));
     QVERIFY(result.out.contains(QDir::toNativeSeparators(products)));
+    // The totals' line, then the time and the products of the fee with the VAT per rate.
+    QVERIFY2(
+        result.out.contains(QStringLiteral("Toplam: 2 Kayıt; Ücret 62,50 TL, Alınan 60 TL, Kalan 2,50 TL\n"
+                                           "Süre 32,50 TL, Ürünler 30 TL; KDV %10 2,73 TL\n")),
+        qPrintable(result.out));
     QCOMPARE(contents(products), QByteArray("\xEF\xBB\xBF"
                                             "Kod;Rapor;Tarih;Ürün;Adet;Birim Fiyat;KDV Oranı;Tutar\r\n"
                                             "1;2;03.03.2027;Çay;2;15;10;30\r\n"));

@@ -3,8 +3,10 @@
 // page count follows the records; a cancelled PDF leaves no file.
 #include "ExternalTool.h"
 #include "SettledAccounts.h"
+#include "SettledProducts.h"
 #include "TempDatabase.h"
 
+#include "base/Money.h"
 #include "board/NumberFormat.h"
 #include "paper/ReportPrintout.h"
 #include "takings/ReportTotals.h"
@@ -57,6 +59,8 @@ private slots:
     void pdfHoldsTheWholeReport();
     void pageCount_data();
     void pageCount();
+    void productsSplitTheTotals();
+    void productLinesNeedTheirRoomOnTheLastPage();
     void moneyText_data();
     void moneyText();
     void cancelledPdfLeavesNoFile();
@@ -194,6 +198,55 @@ void TestReportPrintout::pageCount()
     while (query.next())
         expected << query.value(0).toString().mid(5);
     QCOMPARE(seen, expected);
+}
+
+void TestReportPrintout::productsSplitTheTotals()
+{
+    Database& db = m_fixture->db();
+    const qint64 TL = Money::Scale;
+    using SettledProducts::line;
+    SettledProducts::settle(
+        db, From, 40 * TL,
+        {line(QStringLiteral("Çay"), 2, 15 * TL, 10), line(QStringLiteral("Tost"), 1, 60 * TL, 10)});
+    SettledProducts::settle(db, To, 0, {line(QStringLiteral("Baskı (sayfa)"), 20, 7500, 20)});
+    SettledProducts::settle(db, To, 22 * TL + 5000, {});
+    ReportPrintout printout(db, From, To, header(), PrintedAt);
+    const QString text = pdfText(writePdf(printout, QStringLiteral("urunler.pdf")));
+    QStringList lines;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        lines << squeezed(l);
+    // The fee total, then time and products that make it, then the VAT per rate, rounded once on
+    // each rate's sum: 90 x 10 / 110 = 8,18; 15 x 20 / 120 = 2,50.
+    const QStringList expected{QStringLiteral("3 Kayıt Toplam: 167,50 TL 167,50 TL 0 TL"),
+                               QStringLiteral("Süre: 62,50 TL"), QStringLiteral("Ürünler: 105 TL"),
+                               QStringLiteral("KDV %10 (90 TL içinde): 8,18 TL"),
+                               QStringLiteral("KDV %20 (15 TL içinde): 2,50 TL")};
+    const qsizetype first = lines.indexOf(expected.first());
+    QVERIFY2(first >= 0, qPrintable(text));
+    for (int i = 1; i < expected.size(); ++i)
+        QVERIFY2(lines.indexOf(expected.at(i)) == first + i, qPrintable(expected.at(i) + "\n" + text));
+}
+
+// Four more lines below the totals: a page that held the records and the totals alone goes over.
+void TestReportPrintout::productLinesNeedTheirRoomOnTheLastPage()
+{
+    Database& db = m_fixture->db();
+    const int records = ReportPrintout::rowsPerPage() - 2;
+    {
+        Transaction transaction(db);
+        for (int i = 0; i < records - 1; ++i)
+            SettledAccounts::insert(db, From, 10000, 10000, 0);
+        transaction.commit();
+    }
+    QCOMPARE(ReportPrintout(db, From, To, header(), PrintedAt).pageCount(), 1);
+    SettledProducts::settle(db, From, 0, {SettledProducts::line(QStringLiteral("Çay"), 1, 150000, 10)});
+    ReportPrintout printout(db, From, To, header(), PrintedAt);
+    QCOMPARE(printout.totalsRows(), 5);
+    QCOMPARE(printout.pageCount(), 2);
+    const QString path = writePdf(printout, QStringLiteral("tasan.pdf"));
+    QCOMPARE(ExternalTool::pdfPages(path), 2);
+    QVERIFY(pdfText(path, 2).contains(QStringLiteral("KDV %10")));
+    QVERIFY(!pdfText(path, 1).contains(QStringLiteral("Toplam:")));
 }
 
 void TestReportPrintout::moneyText_data()

@@ -10,6 +10,7 @@
 #include "store/ServerAddress.h"
 #include "takings/DeletionJournal.h"
 #include "takings/ProductCsv.h"
+#include "takings/ProductTakings.h"
 #include "takings/ReportHeader.h"
 #include "takings/ReportTotals.h"
 
@@ -164,6 +165,15 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << "Toplam: " << PaperReport::countText(totals.count) << "; Ücret "
             << PaperReport::moneyText(totals.fee) << ", Alınan " << PaperReport::moneyText(totals.received)
             << ", Kalan " << PaperReport::moneyText(totals.owed) << "\n";
+        const ProductTakings products = ProductTakings::select(db, from, to);
+        if (!products.products.isEmpty()) {
+            QStringList vat;
+            for (const ProductSums::RateSum& rate : products.vatByRate())
+                vat << QStringLiteral("%%1 %2").arg(rate.rate).arg(PaperReport::moneyText(rate.vat));
+            out << "Süre " << PaperReport::moneyText(totals.fee - products.total()) << ", Ürünler "
+                << PaperReport::moneyText(products.total()) << "; KDV " << vat.join(QStringLiteral(", "))
+                << "\n";
+        }
         const QString deleted =
             DeletionJournal::deletionsText(DeletionJournal::deletions(db, from, to), Money::turkish());
         if (!deleted.isEmpty())
