@@ -151,12 +151,18 @@ QString ReportChart::barText(int set, int index) const
     const QString period = m_step == ChartSeries::Step::Day
                                ? bucket.start.toString(QStringLiteral("dd.MM.yyyy"))
                                : periodText(index);
-    const qint64 value = set == 0 ? bucket.fee : bucket.owed;
+    const qint64 value = set == 0 ? bucket.fee : set == 1 ? bucket.owed : bucket.products;
     const QString unfinished =
         index == m_buckets.size() - 1 && lastIsUnfinished() ? QStringLiteral(" (sürüyor)") : QString();
-    return QStringLiteral("%1%2 – %3: %4 TL")
-        .arg(period, unfinished, set == 0 ? QStringLiteral("Ücret") : QStringLiteral("Kalan"),
-             Money::amountText(value, Money::turkish()));
+    const QString name = set == 0   ? QStringLiteral("Ücret")
+                         : set == 1 ? QStringLiteral("Kalan")
+                                    : QStringLiteral("Ürünler");
+    QString text = QStringLiteral("%1%2 – %3: %4 TL")
+                       .arg(period, unfinished, name, Money::amountText(value, Money::turkish()));
+    // A fee that paid for products says what of it was time.
+    if (set != 1 && bucket.products != 0)
+        text += QStringLiteral(" (süre %1 TL)").arg(Money::amountText(bucket.time(), Money::turkish()));
+    return text;
 }
 
 void ReportChart::showHovered(bool status, int set, int index)
@@ -183,27 +189,36 @@ void ReportChart::rebuild()
 
     auto* fees = new QBarSet(QStringLiteral("Ücret"));
     auto* owed = new QBarSet(QStringLiteral("Kalan"));
+    // The part of each fee that paid for products, beside it; the rest of the fee is time.
+    auto* products = new QBarSet(QStringLiteral("Ürünler"));
     fees->setColor(QColor(40, 90, 200));
     owed->setColor(QColor(210, 50, 50));
+    products->setColor(QColor(40, 160, 80));
     // The bars in lira; the amounts themselves stay exact in the buckets and the texts.
     double low = 0;
     double high = 0;
     for (const ChartSeries::Bucket& bucket : m_buckets) {
         *fees << Money::toDouble(bucket.fee);
         *owed << Money::toDouble(bucket.owed);
+        *products << Money::toDouble(bucket.products);
+        low = qMin(low, Money::toDouble(bucket.products));
         low = qMin(low, qMin(Money::toDouble(bucket.fee), Money::toDouble(bucket.owed)));
         high = qMax(high, qMax(Money::toDouble(bucket.fee), Money::toDouble(bucket.owed)));
     }
     connect(fees, &QBarSet::hovered, this, [this](bool status, int index) { showHovered(status, 0, index); });
     connect(owed, &QBarSet::hovered, this, [this](bool status, int index) { showHovered(status, 1, index); });
+    connect(products, &QBarSet::hovered, this,
+            [this](bool status, int index) { showHovered(status, 2, index); });
 
     auto* series = new QBarSeries;
     series->setBarWidth(0.8);
     series->append(fees);
     series->append(owed);
+    series->append(products);
     // An amount owed far below the fees is a sliver of a bar: its value is written above it.
     fees->setLabelColor(Qt::transparent);
     owed->setLabelColor(QColor(150, 20, 20));
+    products->setLabelColor(Qt::transparent);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
     series->setLabelsPrecision(15);

@@ -13,8 +13,8 @@ class QChartView;
 class QLabel;
 
 // The report's range as a chart: bars of the fees per day (per month for a long range) with the
-// amounts still owed beside them, their values written above where there is room. It follows the
-// report's pickers.
+// amounts still owed and the products' part of the fees beside them, the amounts owed written above
+// where there is room. It follows the report's pickers.
 class ReportChart : public QWidget
 {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
     QStringList categories() const; // every bar's period, in order
     QStringList axisLabels() const; // the periods the axis names
 
-    // What hovering over a bar shows: the set is 0 for the fees, 1 for the amounts owed.
+    // What hovering over a bar shows: the set is 0 for the fees, 1 for the amounts owed, 2 for the
+    // products' part of the fees; a fee with products also says its time.
     QString barText(int set, int index) const;
     // The period of a bucket as the axis names it: "01.03" or "Mart 2027".
     QString periodText(int index) const;

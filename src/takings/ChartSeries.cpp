@@ -24,6 +24,16 @@ QString sql(Step step)
         .arg(keyLength);
 }
 
+QString productsSql(Step step)
+{
+    const int keyLength = step == Step::Day ? 10 : 7;
+    return QStringLiteral("SELECT substr(r.\"Tarih\", 1, %1) AS period, coalesce(sum(k.\"Tutar\"), 0)"
+                          " FROM \"RaporKalem\" k JOIN \"Rapor\" r ON r.\"Kod\" = k.\"Rapor\""
+                          " WHERE r.\"Tarih\" >= ? AND r.\"Tarih\" < ?"
+                          " GROUP BY period ORDER BY period")
+        .arg(keyLength);
+}
+
 QList<Bucket> select(Database& db, const QDate& from, const QDate& to)
 {
     QList<Bucket> buckets;
@@ -64,6 +74,27 @@ QList<Bucket> select(Database& db, const QDate& from, const QDate& to)
     if (query.lastError().isValid())
         throw KorvelantError(
             QStringLiteral("Grafik verisi okunamadı (%1): %2").arg(db.path(), query.lastError().text()));
+    query.finish();
+
+    QSqlQuery products(db.connection());
+    products.setForwardOnly(true);
+    products.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!products.prepare(productsSql(step)))
+        throw KorvelantError(QStringLiteral("Grafik verisi hazırlanamadı (%1): %2")
+                                 .arg(db.path(), products.lastError().text()));
+    products.addBindValue(from.toString(Qt::ISODate));
+    products.addBindValue(to.addDays(1).toString(Qt::ISODate));
+    if (!products.exec())
+        throw KorvelantError(
+            QStringLiteral("Grafik verisi okunamadı (%1): %2").arg(db.path(), products.lastError().text()));
+    while (products.next()) {
+        const auto it = index.constFind(products.value(0).toString());
+        if (it != index.constEnd())
+            buckets[*it].products = products.value(1).toLongLong();
+    }
+    if (products.lastError().isValid())
+        throw KorvelantError(
+            QStringLiteral("Grafik verisi okunamadı (%1): %2").arg(db.path(), products.lastError().text()));
     return buckets;
 }
 

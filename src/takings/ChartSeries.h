@@ -24,6 +24,9 @@ struct Bucket
     qint64 received = 0;
     qint64 owed = 0;
     qint64 count = 0;
+    qint64 products = 0; // the part of fee that paid for products (RaporKalem); the rest is time
+
+    qint64 time() const { return fee - products; }
 
     friend bool operator==(const Bucket&, const Bucket&) = default;
 };
@@ -36,6 +39,8 @@ Step stepFor(const QDate& from, const QDate& to);
 // count,
 // bound to the first day and the day after the last.
 QString sql(Step step);
+// The same periods' sums of the product lines of their settled records, bound alike.
+QString productsSql(Step step);
 
 // Every day (or month) of the range in order, those without records at zero. An invalid date or
 // from after to gives none. Raises KorvelantError when the database fails.

@@ -1,10 +1,12 @@
 // The chart's series: per day and per month over a range that crosses a month, each against the
 // same sums worked out from the rows as SQL returns them.
 #include "SettledAccounts.h"
+#include "SettledProducts.h"
 #include "TempDatabase.h"
 
 #include "base/Money.h"
 #include "takings/ChartSeries.h"
+#include "takings/ProductTakings.h"
 #include "takings/ReportTotals.h"
 
 #include <QMap>
@@ -22,6 +24,7 @@ private slots:
     void series();
     void bucketsAddUpToTheStatusBarTotals();
     void emptyAndReversedRanges();
+    void productsAreSplitFromTime();
 
 private:
     std::unique_ptr<TempDatabase> m_fixture;
@@ -128,6 +131,38 @@ void TestChartSeries::emptyAndReversedRanges()
         QCOMPARE(bucket.fee + bucket.received + bucket.owed + bucket.count, 0);
     QVERIFY(ChartSeries::select(m_fixture->db(), QDate(2027, 3, 5), QDate(2027, 3, 1)).isEmpty());
     QVERIFY(ChartSeries::select(m_fixture->db(), QDate(), QDate(2027, 3, 1)).isEmpty());
+}
+
+// Each period's products are the lines of its settled records; the rest of its fee is time. By day
+// and by month, against the range's products.
+void TestChartSeries::productsAreSplitFromTime()
+{
+    Database& db = m_fixture->db();
+    const qint64 TL = Money::Scale;
+    using SettledProducts::line;
+    SettledProducts::settle(
+        db, QDate(2027, 3, 1), 20 * TL,
+        {line(QStringLiteral("Çay"), 2, 15 * TL, 10), line(QStringLiteral("Kola"), 1, 30 * TL, 20)});
+    SettledProducts::settle(db, QDate(2027, 3, 4), 0, {line(QStringLiteral("Baskı (sayfa)"), 20, 7500, 20)});
+    SettledProducts::settle(db, QDate(2027, 4, 2), 5 * TL, {line(QStringLiteral("Tost"), 1, 60 * TL, 10)});
+
+    const QList<ChartSeries::Bucket> days = ChartSeries::select(db, QDate(2027, 3, 1), QDate(2027, 3, 4));
+    QCOMPARE(days.size(), 4);
+    QCOMPARE(days.at(0).products, 60 * TL);
+    // 1,50 and 100 of the fixture's records and the tea's account's 20 of time.
+    QCOMPARE(days.at(0).time(), 15000 + 1000000 + 20 * TL);
+    QCOMPARE(days.at(1).products, 0);
+    QCOMPARE(days.at(3).products, 15 * TL);
+    QCOMPARE(days.at(3).time(), 45000);
+
+    const QList<ChartSeries::Bucket> months = ChartSeries::select(db, QDate(2027, 1, 1), QDate(2027, 6, 30));
+    QCOMPARE(months.size(), 6);
+    QCOMPARE(months.at(2).products, 75 * TL);
+    QCOMPARE(months.at(3).products, 60 * TL);
+    qint64 products = 0;
+    for (const ChartSeries::Bucket& bucket : months)
+        products += bucket.products;
+    QCOMPARE(products, ProductTakings::select(db, QDate(2027, 1, 1), QDate(2027, 6, 30)).total());
 }
 
 QTEST_GUILESS_MAIN(TestChartSeries)

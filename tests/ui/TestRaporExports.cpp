@@ -59,6 +59,7 @@ private slots:
     void previewZoomsAndFitsTheWidth();
     void chartFollowsThePickers();
     void chartGoesByMonthForALongRange();
+    void chartSplitsTimeAndProducts();
     void chartIsReadable();
     void chartSavesAPng();
 
@@ -310,9 +311,10 @@ void TestRaporExports::chartFollowsThePickers()
 
     auto* series = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
     QVERIFY(series);
-    QCOMPARE(series->count(), 2);
+    QCOMPARE(series->count(), 3);
     QCOMPARE(series->barSets().at(0)->label(), QStringLiteral("Ücret"));
     QCOMPARE(series->barSets().at(1)->label(), QStringLiteral("Kalan"));
+    QCOMPARE(series->barSets().at(2)->label(), QStringLiteral("Ürünler"));
     QCOMPARE(series->barSets().at(0)->at(1), 1500.0);
     // Exact sums: 2,5 stays 2,5.
     QCOMPARE(series->barSets().at(0)->at(3), 1234567.0 + 2.5);
@@ -339,6 +341,37 @@ void TestRaporExports::chartFollowsThePickers()
     QCOMPARE(chart->axisLabels().size(), 10);
     QCOMPARE(chart->axisLabels().first(), QStringLiteral("01.02 Pzt"));
     QCOMPARE(chart->axisLabels().at(7), QStringLiteral("01.03 Pzt"));
+}
+
+// The products' part of each fee stands beside it; hovering a fee that paid for products says its
+// time too.
+void TestRaporExports::chartSplitsTimeAndProducts()
+{
+    const qint64 TL = Money::Scale;
+    SettledProducts::settle(m_fixture->db(), QDate(2027, 3, 1), 40 * TL,
+                            {SettledProducts::line(QStringLiteral("Çay"), 2, 15 * TL, 10)});
+    SettledProducts::settle(m_fixture->db(), QDate(2027, 3, 1), 0,
+                            {SettledProducts::line(QStringLiteral("Baskı (sayfa)"), 20, 7500, 20)});
+    SettledAccounts::insert(m_fixture->db(), QDate(2027, 3, 2), 12 * TL, 12 * TL, 0);
+    activate();
+    setRange(QDate(2027, 3, 1), QDate(2027, 3, 2));
+    QTest::mouseClick(m_rapor->ToolButton6, Qt::LeftButton);
+    ReportChart* chart = m_rapor->chart();
+    QVERIFY(chart && chart->isVisible());
+    auto* series = qobject_cast<QBarSeries*>(chart->chart()->series().value(0));
+    QVERIFY(series);
+    QBarSet* fees = series->barSets().at(0);
+    QBarSet* products = series->barSets().at(2);
+    QCOMPARE(fees->at(0), 85.0);
+    QCOMPARE(products->at(0), 45.0);
+    QCOMPARE(fees->at(1), 12.0);
+    QCOMPARE(products->at(1), 0.0);
+    QCOMPARE(chart->barText(0, 0), QStringLiteral("01.03.2027 – Ücret: 85 TL (süre 40 TL)"));
+    QCOMPARE(chart->barText(2, 0), QStringLiteral("01.03.2027 – Ürünler: 45 TL (süre 40 TL)"));
+    QCOMPARE(chart->barText(0, 1), QStringLiteral("02.03.2027 – Ücret: 12 TL"));
+    emit products->hovered(true, 0);
+    QCOMPARE(chart->hoverText(), chart->barText(2, 0));
+    emit products->hovered(false, 0);
 }
 
 // Opened wholly on the screen; an amount owed too small to see as a bar carries its value; the day
