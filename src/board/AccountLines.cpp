@@ -175,8 +175,21 @@ void remove(Database& db, qint64 lineKod)
 
 void writeReportLines(Database& db, qint64 raporKod, const QList<ProductLine>& lines)
 {
-    for (const ProductLine& line : lines)
+    const TableDef& table = Schema::table(RaporKalem::Table);
+    const bool watched = db.hooksWatch(table, WriteHook::Kind::Insert);
+    for (const ProductLine& line : lines) {
         insertLine(db, RaporKalem::Table, RaporKalem::Rapor, raporKod, line);
+        if (!watched)
+            continue;
+        // The settled lines carry money: the ledger chains each, in the settle's transaction.
+        Kept last = prepared(db,
+                             QStringLiteral("select max(%1) from %2 where %3 = ?")
+                                 .arg(q(RaporKalem::Kod), q(RaporKalem::Table), q(RaporKalem::Rapor)),
+                             {raporKod}, readFailure);
+        const qint64 added = last.next() ? last.value(0).toLongLong() : 0;
+        last.finish();
+        db.offerWrite(WriteHook::Write{table, WriteHook::Kind::Insert, added});
+    }
 }
 
 void moveToReport(Database& db, qint64 hesapKod, qint64 raporKod, const QList<ProductLine>& lines)

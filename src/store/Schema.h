@@ -219,7 +219,8 @@ using namespace Kalem;
 // version 2 files the ledger, version 3 files the operators and shifts, version 4 files the
 // database's identity (DatabaseIdentity), version 5 files the journal's guards against rewriting
 // and emptying it, version 6 files the products, version 7 files the drawer's records in the
-// ledger; the program adds each on first open, one step at a time.
+// ledger, version 8 files the ledger's entries of the products and of the settled product lines;
+// the program adds each on first open, one step at a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 constexpr int VersionWithJournal = 2;
@@ -240,7 +241,10 @@ constexpr int VersionWithProducts = VersionWithoutProducts + 1;
 // products: their records written before are chained once.
 constexpr int VersionWithoutDrawerChain = VersionWithProducts;
 constexpr int VersionWithDrawerChain = VersionWithoutDrawerChain + 1;
-constexpr int Version = VersionWithDrawerChain;
+// The products and the settled accounts' product lines chained by the ledger, after the drawer's.
+constexpr int VersionWithoutProductChain = VersionWithDrawerChain;
+constexpr int VersionWithProductChain = VersionWithoutProductChain + 1;
+constexpr int Version = VersionWithProductChain;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();

@@ -20,6 +20,10 @@ const QList<Table>& all()
         {Schema::Vardiya::Table, {}, QString()},
         {Schema::VardiyaSayim::Table, {}, QString()},
         {Schema::Kasiyer::Table, {}, QString()},
+        // The products' prices, and the lines of settled accounts: their money is already in the
+        // record's Ucret, so they add nothing to the grand total.
+        {Schema::Urunler::Table, {}, QString()},
+        {Schema::RaporKalem::Table, {}, QString()},
     };
     return tables;
 }

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/TableSql.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -300,6 +301,53 @@ qint64 chainExisting(Database& db, const QStringList& tables)
         if (read.lastError().isValid())
             refuse(db, read.lastError().text());
     }
+    return added;
+}
+
+qint64 chainUnchained(Database& db, const QString& tableName)
+{
+    const ChainedTables::Table* chained = ChainedTables::find(tableName);
+    const TableDef* table = ChainedTables::definition(tableName);
+    if (!chained || !table)
+        return 0;
+    lockChain(db);
+    const QStringList columns = ChainedTables::columnsOf(*chained, *table);
+    const QString keyColumn = ChainedTables::keyColumnOf(*table);
+    // The keys the ledger already knows, whatever became of their records since.
+    QSet<qint64> known;
+    {
+        QSqlQuery keys(db.connection());
+        keys.setForwardOnly(true);
+        keys.prepare(QStringLiteral("select distinct %1 from %2 where %3 = ?")
+                         .arg(q(D::Anahtar), q(D::Table), q(D::Tablo)));
+        keys.addBindValue(tableName);
+        if (!keys.exec())
+            refuse(db, keys.lastError().text());
+        while (keys.next())
+            known.insert(keys.value(0).toLongLong());
+        if (keys.lastError().isValid())
+            refuse(db, keys.lastError().text());
+    }
+    QSqlQuery read(db.connection());
+    // A server's forward-only result allows no other statement until it is read to its end.
+    read.setForwardOnly(!db.isServer());
+    if (!read.exec(QStringLiteral("select %1 from %2 order by %3")
+                       .arg(columnList(columns), q(table->name), TableSql::keyColumn(db, *table))))
+        refuse(db, read.lastError().text());
+    const int keyIndex = columns.indexOf(keyColumn);
+    const int amountIndex = columns.indexOf(chained->amount);
+    Appender appender(db);
+    qint64 added = 0;
+    while (read.next()) {
+        const ReadRecord record = readRecord(read, columns, keyIndex, amountIndex);
+        if (known.contains(record.key))
+            continue;
+        appender.add(table->name, record.key, LedgerEntry::insertText(), record.kayit,
+                     chained->amount.isEmpty() ? 0 : record.amount);
+        ++added;
+    }
+    if (read.lastError().isValid())
+        refuse(db, read.lastError().text());
     return added;
 }
 

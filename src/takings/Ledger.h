@@ -42,4 +42,9 @@ qint64 chainExisting(Database& db);
 // The same for the records of these tables alone (those the ledger did not reach before).
 qint64 chainExisting(Database& db, const QStringList& tables);
 
+// Inside the caller's transaction: chains, as added, every record of a chained table that has no
+// entry yet, in key order; for a table that joins the chained ones on a database that already has
+// records in it. Returns the number of entries.
+qint64 chainUnchained(Database& db, const QString& tableName);
+
 } // namespace Ledger

@@ -224,6 +224,13 @@ QString missingProductsNote()
         .arg(Schema::Urunler::Table, Schema::HesapKalem::Table, Schema::RaporKalem::Table);
 }
 
+QString productChainNote()
+{
+    return QStringLiteral("Not: %1 ve %2 kayıtları deftere zincirlenmemiş; program bu veritabanını ilk "
+                          "açışında zincirler.")
+        .arg(Schema::Urunler::Table, Schema::RaporKalem::Table);
+}
+
 QStringList checkServer(const QString& address, QStringList& notes)
 {
     std::optional<Database> opened;
@@ -260,11 +267,13 @@ QStringList checkServer(const QString& address, QStringList& notes)
     query.addBindValue(QStringLiteral("%(\"Tarih\")%"));
     if (query.exec() && query.next() && query.value(0).toLongLong() == 0)
         problems << QStringLiteral("Rapor(Tarih) dizini yok");
+    if (version >= Schema::VersionWithProducts && version < Schema::VersionWithProductChain)
+        notes << productChainNote();
     if (version == Schema::VersionWithoutShifts && !ShiftTables::exist(database))
         notes << missingShiftsNote();
     else if (version >= 0 && version != Schema::Version && version != Schema::VersionWithoutIdentity &&
              version != Schema::VersionWithoutJournalGuards && version != Schema::VersionWithoutProducts &&
-             version != Schema::VersionWithoutDrawerChain)
+             version != Schema::VersionWithoutDrawerChain && version != Schema::VersionWithoutProductChain)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }
@@ -483,6 +492,8 @@ QStringList check(const QString& path, QStringList* notes)
     if (version >= Schema::VersionWithJournal && version < Schema::VersionWithJournalGuards && notes)
         *notes << QStringLiteral("Not: %1 tablosunun korumaları yok; program bu dosyayı ilk açışında ekler.")
                       .arg(DeletionJournal::tableName());
+    if (version >= Schema::VersionWithProducts && version < Schema::VersionWithProductChain && notes)
+        *notes << productChainNote();
     if (version < Schema::VersionWithoutJournal || version > Schema::Version)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;

@@ -1,6 +1,7 @@
 #include "SchemaUpgrade.h"
 
 #include "LedgerMigration.h"
+#include "ProductChain.h"
 #include "ProductTables.h"
 #include "store/DatabaseIdentity.h"
 #include "takings/DeletionJournal.h"
@@ -15,7 +16,7 @@ int upgrade(Database& db)
     static constexpr Step steps[] = {&DeletionJournal::migrate,   &LedgerMigration::migrate,
                                      &ShiftTables::migrate,       &DatabaseIdentity::migrate,
                                      &DeletionJournal::migrateGuards, &ProductTables::migrate,
-                                     &LedgerMigration::migrateDrawer};
+                                     &LedgerMigration::migrateDrawer, &ProductChain::migrate};
     int taken = 0;
     for (const Step step : steps) {
         if (step(db))
