@@ -22,7 +22,8 @@ QTableWidget* makeGrid(const QString& name, const QStringList& titles, QWidget* 
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->setWordWrap(false);
     return grid;
 }
 
@@ -47,11 +48,16 @@ ProductPage::ProductPage(QWidget* parent) : QWidget(parent)
                            {QStringLiteral("Ürün"), QStringLiteral("Adet"), QStringLiteral("Tutar"),
                             QStringLiteral("KDV Oranı"), QStringLiteral("KDV")},
                            this);
-    StringGrid1->setColumnWidth(0, 200);
+    const QList<int> productWidths{200, 60, 90, 70, 90};
+    for (int column = 0; column < productWidths.size(); ++column)
+        StringGrid1->setColumnWidth(column, productWidths.at(column));
     StringGrid2 =
         makeGrid(QStringLiteral("StringGrid2"),
                  {QStringLiteral("KDV Oranı"), QStringLiteral("Tutar"), QStringLiteral("KDV")}, this);
-    StringGrid2->setMaximumHeight(120);
+    const QList<int> rateWidths{70, 90, 90};
+    for (int column = 0; column < rateWidths.size(); ++column)
+        StringGrid2->setColumnWidth(column, rateWidths.at(column));
+    StringGrid2->setMaximumHeight(100);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));

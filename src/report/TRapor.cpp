@@ -31,6 +31,7 @@
 #include <QDateEdit>
 #include <QFont>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QPalette>
 #include <QSignalBlocker>
@@ -318,6 +319,8 @@ void TRapor::ApplyRange()
     const ProductTakings products = ProductTakings::select(m_db, from, to);
     StatusBar1->setPanelText(9, NumberFormat::amountSumText(Money::subtract(totals.fee, products.total())));
     StatusBar1->setPanelText(11, NumberFormat::amountSumText(products.total()));
+    // The split read on the fee total too, where a narrow window hides its own panels.
+    StatusBar1->panel(4)->setToolTip(QStringLiteral("Süre: %1 · Ürün: %2").arg(panelText(9), panelText(11)));
     TabSheet2->showTakings(products, totals.fee);
     if (m_chart && m_chart->isVisible())
         m_chart->setRange(from, to);

@@ -11,6 +11,7 @@
 #include "dbwidgets/DBGrid.h"
 #include "report/ProductPage.h"
 #include "report/TRapor.h"
+#include "windows/PanelStatusBar.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -103,6 +104,7 @@ void TestRaporProducts::totalsShowTimeAndProductsApart()
     QCOMPARE(m_rapor->panelText(10), QStringLiteral("Ürün:"));
     QCOMPARE(m_rapor->panelText(11), QStringLiteral("105 TL"));
     QCOMPARE(m_rapor->panelText(7), QStringLiteral("3 Kayıt"));
+    QCOMPARE(m_rapor->StatusBar1->panel(4)->toolTip(), QStringLiteral("Süre: 62,50 TL · Ürün: 105 TL"));
 }
 
 void TestRaporProducts::thePageListsTheProductsAndTheirVat()
