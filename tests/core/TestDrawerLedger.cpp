@@ -140,7 +140,8 @@ void TestDrawerLedger::olderDrawerRecordsAreChainedOnce()
     QString out;
     QCOMPARE(verify(temp.path(), &out), 1); // unchained, they read as written outside the program
 
-    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 1);
+    // The drawer's step, and every one after it.
+    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), Schema::Version - Schema::VersionWithoutDrawerChain);
     QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 0); // once only
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
     QCOMPARE(entries(temp.db()).mid(before),
