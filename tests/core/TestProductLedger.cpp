@@ -2,12 +2,14 @@
 // is chained; korvelant-db verify finds a price, a line or a product changed with sqlite3 or psql
 // behind the program's back; a database of the version before has its records chained once and
 // verifies clean.
+#include "AccountFixture.h"
 #include "DbToolRun.h"
 #include "ExternalTool.h"
 #include "SettledProducts.h"
 #include "TempDatabase.h"
 
 #include "base/Money.h"
+#include "board/AccountFlow.h"
 #include "board/AccountLines.h"
 #include "store/Dataset.h"
 #include "takings/Ledger.h"
@@ -109,6 +111,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
 
     void productsAndSettledLinesAreChained();
+    void theSettleChainsItsLinesAfterItsRecord();
     void tamperingIsFound_data();
     void tamperingIsFound();
     void olderDatabaseIsChainedOnceAndVerifiesClean();
@@ -139,6 +142,31 @@ void TestProductLedger::productsAndSettledLinesAreChained()
     QString out;
     QCOMPARE(verify(temp.path(), &out), 0);
     QVERIFY2(out.startsWith(QStringLiteral("Defter sağlam:")), qPrintable(out));
+}
+
+// Through the settle itself: the record, then each of its lines, in its transaction.
+void TestProductLedger::theSettleChainsItsLinesAfterItsRecord()
+{
+    AccountFixture f;
+    const qint64 kod = f.open(QStringLiteral("Gülşen"), QStringLiteral("14:05:00"), 60);
+    AccountLines::add(f.db, kod, QStringLiteral("Çay"), 2, 15 * TL, 10);
+    AccountLines::add(f.db, kod, QStringLiteral("Baskı (sayfa)"), 20, 7500, 20);
+    f.reloadBoard();
+    f.board.SelectedRow = 1;
+    f.clock.set(QDateTime(f.clock.now().date(), QTime(15, 5, 0)));
+    const AccountFlow::Closing closing = AccountFlow::beginClose(f.board, *f.hesap, 1, f.clock);
+    f.hesap->field("Alinan").setMoney(200 * TL);
+    AccountFlow::settleAccount(f.db, *f.hesap, *f.rapor, closing.kod, closing.closingFee);
+
+    QSqlQuery query(f.db.connection());
+    QVERIFY(query.exec(QStringLiteral("select \"Tablo\", \"Anahtar\" from \"Defter\" where \"Tablo\" in "
+                                      "('Rapor', 'RaporKalem') order by \"Sira\"")));
+    QStringList chained;
+    while (query.next())
+        chained << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
+    QCOMPARE(chained, (QStringList{"Rapor 1", "RaporKalem 1", "RaporKalem 2"}));
+    QString out;
+    QVERIFY2(verify(f.temp.path(), &out) == 0, qPrintable(out));
 }
 
 void TestProductLedger::tamperingIsFound_data()
