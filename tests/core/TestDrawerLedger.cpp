@@ -1,8 +1,7 @@
 // The drawer's records in the chained ledger: operators, shifts, their counts and cash movements
 // are chained as they are written, verify finds them changed behind the program's back, and a
 // database whose drawer records were written before the ledger took them in has them chained once.
-#include "DbToolRun.h"
-#include "ExternalTool.h"
+#include "BehindTheBack.h"
 #include "ManualClock.h"
 #include "TempDatabase.h"
 
@@ -45,30 +44,6 @@ void dayAtTheDrawer(Database& db, const Clock& clock)
     book.close(manager, {{Money::fromWhole(100), 1}, {Money::fromWhole(20), 1}, {Money::fromWhole(10), 1}});
 }
 
-void tamper(TempDatabase& temp, const QStringList& statements)
-{
-    temp.closeConnection();
-    const QByteArray script = statements.join(QStringLiteral(";\n")).toUtf8() + ";\n";
-    const ExternalTool::Result result =
-        temp.isServer() ? ExternalTool::run(QStringLiteral("psql"),
-                                            {QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                             QStringLiteral("-q"), temp.path()},
-                                            script)
-                        : ExternalTool::run(QStringLiteral("sqlite3"), {temp.path()}, script);
-    temp.reopen();
-    if (!result.started)
-        QFAIL(temp.isServer() ? "psql (postgresql-client) is missing" : "sqlite3 is missing");
-    QVERIFY2(result.exitCode == 0, result.err.constData());
-}
-
-int verify(const QString& path, QString* out)
-{
-    QString err;
-    const int code = runDbTool({QStringLiteral("verify"), path}, out, &err);
-    *out += err;
-    return code;
-}
-
 } // namespace
 
 class TestDrawerLedger : public QObject
@@ -99,7 +74,7 @@ void TestDrawerLedger::drawerRecordsAreChained()
     operators.signIn(operators.find(QStringLiteral("Ayşe"))->kod, QStringLiteral("80417"));
     QCOMPARE(entries(temp.db()).size(), before.size() + added.size());
     QString out;
-    QVERIFY2(verify(temp.path(), &out) == 0, qPrintable(out));
+    QVERIFY2(verifyLedger(temp.path(), &out) == 0, qPrintable(out));
 }
 
 void TestDrawerLedger::changedMovementIsFound()
@@ -116,7 +91,7 @@ void TestDrawerLedger::changedMovementIsFound()
                   QStringLiteral("update \"KasaHareketi\" set \"Tutar\" = 100000 where \"Kod\" = 2"),
                   QStringLiteral("update \"VardiyaSayim\" set \"Adet\" = 2 where \"Kod\" = 1")});
     QString out;
-    QCOMPARE(verify(temp.path(), &out), 1);
+    QCOMPARE(verifyLedger(temp.path(), &out), 1);
     QVERIFY2(out.contains(QStringLiteral("KasaHareketi tablosunda Kod 2 kaydı program dışında değiştirilmiş")),
              qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("VardiyaSayim tablosunda Kod 1 kaydı program dışında değiştirilmiş")),
@@ -138,7 +113,7 @@ void TestDrawerLedger::olderDrawerRecordsAreChainedOnce()
                          : QStringLiteral("pragma user_version = %1").arg(Schema::VersionWithoutDrawerChain)});
     const qint64 before = entries(temp.db()).size();
     QString out;
-    QCOMPARE(verify(temp.path(), &out), 1); // unchained, they read as written outside the program
+    QCOMPARE(verifyLedger(temp.path(), &out), 1); // unchained, they read as written outside the program
 
     // The drawer's step, and every one after it.
     QCOMPARE(SchemaUpgrade::upgrade(temp.db()), Schema::Version - Schema::VersionWithoutDrawerChain);
@@ -146,7 +121,7 @@ void TestDrawerLedger::olderDrawerRecordsAreChainedOnce()
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
     QCOMPARE(entries(temp.db()).mid(before),
              (QStringList{"KasaHareketi Ekle", "Vardiya Ekle", "Kasiyer Ekle"}));
-    QVERIFY2(verify(temp.path(), &out) == 0, qPrintable(out));
+    QVERIFY2(verifyLedger(temp.path(), &out) == 0, qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TestDrawerLedger)

@@ -3,8 +3,7 @@
 // behind the program's back; a database of the version before has its records chained once and
 // verifies clean.
 #include "AccountFixture.h"
-#include "DbToolRun.h"
-#include "ExternalTool.h"
+#include "BehindTheBack.h"
 #include "SettledProducts.h"
 #include "TempDatabase.h"
 
@@ -75,31 +74,6 @@ void fillProducts(TempDatabase& temp)
         {line(QStringLiteral("Çay"), 2, 15 * TL, 10), line(QStringLiteral("Tost"), 1, 60 * TL, 10)});
 }
 
-// Statements run by the engine's own command-line client, as anyone with access could.
-void tamper(TempDatabase& temp, const QString& statement)
-{
-    temp.closeConnection();
-    const QByteArray script = statement.toUtf8() + ";\n";
-    const ExternalTool::Result result =
-        temp.isServer() ? ExternalTool::run(QStringLiteral("psql"),
-                                            {QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                             QStringLiteral("-q"), temp.path()},
-                                            script)
-                        : ExternalTool::run(QStringLiteral("sqlite3"), {temp.path()}, script);
-    temp.reopen();
-    if (!result.started)
-        QFAIL(temp.isServer() ? "psql (postgresql-client) is missing" : "sqlite3 is missing");
-    QVERIFY2(result.exitCode == 0, result.err.constData());
-}
-
-int verify(const QString& path, QString* out)
-{
-    QString err;
-    const int code = runDbTool({QStringLiteral("verify"), path}, out, &err);
-    *out += err;
-    return code;
-}
-
 } // namespace
 
 class TestProductLedger : public QObject
@@ -140,7 +114,7 @@ void TestProductLedger::productsAndSettledLinesAreChained()
              (std::pair<qint64, QString>{1, LedgerEntry::updateText()}));
 
     QString out;
-    QCOMPARE(verify(temp.path(), &out), 0);
+    QCOMPARE(verifyLedger(temp.path(), &out), 0);
     QVERIFY2(out.startsWith(QStringLiteral("Defter sağlam:")), qPrintable(out));
 }
 
@@ -166,7 +140,7 @@ void TestProductLedger::theSettleChainsItsLinesAfterItsRecord()
         chained << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
     QCOMPARE(chained, (QStringList{"Rapor 1", "RaporKalem 1", "RaporKalem 2"}));
     QString out;
-    QVERIFY2(verify(f.temp.path(), &out) == 0, qPrintable(out));
+    QVERIFY2(verifyLedger(f.temp.path(), &out) == 0, qPrintable(out));
 }
 
 void TestProductLedger::tamperingIsFound_data()
@@ -198,9 +172,9 @@ void TestProductLedger::tamperingIsFound()
     QFETCH(QString, found);
     TempDatabase temp;
     fillProducts(temp);
-    tamper(temp, statement);
+    tamper(temp, {statement});
     QString out;
-    QCOMPARE(verify(temp.path(), &out), 1);
+    QCOMPARE(verifyLedger(temp.path(), &out), 1);
     QVERIFY2(out.split(QLatin1Char('\n')).contains(found), qPrintable(out));
 }
 
@@ -224,7 +198,7 @@ void TestProductLedger::olderDatabaseIsChainedOnceAndVerifiesClean()
     temp.db().setSchemaVersion(Schema::VersionWithoutProductChain);
 
     QString out;
-    QCOMPARE(verify(temp.path(), &out), 1);
+    QCOMPARE(verifyLedger(temp.path(), &out), 1);
     QVERIFY2(out.contains(QStringLiteral("Urunler tablosunda Kod 2 kaydı program dışında eklenmiş.")),
              qPrintable(out));
     QStringList notes;
@@ -245,7 +219,7 @@ void TestProductLedger::olderDatabaseIsChainedOnceAndVerifiesClean()
              (QList<std::pair<qint64, QString>>{{1, added}, {2, added}}));
     QCOMPARE(Ledger::head(temp.db().connection()).toplam, before);
     out.clear();
-    QCOMPARE(verify(temp.path(), &out), 0);
+    QCOMPARE(verifyLedger(temp.path(), &out), 0);
     notes.clear();
     QCOMPARE(DatabaseBuilder::check(temp.path(), &notes), QStringList());
     QCOMPARE(notes, QStringList());
