@@ -1,12 +1,9 @@
 // Money handed back for a settled sale: bounded by what stayed in the drawer for it less earlier
 // refunds, written into the open shift as a negative movement linked to the sale, counted in the
 // expected drawer amount; the sale's own record never changes.
-#include "AccountFixture.h"
+#include "ShiftFixture.h"
 
 #include "base/Money.h"
-#include "takings/OperatorBook.h"
-#include "takings/ShiftBook.h"
-#include "takings/ShiftSaleHook.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -18,27 +15,14 @@ qint64 tl(double lira)
     return Money::fromDouble(lira);
 }
 
-struct RefundFixture : AccountFixture
+// The drawer's fixture with the settled record's own values to compare.
+struct RefundFixture : ShiftFixture
 {
-    OperatorBook operators{db, clock};
-    ShiftBook book{db, QStringLiteral("Kasa1"), clock};
-    qint64 manager = 0;
-
-    RefundFixture()
-    {
-        db.addWriteHook(std::make_shared<ShiftSaleHook>(book));
-        manager = operators.add(QStringLiteral("Ayşe"), OperatorBook::Role::Manager, {}, QStringLiteral("80417"));
-    }
-
     // A settled sale of this fee (whole lira) with this much received; returns its Rapor key.
     qint64 sale(qint64 fee, qint64 received)
     {
-        const qint64 kod = open(QStringLiteral("Müşteri"));
-        AccountFlow::markClosing(*hesap, kod, fee, clock.now());
-        hesap->field(QStringLiteral("Alinan")).setMoney(received);
-        AccountFlow::recomputeRemaining(*hesap);
-        AccountFlow::settleAccount(db, *hesap, *rapor, kod, fee);
-        return scalar(QStringLiteral("select max(\"Kod\") from \"Rapor\"")).toLongLong();
+        settle(fee, received);
+        return lastSale();
     }
 
     QList<QVariant> record(qint64 raporKod) const
