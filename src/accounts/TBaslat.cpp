@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-TBaslat* Baslat = nullptr;
+LateWindow<TBaslat> Baslat;
 
 namespace {
 constexpr int LabelX = 8;

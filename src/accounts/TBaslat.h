@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/LateWindow.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -71,4 +73,4 @@ private:
     QList<DBEdit*> m_edits;
 };
 
-extern TBaslat* Baslat;
+extern LateWindow<TBaslat> Baslat; // made after the first frame

@@ -26,7 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TBitir* Bitir = nullptr;
+LateWindow<TBitir> Bitir;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/LateWindow.h"
+
 #include <QList>
 #include <QVariant>
 #include <QWidget>
@@ -121,4 +123,4 @@ private:
     QList<DBEdit*> m_edits;
 };
 
-extern TBitir* Bitir;
+extern LateWindow<TBitir> Bitir; // made after the first frame

@@ -13,7 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TUrunEkle* UrunEkle = nullptr;
+LateWindow<TUrunEkle> UrunEkle;
 
 TUrunEkle::TUrunEkle(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/LateWindow.h"
+
 #include "base/ProductLine.h"
 
 #include <QDialog>
@@ -50,4 +52,4 @@ private:
     QList<ProductLine> m_products;
 };
 
-extern TUrunEkle* UrunEkle;
+extern LateWindow<TUrunEkle> UrunEkle; // made after the first frame

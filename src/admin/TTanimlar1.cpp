@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TTanimlar1* Tanimlar1 = nullptr;
+LateWindow<TTanimlar1> Tanimlar1;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/LateWindow.h"
+
 #include <QWidget>
 
 class Database;
@@ -32,4 +34,4 @@ public:
     QStatusBar* StatusBar1 = nullptr;
 };
 
-extern TTanimlar1* Tanimlar1;
+extern LateWindow<TTanimlar1> Tanimlar1; // made after the first frame

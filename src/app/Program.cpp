@@ -23,6 +23,7 @@
 #include "upkeep/LedgerCheck.h"
 #include "upkeep/SchemaUpgrade.h"
 #include "windows/KeyboardOwner.h"
+#include "windows/LateWindow.h"
 #include "windows/SharedDatasets.h"
 
 #include <QApplication>
@@ -97,47 +98,84 @@ void Program::createWindows()
                 startDailyBackup();
         });
         Ayarlar = asOwnWindow(new TAyarlar(*m_db, Form1));
-        Baslat = asOwnWindow(new TBaslat(*m_db, Form1));
-        Bitir = asOwnWindow(new TBitir(*m_db, Form1));
-        Rapor = asOwnWindow(new TRapor(*m_db, Form1));
-        About = asOwnWindow(new TAbout(*m_db, Form1));
-        Tanimlar1 = asOwnWindow(new TTanimlar1(*m_db, Form1));
-        UrunEkle = asOwnWindow(new TUrunEkle(*m_db, Form1));
-        bindWindows();
+        bindMainWindow();
         SchemaUpgrade::upgrade(*m_db);
+        LateWindows::setMaker([this] { makeLateWindows(); });
     } catch (...) {
         destroyWindows();
         throw;
     }
 }
 
-void Program::bindWindows()
+void Program::bindMainWindow()
 {
-    // Every window's datasets exist now; each window gets those of the others it works on, and the
-    // windows that hold the metering get the main window.
-    SharedDatasets shared;
-    shared.hesap = Form1->Table1;
-    shared.ayarlar = Ayarlar->ADOTable1;
-    shared.rapor = Rapor->Table1;
-    shared.bilgisayar = Tanimlar1->Table1;
-    shared.ucretler = Tanimlar1->Table2;
-    Form1->bindDatasets(shared);
+    // The first frame needs the accounts and the settings record; the metering runs on them.
+    m_shared = SharedDatasets();
+    m_shared.hesap = Form1->Table1;
+    m_shared.ayarlar = Ayarlar->ADOTable1;
+    Form1->bindDatasets(m_shared);
     Ayarlar->setMetering(Form1);
-    Baslat->bind(shared.hesap, shared.bilgisayar, shared.ucretler);
-    Baslat->setMetering(Form1);
-    Bitir->bind(shared.hesap, shared.bilgisayar, shared.ucretler, shared.rapor);
-    Bitir->setMetering(Form1);
-    // A product sold shows in the account's fee at once.
-    QObject::connect(UrunEkle, &TUrunEkle::lineAdded, Form1, &TForm1::Yenile1Click);
-    Rapor->setSettings(shared.ayarlar);
 
     // The journal records the person in charge as the settings window holds it now.
-    Dataset* ayarlar = shared.ayarlar;
+    Dataset* ayarlar = m_shared.ayarlar;
     m_db->setOperatorSource([ayarlar]() -> std::optional<QString> {
         if (ayarlar->isOpen() && !ayarlar->isEmpty())
             return ayarlar->field(Schema::Ayarlar::Yetkili).asString();
         return std::nullopt;
     });
+}
+
+void Program::makeLateWindows()
+{
+    try {
+        Baslat = asOwnWindow(new TBaslat(*m_db, Form1));
+        Bitir = asOwnWindow(new TBitir(*m_db, Form1));
+        Rapor = asOwnWindow(new TRapor(*m_db, Form1));
+        About = asOwnWindow(new TAbout(*m_db, Form1));
+        Tanimlar1 = asOwnWindow(new TTanimlar1(*m_db, Form1));
+        UrunEkle = asOwnWindow(new TUrunEkle(*m_db, Form1));
+        bindLateWindows();
+    } catch (...) {
+        destroyLateWindows();
+        throw;
+    }
+}
+
+void Program::bindLateWindows()
+{
+    // Every window's datasets exist now; each window gets those of the others it works on, and the
+    // windows that hold the metering get the main window.
+    m_shared.rapor = Rapor->Table1;
+    m_shared.bilgisayar = Tanimlar1->Table1;
+    m_shared.ucretler = Tanimlar1->Table2;
+    Form1->bindDatasets(m_shared);
+    Baslat->bind(m_shared.hesap, m_shared.bilgisayar, m_shared.ucretler);
+    Baslat->setMetering(Form1);
+    Bitir->bind(m_shared.hesap, m_shared.bilgisayar, m_shared.ucretler, m_shared.rapor);
+    Bitir->setMetering(Form1);
+    // A product sold shows in the account's fee at once.
+    QObject::connect(UrunEkle, &TUrunEkle::lineAdded, Form1, &TForm1::Yenile1Click);
+    Rapor->setSettings(m_shared.ayarlar);
+}
+
+void Program::destroyLateWindows()
+{
+    if (Form1) {
+        m_shared.rapor = nullptr;
+        m_shared.bilgisayar = nullptr;
+        m_shared.ucretler = nullptr;
+        Form1->bindDatasets(m_shared);
+    }
+    auto destroy = [](auto& window) {
+        delete window.existing();
+        window = nullptr;
+    };
+    destroy(UrunEkle);
+    destroy(Tanimlar1);
+    destroy(About);
+    destroy(Rapor);
+    destroy(Bitir);
+    destroy(Baslat);
 }
 
 void Program::showMainWindow()
@@ -161,6 +199,14 @@ void Program::showMainWindow()
     Form1->show();
     Form1->raise();
     Form1->activateWindow();
+    // The other windows come once the first frame is on screen; a main window that starts out of
+    // sight has no frame to wait for.
+    if (LateWindows::pending()) {
+        QObject::connect(Form1, &TForm1::firstFrameShown, Form1, [] { LateWindows::make(); });
+        if (!Form1->isVisible() || Form1->isMinimized())
+            QMetaObject::invokeMethod(
+                Form1, [] { LateWindows::make(); }, Qt::QueuedConnection);
+    }
 }
 
 void Program::integrityChecked()
@@ -178,11 +224,10 @@ void Program::startDailyBackup()
         return;
     if (!m_backup) {
         m_backup = std::make_unique<DailyBackupJob>();
-        QObject::connect(m_backup.get(), &DailyBackupJob::finished, m_backup.get(),
-                         [this](const QString&, const QString& error, const QString& secondError,
-                                const QStringList& laterDated) {
-                             dailyBackupFinished(error, secondError, laterDated);
-                         });
+        QObject::connect(
+            m_backup.get(), &DailyBackupJob::finished, m_backup.get(),
+            [this](const QString&, const QString& error, const QString& secondError,
+                   const QStringList& laterDated) { dailyBackupFinished(error, secondError, laterDated); });
     }
     m_backupDay = Clock::instance().now().date();
     m_backup->start(m_db->path(), m_backupDay, secondBackupFolder(m_settingsPath));
@@ -192,9 +237,10 @@ void Program::dailyBackupFinished(const QString& error, const QString& secondErr
                                   const QStringList& laterDated)
 {
     if (!error.isEmpty())
-        MessageBox::warning(Form1, QStringLiteral("Günlük yedek alınamadı; program çalışmaya devam ediyor ve "
-                                                  "yedeği yarın ya da bir sonraki açılışta yeniden dener.\n%1")
-                                       .arg(error));
+        MessageBox::warning(Form1,
+                            QStringLiteral("Günlük yedek alınamadı; program çalışmaya devam ediyor ve "
+                                           "yedeği yarın ya da bir sonraki açılışta yeniden dener.\n%1")
+                                .arg(error));
     if (!secondError.isEmpty())
         MessageBox::warning(Form1, QStringLiteral("%1\nGünün yedeği veritabanının yanındaki Yedek klasöründe "
                                                   "duruyor; ikinci kopya yarın ya da bir sonraki açılışta "
@@ -215,22 +261,13 @@ void Program::destroyWindows()
     if (!m_ownsWindows)
         return;
     m_ownsWindows = false;
-    delete UrunEkle;
-    UrunEkle = nullptr;
-    delete Tanimlar1;
-    Tanimlar1 = nullptr;
-    delete About;
-    About = nullptr;
-    delete Rapor;
-    Rapor = nullptr;
-    delete Bitir;
-    Bitir = nullptr;
-    delete Baslat;
-    Baslat = nullptr;
+    LateWindows::setMaker(nullptr);
+    destroyLateWindows();
     delete Ayarlar;
     Ayarlar = nullptr;
     delete Form1;
     Form1 = nullptr;
+    m_shared = SharedDatasets();
     m_db.reset();
     m_lock.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/SharedDatasets.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,11 @@ class LedgerCheck;
 class DatabaseLock;
 class QWidget;
 
-// The program's start-up and end: one database, the seven windows created once in their order
-// (Form1, Ayarlar, Baslat, Bitir, Rapor, About, Tanimlar1) and destroyed in reverse order. Tests build
-// the whole program on a temporary database with it.
+// The program's start-up and end: one database, the windows created once in their order (Form1,
+// Ayarlar, Baslat, Bitir, Rapor, About, Tanimlar1, UrunEkle) and destroyed in reverse order. The main
+// window and the settings record's window come first; the others, which the first frame does not
+// show, come after it (see windows/LateWindow.h). Tests build the whole program on a temporary
+// database with it.
 class Program
 {
 public:
@@ -26,15 +30,17 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Takes the database for this program alone, opens it and creates the windows, each with that
-    // database; once all of that has passed, adds the journal of deletions to an older file. Raises
+    // Takes the database for this program alone, opens it and creates the main window and the
+    // settings window, each with that database, and adds the journal of deletions to an older file;
+    // once all of that has passed, the other windows wait to be made at their first use. Raises
     // KorvelantError when another program has the database or it cannot be reached; the windows
     // made so far are destroyed again and the file is left as it was.
     void createWindows();
 
     // Shows the main window, which runs its first display and its activation, and starts the check
-    // of the database file in the background. A damaged file is reported once, and every later
-    // write is refused.
+    // of the database file in the background. Once the first frame is on screen (at once when the
+    // window starts minimized or hidden), the other windows are made. A damaged file is reported once, and
+    // every later write is refused.
     void showMainWindow();
 
     // Starts the day's copy of the database in the background, when it is due: beside the database
@@ -58,18 +64,24 @@ public:
 private:
     // The settings file's server address when it has one, the database file otherwise.
     QString databaseLocation() const;
-    void bindWindows();
+    void bindMainWindow();
+    // The windows the first frame does not show, made in their order at the first use of any of
+    // them or once the first frame is on screen; destroyed again when one of them fails.
+    void makeLateWindows();
+    void bindLateWindows();
+    void destroyLateWindows();
     void integrityChecked();
     void dailyBackupFinished(const QString& error, const QString& secondError, const QStringList& laterDated);
 
     QString m_databasePath;
     QString m_settingsPath;
     bool m_ownsWindows = false; // the program-wide windows are this program's
+    SharedDatasets m_shared;    // bound as their windows come
     std::unique_ptr<DatabaseLock> m_lock;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<IntegrityCheck> m_check;
     std::unique_ptr<LedgerCheck> m_ledgerCheck;
     std::unique_ptr<DailyBackupJob> m_backup;
-    QDate m_backupDay;            // the day the last copy was started for
+    QDate m_backupDay; // the day the last copy was started for
     bool m_laterDatedWarned = false;
 };

@@ -9,7 +9,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
-TAbout* About = nullptr;
+LateWindow<TAbout> About;
 
 namespace {
 

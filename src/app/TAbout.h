@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/LateWindow.h"
+
 #include <QDialog>
 
 class Database;
@@ -29,4 +31,4 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-extern TAbout* About;
+extern LateWindow<TAbout> About; // made after the first frame

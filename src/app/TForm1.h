@@ -36,8 +36,8 @@ public:
 
     Database& database() const { return m_db; }
 
-    // The datasets of the other windows, once they all exist.
-    void bindDatasets(const SharedDatasets& shared) { m_shared = shared; }
+    // The datasets of the other windows, as their windows come; a null one is not made yet.
+    void bindDatasets(const SharedDatasets& shared);
 
     Dataset* Table1 = nullptr; // Hesap, "select * from Hesap"; opened when the window is first shown
     QTimer* Timer1 = nullptr;  // 100 ms, the metering tick
@@ -111,6 +111,7 @@ public:
 
 signals:
     void meteringPassEnded(); // the end of every pass of the metering cycle
+    void firstFrameShown();   // once, from the event loop, after the window was first exposed
 
 public slots:
     void SpeedButton1Click(); // Open account   (TForm1Accounts.cpp)
@@ -161,6 +162,7 @@ private:
     bool refreshAroundCloseDialog();
     void dialogEnded();                     // a dialog gave the metering back: what waited for it runs next
     QList<Dataset*> sharedDatasets() const; // the settings record, the computers, the tariffs
+    void watchDatasetStates();              // on a server: a state change runs what waited for it
     void refreshSharedDatasets();           // reads again those another counter wrote, where it may
 
     Database& m_db;
@@ -174,6 +176,7 @@ private:
     bool m_exiting = false;            // the exit command has begun
     bool m_exitRequested = false;      // the event loop was asked to end
     bool m_adetWarningPending = false; // the board took its fallback rows; the box waits for the screen
+    bool m_firstFrameTold = false;     // firstFrameShown was sent
     OuterBounds* m_bounds = nullptr;
     std::unique_ptr<ServerNotices> m_notices;
     QTimer* m_serverWatch = nullptr; // on a server only; never the metering timer

@@ -40,7 +40,7 @@ void TForm1::SpeedButton1Click()
     AccountFlow::appendAccount(*Table1, yetkili, Clock::instance().now(), boardRowCount());
 
     // The close dialog must not show the new record; it comes back on its own account afterwards.
-    const bool closeDialogOpen = Bitir && Bitir->isVisible() && Bitir->accountKod() != 0;
+    const bool closeDialogOpen = Bitir.existing() && Bitir->isVisible() && Bitir->accountKod() != 0;
     if (closeDialogOpen)
         Bitir->hide();
     if (Baslat)

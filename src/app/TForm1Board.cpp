@@ -123,6 +123,12 @@ void TForm1::showAdetWarning()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_firstFrameTold && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        m_firstFrameTold = true;
+        // From the event loop, after the expose has painted the frame.
+        QMetaObject::invokeMethod(this, &TForm1::firstFrameShown, Qt::QueuedConnection);
+    }
     if (m_adetWarningPending && watched == windowHandle() && event->type() == QEvent::Expose)
         QMetaObject::invokeMethod(this, &TForm1::showAdetWarning, Qt::QueuedConnection);
     return QMainWindow::eventFilter(watched, event);

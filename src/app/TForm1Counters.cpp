@@ -59,17 +59,33 @@ void TForm1::startServerWatch()
         }
         refreshSharedDatasets();
     });
-    // A refresh that waited for a dialog or an edit runs as soon as that ends, from the event
-    // loop, once the dialog has finished with the dataset.
-    for (Dataset* dataset : QList<Dataset*>{Table1} + sharedDatasets()) {
-        if (dataset)
-            connect(dataset, &Dataset::stateChanged, this, &TForm1::runWaitingRefreshes,
-                    Qt::QueuedConnection);
-    }
+    watchDatasetStates();
     m_serverWatch = new QTimer(this);
     m_serverWatch->setInterval(WatchMilliseconds);
     connect(m_serverWatch, &QTimer::timeout, this, &TForm1::watchServer);
     m_serverWatch->start();
+}
+
+void TForm1::bindDatasets(const SharedDatasets& shared)
+{
+    m_shared = shared;
+    // A dataset no longer bound has no refresh to wait for.
+    const QList<Dataset*> bound = sharedDatasets();
+    m_staleShared.removeIf([&bound](Dataset* dataset) { return !bound.contains(dataset); });
+    if (m_notices)
+        watchDatasetStates();
+}
+
+void TForm1::watchDatasetStates()
+{
+    // A refresh that waited for a dialog or an edit runs as soon as that ends, from the event
+    // loop, once the dialog has finished with the dataset. Datasets bound later are watched as they
+    // come.
+    for (Dataset* dataset : QList<Dataset*>{Table1} + sharedDatasets()) {
+        if (dataset)
+            connect(dataset, &Dataset::stateChanged, this, &TForm1::runWaitingRefreshes,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
 }
 
 void TForm1::watchServer()
@@ -102,7 +118,7 @@ bool TForm1::boardBusy() const
 
 bool TForm1::closeDialogHolds() const
 {
-    return Bitir && Bitir->isVisible() && Bitir->accountKod() != 0;
+    return Bitir.existing() && Bitir->isVisible() && Bitir->accountKod() != 0;
 }
 
 void TForm1::boardChangedElsewhere()

@@ -39,7 +39,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TRapor* Rapor = nullptr;
+LateWindow<TRapor> Rapor;
 
 namespace {
 

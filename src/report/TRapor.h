@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/LateWindow.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -79,4 +81,4 @@ private:
     ReportChart* m_chart = nullptr;
 };
 
-extern TRapor* Rapor;
+extern LateWindow<TRapor> Rapor; // made after the first frame

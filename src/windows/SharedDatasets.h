@@ -2,8 +2,8 @@
 
 class Dataset;
 
-// The datasets that every window shares, each owned by one window; bound once, after all the
-// windows exist.
+// The datasets that every window shares, each owned by one window; bound as their windows come (the
+// main window and the settings window first, the others once they are made), null before.
 struct SharedDatasets
 {
     Dataset* hesap = nullptr;      // the main window's open accounts
