@@ -1,5 +1,6 @@
 #include "PostgresConnection.h"
 
+#include "LibPq.h"
 #include "Schema.h"
 #include "ServerAddress.h"
 #include "base/KorvelantError.h"
@@ -8,7 +9,6 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
-#include <libpq-fe.h>
 
 namespace PostgresConnection {
 
@@ -40,7 +40,7 @@ QByteArray connectionInfo(const QSqlDatabase& connection)
         return QByteArray();
     // What the client library itself used, password aside: there is none in an address.
     QByteArray info;
-    PQconninfoOption* options = PQconninfo(live);
+    PQconninfoOption* options = LibPq::conninfo(live);
     if (!options)
         return info;
     for (PQconninfoOption* option = options; option->keyword; ++option) {
@@ -50,15 +50,15 @@ QByteArray connectionInfo(const QSqlDatabase& connection)
         value.replace('\\', "\\\\").replace('\'', "\\'");
         info += QByteArray(option->keyword) + "='" + value + "' ";
     }
-    PQconninfoFree(options);
+    LibPq::conninfoFree(options);
     return info;
 }
 
 bool reachable(const QByteArray& connectionInfo)
 {
-    PGconn* probe = PQconnectdb(connectionInfo.constData());
-    const bool ok = probe && PQstatus(probe) == CONNECTION_OK;
-    PQfinish(probe);
+    PGconn* probe = LibPq::connectdb(connectionInfo.constData());
+    const bool ok = probe && LibPq::status(probe) == CONNECTION_OK;
+    LibPq::finish(probe);
     return ok;
 }
 
@@ -152,7 +152,7 @@ State state(const QSqlDatabase& connection)
     PGconn* handle = handleOf(connection);
     if (!handle)
         return State::Unknown;
-    switch (PQtransactionStatus(handle)) {
+    switch (LibPq::transactionStatus(handle)) {
     case PQTRANS_IDLE:
         return State::Idle;
     case PQTRANS_INTRANS:
@@ -168,7 +168,7 @@ State state(const QSqlDatabase& connection)
 bool isAlive(const QSqlDatabase& connection)
 {
     PGconn* handle = handleOf(connection);
-    return handle && PQstatus(handle) == CONNECTION_OK;
+    return handle && LibPq::status(handle) == CONNECTION_OK;
 }
 
 QString lostMessage(const QString& what, const QString& location)

@@ -1,12 +1,12 @@
 #include "ServerAddress.h"
 
+#include "LibPq.h"
 #include "base/KorvelantError.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QUrl>
-#include <libpq-fe.h>
 
 bool ServerAddress::isAddress(const QString& text)
 {
@@ -21,9 +21,9 @@ QList<QPair<QString, QString>> libraryParts(const QString& text, bool* readable)
 {
     QList<QPair<QString, QString>> parts;
     char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(text.toUtf8().constData(), &error);
+    PQconninfoOption* options = LibPq::conninfoParse(text.toUtf8().constData(), &error);
     // The library's text quotes the address, and with it any password: it is never shown.
-    PQfreemem(error);
+    LibPq::freemem(error);
     *readable = options != nullptr;
     if (!options)
         return parts;
@@ -31,7 +31,7 @@ QList<QPair<QString, QString>> libraryParts(const QString& text, bool* readable)
         if (option->val)
             parts.append({QString::fromUtf8(option->keyword), QString::fromUtf8(option->val)});
     }
-    PQconninfoFree(options);
+    LibPq::conninfoFree(options);
     return parts;
 }
 
@@ -148,10 +148,10 @@ ServerAddress ServerAddress::parse(const QString& uri)
     if (!isAddress(uri))
         throw KorvelantError(QStringLiteral("Veritabanı adresi bir PostgreSQL adresi değil: %1").arg(shown));
     char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &error);
+    PQconninfoOption* options = LibPq::conninfoParse(uri.toUtf8().constData(), &error);
     if (!options) {
         QString why = error ? QString::fromUtf8(error).trimmed() : QString();
-        PQfreemem(error);
+        LibPq::freemem(error);
         // The library's text quotes the address; it is not shown, as it may hold a password.
         Q_UNUSED(why);
         throw KorvelantError(QStringLiteral("Veritabanı adresi okunamadı: %1").arg(shown));
@@ -181,7 +181,7 @@ ServerAddress ServerAddress::parse(const QString& uri)
             address.m_options.append({keyword, value});
         }
     }
-    PQconninfoFree(options);
+    LibPq::conninfoFree(options);
     if (hasPassword)
         throw KorvelantError(
             QStringLiteral("Veritabanı adresi bir parola içeriyor: %1. Parola ayarlar dosyasına yazılmaz; "

@@ -1,8 +1,8 @@
 #include "ServerWatchdog.h"
 
+#include "LibPq.h"
+
 #include <chrono>
-#include <libpq-events.h>
-#include <libpq-fe.h>
 #include <sys/socket.h>
 
 namespace {
@@ -38,7 +38,7 @@ ServerWatchdog::~ServerWatchdog()
 void ServerWatchdog::watch(pg_conn* connection)
 {
     if (connection)
-        PQregisterEventProc(connection, countAnswers, "korvelant-answers", &m_answers);
+        LibPq::registerEventProc(connection, countAnswers, "korvelant-answers", &m_answers);
     {
         std::lock_guard lock(m_mutex);
         m_connection = connection;
@@ -62,7 +62,7 @@ void ServerWatchdog::run()
         // The window thread writes these words of the connection while this one reads them; a
         // stale read only moves the cut by one look. The socket is shut under the lock that
         // watch() takes before the connection is closed, so it is never another file's.
-        const bool busy = m_connection && PQtransactionStatus(m_connection) == PQTRANS_ACTIVE;
+        const bool busy = m_connection && LibPq::transactionStatus(m_connection) == PQTRANS_ACTIVE;
         const unsigned long long answers = m_answers.load();
         if (!busy || answers != answersSeen) {
             answersSeen = answers;
@@ -72,7 +72,7 @@ void ServerWatchdog::run()
         if (now - waitingSince >= std::chrono::milliseconds(m_limit)) {
             // Said before the cut: the window thread reads it as soon as its statement fails.
             m_cut = true;
-            const int socket = PQsocket(m_connection);
+            const int socket = LibPq::socket(m_connection);
             if (socket >= 0)
                 ::shutdown(socket, SHUT_RDWR);
             waitingSince = now;
