@@ -1,14 +1,13 @@
 #pragma once
 
+#include "alarm/AlarmPlayer.h"
 #include "board/Sounds.h"
 
 #include <QString>
-#include <memory>
 
-class QSoundEffect;
-
-// The program's sounds: "Alarm1.wav" from the working directory through Qt Multimedia (the default
-// beep when the file is missing), the beep program found on PATH, and the default beep.
+// The program's sounds: "Alarm1.wav" from the working directory through Qt Multimedia, in the alarm
+// player's module loaded at the first alarm (the default beep when the file or the module is
+// missing), the beep program found on PATH, and the default beep.
 class QtSounds : public Sounds
 {
 public:
@@ -23,6 +22,10 @@ public:
     static QString beepProgramName() { return QStringLiteral("beep"); }
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
-    QString m_source; // the file m_effect was given
+    bool loadPlayer(); // true once the module is loaded and its player made
+
+    void* m_player = nullptr;
+    AlarmPlayer::Play m_play = nullptr;
+    AlarmPlayer::Destroy m_destroy = nullptr;
+    bool m_playerMissing = false; // the module could not be loaded; not tried again
 };

@@ -47,7 +47,7 @@ apt_get -y install "./$deb"
 
 for path in /usr/bin/Korvelant /usr/bin/korvelant-db /usr/bin/korvelant \
   /usr/share/applications/korvelant.desktop /usr/share/icons/hicolor/48x48/apps/korvelant.png \
-  /usr/share/korvelant/Alarm1.wav /usr/share/man/man1/korvelant-db.1.gz; do
+  /usr/share/korvelant/Alarm1.wav /usr/lib/korvelant/korvelant-alarm.so /usr/share/man/man1/korvelant-db.1.gz; do
   if [ ! -e "$path" ]; then
     echo "the package installed no $path" >&2
     exit 1

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Every room includes only the rooms below it: base < store < settings < takings < upkeep < board <
+# Every room includes only the rooms below it: alarm (the alarm player's module) and base < store < settings < takings < upkeep < board <
 # paper < the windows' rooms; board stands on the engine alone. Prints each include that runs upward
 # or sideways and fails.
 src=${1:?usage: rooms-include-downward.sh SRC-FOLDER}
 allowed() {
   case $1 in
   base) echo "" ;;
+  alarm) echo "" ;;
   store) echo "base" ;;
   settings) echo "base store" ;;
   takings) echo "base store settings" ;;
@@ -15,7 +16,7 @@ allowed() {
   windows) echo "base store settings takings upkeep board paper" ;;
   dbwidgets) echo "base store settings takings upkeep board paper windows" ;;
   accounts | report | admin) echo "base store settings takings upkeep board paper windows dbwidgets" ;;
-  app) echo "base store settings takings upkeep board paper windows dbwidgets accounts report admin" ;;
+  app) echo "alarm base store settings takings upkeep board paper windows dbwidgets accounts report admin" ;;
   *) echo "?" ;;
   esac
 }
