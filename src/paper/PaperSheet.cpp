@@ -33,6 +33,15 @@ void PaperSheet::setFont(qreal size, bool bold)
     m_painter.setFont(font);
 }
 
+void PaperSheet::setFixedFont(qreal size)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSizeF(size * m_k * 72.0 / m_painter.device()->logicalDpiY());
+    m_painter.setFont(font);
+}
+
 void PaperSheet::setPen(const QColor& colour, qreal width)
 {
     m_painter.setPen(QPen(colour, width * m_k));

@@ -29,6 +29,8 @@ public:
     explicit PaperSheet(QPainter& painter);
 
     void setFont(qreal size, bool bold = false);
+    // A fixed-pitch face that joins no letters (no "fi" or "ff" ligature), for digits to read back.
+    void setFixedFont(qreal size);
     void setPen(const QColor& colour, qreal width);
 
     // Text is cut at the cell's edge with an ellipsis; an amount is never cut but set smaller.

@@ -51,7 +51,7 @@ QStringList cells(const ReportRecord& record)
 ReportPrintout::ReportPrintout(Database& db, const QDate& from, const QDate& to, const ReportHeader& header,
                                const QDateTime& printedAt)
     : PaperReport(from, to, header, printedAt), m_db(db), m_totals(ReportTotalsQuery(db).select(from, to)),
-      m_products(ProductTakings::select(db, from, to))
+      m_products(ProductTakings::select(db, from, to)), m_ledger(LedgerLine::read(db))
 {
 }
 
@@ -126,6 +126,7 @@ void ReportPrintout::paint(QPainter& painter, int page, const QList<ReportRecord
     painter.save();
     PaperSheet sheet(painter);
     paintFrame(sheet, page, pages);
+    LedgerLine::paint(sheet, m_ledger);
 
     // The table: titles, then the page's rows.
     const QList<qreal> lefts = columnLefts();

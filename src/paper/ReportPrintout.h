@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LedgerLine.h"
 #include "PaperReport.h"
 #include "takings/ProductTakings.h"
 #include "takings/ReportRecords.h"
@@ -43,4 +44,5 @@ private:
     Database& m_db;
     ReportTotals m_totals;
     ProductTakings m_products;
+    std::optional<Ledger::Head> m_ledger;
 };

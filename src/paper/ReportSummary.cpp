@@ -31,7 +31,8 @@ QString periodText(ChartSeries::Step step, const QDate& start)
 
 ReportSummary::ReportSummary(Database& db, const QDate& from, const QDate& to, const ReportHeader& header,
                              const QDateTime& printedAt)
-    : PaperReport(from, to, header, printedAt), m_step(ChartSeries::stepFor(from, to))
+    : PaperReport(from, to, header, printedAt), m_step(ChartSeries::stepFor(from, to)),
+      m_ledger(LedgerLine::read(db))
 {
     const int keyLength = m_step == ChartSeries::Step::Day ? 10 : 7;
     const QMap<QString, DeletionJournal::Deletions> deleted =
@@ -104,6 +105,7 @@ void ReportSummary::paintPage(QPainter& painter, int page)
     painter.save();
     PaperSheet sheet(painter);
     paintFrame(sheet, page, pages);
+    LedgerLine::paint(sheet, m_ledger);
 
     QList<qreal> lefts;
     qreal x = S::Margin;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LedgerLine.h"
 #include "PaperReport.h"
 #include "takings/ChartSeries.h"
 #include "takings/DeletionJournal.h"
@@ -45,4 +46,5 @@ private:
     ChartSeries::Step m_step;
     QList<Line> m_lines;
     Line m_totals;
+    std::optional<Ledger::Head> m_ledger;
 };
