@@ -1,6 +1,7 @@
 #include "DeletionJournal.h"
 
 #include "AccountChangeTrace.h"
+#include "Ledger.h"
 #include "ManagerApproval.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
@@ -318,7 +319,8 @@ QString restoreTable()
 }
 
 void recordRestore(Database& db, const QString& backup, const QString& replaced,
-                   const QList<QPair<QString, qint64>>& counts)
+                   const QList<QPair<QString, qint64>>& counts,
+                   const std::optional<Ledger::Head>& replacedHead)
 {
     QJsonObject figures;
     QJsonArray order;
@@ -350,6 +352,8 @@ void recordRestore(Database& db, const QString& backup, const QString& replaced,
     const qint64 kod = write.value(0).toLongLong();
     write.finish();
     db.offerWrite({Schema::journalTable(), WriteHook::Kind::Insert, kod});
+    if (Ledger::exists(db.connection()))
+        Ledger::chainRestore(db, kod, backup, replaced, replacedHead);
     if (transaction)
         transaction->commit();
 }

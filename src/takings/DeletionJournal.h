@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
+#include "Ledger.h"
 #include "store/Schema.h"
 
 class Database;
@@ -63,10 +65,12 @@ QList<Entry> entries(const QSqlDatabase& connection, const QDate& from, const QD
 QString restoreTable();
 
 // Writes that the database was restored from backup in place of replaced (empty when there was no
-// file), with the number of records of each table the replaced file held (-1: unreadable).
-// Raises KorvelantError when it cannot. Written in the caller's transaction when one is open.
+// file), with the number of records of each table the replaced file held (-1: unreadable); in the
+// same transaction the ledger gets an entry saying so, with the replaced file's head. Raises
+// KorvelantError when it cannot. Written in the caller's transaction when one is open.
 void recordRestore(Database& db, const QString& backup, const QString& replaced,
-                   const QList<QPair<QString, qint64>>& counts);
+                   const QList<QPair<QString, qint64>>& counts,
+                   const std::optional<Ledger::Head>& replacedHead = std::nullopt);
 
 // Who is in charge at this moment: the database's operator source, else the stored Yetkili.
 QString inCharge(Database& db);

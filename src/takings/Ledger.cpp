@@ -95,10 +95,11 @@ class Appender
 {
 public:
     explicit Appender(Database& db)
-        : m_db(db), m_insert(kept(db, QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                          .arg(q(D::Table), columnList({D::Sira, D::Zaman, D::Tablo, D::Anahtar,
-                                                                        D::Islem, D::Kayit, D::Toplam, D::Onceki,
-                                                                        D::Ozet}))))
+        : m_db(db),
+          m_insert(
+              kept(db, QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(q(D::Table), columnList({D::Sira, D::Zaman, D::Tablo, D::Anahtar, D::Islem,
+                                                         D::Kayit, D::Toplam, D::Onceki, D::Ozet}))))
     {
         const Head last = head(db.connection());
         m_sira = last.sira;
@@ -165,7 +166,8 @@ QStringList createStatements(Schema::Engine engine)
     QStringList statements{
         Schema::createTableSql(Schema::ledgerTable(), engine),
         // Sira is unique as a backstop: two writers can never both add the same entry.
-        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(q(QStringLiteral("DefterSira")), table, q(D::Sira)),
+        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+            .arg(q(QStringLiteral("DefterSira")), table, q(D::Sira)),
         QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4, %5)")
             .arg(q(QStringLiteral("DefterKayit")), table, q(D::Tablo), q(D::Anahtar), q(D::Sira)),
     };
@@ -181,7 +183,8 @@ QStringList createStatements(Schema::Engine engine)
             statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS"
                                          " $$ BEGIN RAISE EXCEPTION '%2'; END $$")
                               .arg(q(name), message)
-                       << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH %4 EXECUTE FUNCTION %1()")
+                       << QStringLiteral(
+                              "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH %4 EXECUTE FUNCTION %1()")
                               .arg(q(name), event, table, level);
         }
         return statements;
@@ -196,10 +199,11 @@ QStringList createStatements(Schema::Engine engine)
 bool exists(const QSqlDatabase& connection)
 {
     QSqlQuery query(connection);
-    query.prepare(connection.driverName() == QLatin1String("QPSQL")
-                      ? QStringLiteral("select count(*) from information_schema.tables"
-                                       " where table_schema = current_schema() and table_name = ?")
-                      : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
+    query.prepare(
+        connection.driverName() == QLatin1String("QPSQL")
+            ? QStringLiteral("select count(*) from information_schema.tables"
+                             " where table_schema = current_schema() and table_name = ?")
+            : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"));
     query.addBindValue(tableName());
     return query.exec() && query.next() && query.value(0).toLongLong() > 0;
 }
@@ -235,8 +239,9 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
     lockChain(db);
     const QStringList columns = ChainedTables::columnsOf(*chained, table);
     const QString keyColumn = ChainedTables::keyColumnOf(table);
-    QSqlQuery& read = kept(db, QStringLiteral("select %1 from %2 where %3")
-                                   .arg(columnList(columns), q(table.name), TableSql::keyCondition(db, table)));
+    QSqlQuery& read =
+        kept(db, QStringLiteral("select %1 from %2 where %3")
+                     .arg(columnList(columns), q(table.name), TableSql::keyCondition(db, table)));
     read.addBindValue(TableSql::keyValue(db, table, rowId));
     if (!read.exec())
         refuse(db, read.lastError().text());
@@ -267,6 +272,26 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
     if (chained->amount.isEmpty())
         amount = 0;
     Appender(db).add(table.name, record.key, islem, record.kayit, amount);
+}
+
+QString restoreTable()
+{
+    return QStringLiteral("Geri yükleme");
+}
+
+void chainRestore(Database& db, qint64 journalKod, const QString& backup, const QString& replaced,
+                  const std::optional<Head>& replacedHead)
+{
+    lockChain(db);
+    const QVariant none;
+    const QString kayit =
+        CanonicalRecord::text({QStringLiteral("Yedek"), QStringLiteral("Degistirilen"),
+                               QStringLiteral("Sira"), QStringLiteral("Ozet"), QStringLiteral("Toplam")},
+                              {backup, replaced.isEmpty() ? none : QVariant(replaced),
+                               replacedHead ? QVariant(replacedHead->sira) : none,
+                               replacedHead ? QVariant(replacedHead->ozet) : none,
+                               replacedHead ? QVariant(replacedHead->toplam) : none});
+    Appender(db).add(restoreTable(), journalKod, LedgerEntry::insertText(), kayit, 0);
 }
 
 qint64 chainExisting(Database& db)

@@ -36,6 +36,14 @@ QString headText(const Head& head);
 // saying the write did not happen when the entry cannot be added.
 void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 rowId);
 
+// Inside the caller's transaction: an entry saying the database was put back from backup in place of
+// replaced (empty when there was no file), with the head that file's ledger had (none when it had no
+// readable ledger); keyed by the journal record that says the same. Adds nothing to the grand total.
+void chainRestore(Database& db, qint64 journalKod, const QString& backup, const QString& replaced,
+                  const std::optional<Head>& replacedHead);
+// The Tablo of that entry: "Geri yükleme", no table of the database.
+QString restoreTable();
+
 // Inside the caller's transaction: chains every record of the chained tables, table by table in
 // key order, as added; for a database that gains the ledger. Returns the number of entries.
 qint64 chainExisting(Database& db);

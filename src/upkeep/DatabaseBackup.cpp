@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include "DatabaseBuilder.h"
+#include "SchemaUpgrade.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
 #include "store/DatabaseFiles.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -109,6 +111,38 @@ QList<QPair<QString, qint64>> recordCounts(const QString& path)
         counts.append({name, ok ? count : -1});
     }
     return counts;
+}
+
+// The head of the ledger of a database file, as the restore notes of the file it replaces; nothing
+// when the file has no ledger or it cannot be read.
+std::optional<Ledger::Head> ledgerHead(const QString& path)
+{
+    Connection connection;
+    if (!connection.open(path, SQLITE_OPEN_READONLY))
+        return std::nullopt;
+    QString result;
+    if (!connection.query(
+            QStringLiteral("select %1 || ' ' || %2 || ' ' || %3 from %4 order by %1 desc limit 1")
+                .arg(Schema::quotedName(Schema::Defter::Sira), Schema::quotedName(Schema::Defter::Ozet),
+                     Schema::quotedName(Schema::Defter::Toplam), Schema::quotedName(Ledger::tableName()))
+                .toUtf8()
+                .constData(),
+            &result))
+        return std::nullopt;
+    Ledger::Head head;
+    if (result.isEmpty())
+        return head; // a ledger with no entry yet
+    const QStringList parts = result.split(QLatin1Char(' '));
+    bool siraOk = false;
+    bool toplamOk = false;
+    if (parts.size() != 3)
+        return std::nullopt;
+    head.sira = parts[0].toLongLong(&siraOk);
+    head.ozet = parts[1];
+    head.toplam = parts[2].toLongLong(&toplamOk);
+    if (!siraOk || !toplamOk)
+        return std::nullopt;
+    return head;
 }
 
 void removeWithCompanions(const QString& path)
@@ -319,7 +353,8 @@ QStringList prune(const QString& folder, int keep, const QString& justMade)
     const QStringList paths = daily.values();
     for (auto it = paths.crbegin(); it != paths.crend(); ++it)
         byAge.append(std::pair<QDateTime, QString>(QFileInfo(*it).lastModified().toUTC(), *it));
-    std::stable_sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(byAge.begin(), byAge.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     const QString kept = justMade.isEmpty() ? QString() : QFileInfo(justMade).absoluteFilePath();
     int keeping = kept.isEmpty() || !paths.contains(kept) ? 0 : 1;
     for (const auto& [made, path] : std::as_const(byAge)) {
@@ -348,10 +383,11 @@ QString laterDatedWarning(const QStringList& copies, const QDate& today)
 {
     if (copies.isEmpty())
         return QString();
-    return QStringLiteral("Yedek klasöründe bugünden (%1) sonraki bir günün tarihini taşıyan %2 yedek var; en "
-                          "yenisi: %3.\nBilgisayarın tarihi ileri alınmış ya da geri alınmış olabilir; saati "
-                          "denetleyin. Yedekler adlarındaki tarihe göre değil, yapıldıkları sıraya göre saklanıyor; "
-                          "yeni yedek silinmez.")
+    return QStringLiteral(
+               "Yedek klasöründe bugünden (%1) sonraki bir günün tarihini taşıyan %2 yedek var; en "
+               "yenisi: %3.\nBilgisayarın tarihi ileri alınmış ya da geri alınmış olabilir; saati "
+               "denetleyin. Yedekler adlarındaki tarihe göre değil, yapıldıkları sıraya göre saklanıyor; "
+               "yeni yedek silinmez.")
         .arg(today.toString(QStringLiteral("dd.MM.yyyy")))
         .arg(copies.size())
         .arg(QDir::toNativeSeparators(copies.last()));
@@ -442,8 +478,10 @@ QString restore(const QString& backup, const QString& target, const QDateTime& n
 
     QString kept;
     QList<QPair<QString, qint64>> replacedCounts;
+    std::optional<Ledger::Head> replacedHead;
     if (QFileInfo::exists(to)) {
         replacedCounts = recordCounts(to);
+        replacedHead = ledgerHead(to);
         kept = keptName(QFileInfo(to), now);
         if (!moveWithCompanions(to, kept))
             refuse(
@@ -452,12 +490,14 @@ QString restore(const QString& backup, const QString& target, const QDateTime& n
     try {
         copy(from, to);
         // The restored file's journal ends where the backup was made; it says what took its place.
+        // A copy made by an older program is brought up first, so its ledger takes the record.
         Database restored(to);
+        SchemaUpgrade::upgrade(restored);
         DeletionJournal::migrate(restored);
         Transaction transaction(restored);
         DeletionJournal::recordRestore(restored, QDir::toNativeSeparators(from),
                                        kept.isEmpty() ? QString() : QDir::toNativeSeparators(kept),
-                                       replacedCounts);
+                                       replacedCounts, replacedHead);
         if (approved)
             approved(restored);
         transaction.commit();
