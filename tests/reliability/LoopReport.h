@@ -5,6 +5,7 @@
 #include "board/AccountFlow.h"
 #include "store/Database.h"
 #include "store/Dataset.h"
+#include "takings/LedgerVerifier.h"
 
 #include "FaultVfs.h"
 
@@ -210,6 +211,32 @@ inline ReportSums reportSums(const Database& db)
         throw KorvelantError(QStringLiteral("no sums of Rapor"));
     return {query.value(0).toLongLong(),
             {query.value(1).toLongLong(), query.value(2).toLongLong(), query.value(3).toLongLong()}};
+}
+
+// What is wrong with the ledger after the runs: the verifier's findings, a report record chained
+// other than once, and a grand total other than the sum of the fees the report holds. Empty when the
+// chain is whole and every settle that stayed is in it once.
+inline QStringList chainFaults(const Database& db)
+{
+    const LedgerVerifier::Result verdict = LedgerVerifier::verify(db.connection());
+    QStringList faults = verdict.findings;
+    QSqlQuery twice = run(db, QStringLiteral("select \"Anahtar\", count(*) from \"Defter\" where \"Tablo\" = "
+                                             "'Rapor' group by \"Anahtar\" having count(*) <> 1"));
+    while (twice.next())
+        faults << QStringLiteral("Rapor Kod %1 is chained %2 times")
+                      .arg(twice.value(0).toLongLong())
+                      .arg(twice.value(1).toLongLong());
+    QSqlQuery chained = run(db, QStringLiteral("select count(*) from \"Defter\" where \"Tablo\" = 'Rapor'"));
+    const ReportSums sums = reportSums(db);
+    if (!chained.next() || chained.value(0).toLongLong() != sums.count)
+        faults << QStringLiteral("%1 report records, %2 chained")
+                      .arg(sums.count)
+                      .arg(chained.value(0).toLongLong());
+    if (verdict.head.toplam != sums.sums.fee)
+        faults << QStringLiteral("grand total %1, the fees add up to %2")
+                      .arg(verdict.head.toplam)
+                      .arg(sums.sums.fee);
+    return faults;
 }
 
 } // namespace LoopReport

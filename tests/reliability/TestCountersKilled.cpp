@@ -1,7 +1,8 @@
 // Two counters on one server open and settle the same accounts at the same time, and one of them
 // is killed at random moments and started again. Afterwards the server holds every account once,
 // open or settled, every settle exactly as the counter that made it reported it and none counted
-// twice, and each counter's board showed what the other wrote.
+// twice, one unbroken ledger chain holding each settle once, and each counter's board showed what
+// the other wrote.
 #include "TestServer.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
@@ -30,7 +31,7 @@ namespace {
 using LoopReport::Amounts;
 
 // What both counters reported over all their runs.
-struct Ledger
+struct Reported
 {
     QSet<QString> opened;
     QHash<QString, Amounts> settled;
@@ -114,12 +115,12 @@ private slots:
 private:
     // Adds one run of a counter to the ledger; next goes from the run's first number to the first
     // one its next run may use.
-    void readRun(const QString& prefix, qint64& next, const QStringList& lines, Ledger& ledger);
-    void checkServer(Database& db, Ledger& ledger);
+    void readRun(const QString& prefix, qint64& next, const QStringList& lines, Reported& ledger);
+    void checkServer(Database& db, Reported& ledger);
 };
 
 void TestCountersKilled::readRun(const QString& prefix, qint64& next, const QStringList& lines,
-                                 Ledger& ledger)
+                                 Reported& ledger)
 {
     std::optional<QPair<QString, Amounts>> posting;
     for (const QString& line : lines) {
@@ -168,7 +169,7 @@ void TestCountersKilled::readRun(const QString& prefix, qint64& next, const QStr
     ++next;
 }
 
-void TestCountersKilled::checkServer(Database& db, Ledger& ledger)
+void TestCountersKilled::checkServer(Database& db, Reported& ledger)
 {
     struct Record
     {
@@ -226,6 +227,10 @@ void TestCountersKilled::checkServer(Database& db, Ledger& ledger)
     QCOMPARE(sums.sums.fee, total.fee);
     QCOMPARE(sums.sums.received, total.received);
     QCOMPARE(sums.sums.remaining, total.remaining);
+
+    // Both counters extended one chain, never forking it, and each settle is in it once.
+    const QStringList faults = LoopReport::chainFaults(db);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestCountersKilled::killedBesideAnotherCounter()
@@ -242,7 +247,7 @@ void TestCountersKilled::killedBesideAnotherCounter()
     QVERIFY(dir.isValid());
     const QByteArray program(COUNTER_LOOP_PATH);
 
-    Ledger ledger;
+    Reported ledger;
     BackgroundCounter steady(program, loopArguments(server.address(), random(), QStringLiteral("B"), 1),
                              QDir(dir.path()).filePath(QStringLiteral("B-errors.txt")));
     const QString errorFile = QDir(dir.path()).filePath(QStringLiteral("A-errors.txt"));

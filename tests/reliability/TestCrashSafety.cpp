@@ -1,5 +1,6 @@
 // Kills a program that opens and settles accounts at random moments, and after every kill checks
-// that the database lost nothing, kept nothing half written and holds exactly what was reported.
+// that the database lost nothing, kept nothing half written and holds exactly what was reported,
+// with its ledger whole and every settle chained once.
 // The program takes turns: one drives the settle steps directly, the other drives the windows as
 // the operator does. Both let the disk refuse a settle's commit now and then.
 #include "base/KorvelantError.h"
@@ -26,7 +27,7 @@ namespace {
 using LoopReport::Amounts;
 
 // What the killed program reported, over all its runs.
-struct Ledger
+struct Reported
 {
     QSet<QString> opened;
     QHash<QString, Amounts> settled;
@@ -84,10 +85,10 @@ private slots:
 
 private:
     // After one run: resolves the step in flight at the kill and checks the file against the ledger.
-    void checkDatabase(const QString& path, const Run& run, Ledger& ledger);
+    void checkDatabase(const QString& path, const Run& run, Reported& ledger);
 };
 
-void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger& ledger)
+void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Reported& ledger)
 {
     std::optional<QPair<QString, Amounts>> posting;
     for (const QString& line : run.lines) {
@@ -189,6 +190,10 @@ void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Ledger&
     QCOMPARE(sums.sums.fee, total.fee);
     QCOMPARE(sums.sums.received, total.received);
     QCOMPARE(sums.sums.remaining, total.remaining);
+
+    // The ledger lost no settle and chained none twice, whatever the kill cut.
+    const QStringList faults = LoopReport::chainFaults(db);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestCrashSafety::killedWhileOpeningAndSettling()
@@ -206,7 +211,7 @@ void TestCrashSafety::killedWhileOpeningAndSettling()
     DatabaseBuilder::create(path);
     const QString errorFile = QDir(dir.path()).filePath(QStringLiteral("child-errors.txt"));
 
-    Ledger ledger;
+    Reported ledger;
     constexpr int Kills = 240;
     for (int kill = 1; kill <= Kills; ++kill) {
         const int lines = int(1 + random() % 30);
