@@ -117,6 +117,12 @@ public:
     static void installWriteHook(std::shared_ptr<WriteHook> hook);
     // A hook on this database's writes alone, offered after the installed ones.
     void addWriteHook(std::shared_ptr<WriteHook> hook) { m_writeHooks.append(std::move(hook)); }
+    // Takes the hooks that which picks off this connection alone, for a measure of what they cost.
+    // Writes that pass no hook leave no trace the hook would have left (verify finds them).
+    void removeWriteHooks(const std::function<bool(const WriteHook&)>& which)
+    {
+        m_writeHooks.removeIf([&](const std::shared_ptr<WriteHook>& hook) { return which(*hook); });
+    }
     // Offers a write to the hooks concerned, inside the caller's transaction; returns how many took
     // it. A hook's error passes on to the caller, whose transaction then rolls back.
     int offerWrite(const WriteHook::Write& write);

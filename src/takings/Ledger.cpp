@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/TableSql.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -75,9 +76,10 @@ ReadRecord readRecord(const QSqlQuery& query, const QStringList& columns, int ke
 // The last Kayit chained for the record; empty when it has none or its last entry is a deletion.
 QString lastChained(Database& db, const QString& table, qint64 key)
 {
-    QSqlQuery& query =
-        kept(db, QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %6 desc limit 1")
-                     .arg(q(D::Islem), q(D::Kayit), q(D::Table), q(D::Tablo), q(D::Anahtar), q(D::Sira)));
+    static const QString sql =
+        QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %6 desc limit 1")
+            .arg(q(D::Islem), q(D::Kayit), q(D::Table), q(D::Tablo), q(D::Anahtar), q(D::Sira));
+    QSqlQuery& query = kept(db, sql);
     query.addBindValue(table);
     query.addBindValue(key);
     if (!query.exec())
@@ -90,18 +92,83 @@ QString lastChained(Database& db, const QString& table, qint64 key)
     return kayit;
 }
 
+// The statements of every write, their text made once.
+const QString& insertSql()
+{
+    static const QString sql =
+        QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(q(D::Table), columnList({D::Sira, D::Zaman, D::Tablo, D::Anahtar, D::Islem, D::Kayit,
+                                          D::Toplam, D::Onceki, D::Ozet}));
+    return sql;
+}
+
+const QString& headSql()
+{
+    static const QString sql = QStringLiteral("select %1, %2, %3 from %4 order by %1 desc limit 1")
+                                   .arg(q(D::Sira), q(D::Ozet), q(D::Toplam), q(D::Table));
+    return sql;
+}
+
+// The record's chained columns and the statement that reads them by key, per table and engine; on
+// the writing thread's own copy.
+struct ReadStatement
+{
+    QStringList tableColumns; // the definition it was made for
+    QStringList columns;
+    int keyIndex = -1;
+    int amountIndex = -1;
+    QString sql;
+};
+
+const ReadStatement& readStatement(Database& db, const ChainedTables::Table& chained, const TableDef& table)
+{
+    thread_local QHash<QString, ReadStatement> statements;
+    const QString name = (db.isServer() ? QStringLiteral("pg:") : QStringLiteral("file:")) + table.name;
+    const auto sameDefinition = [&](const ReadStatement& statement) {
+        if (statement.tableColumns.size() != table.columns.size())
+            return false;
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            if (statement.tableColumns[i] != table.columns[i].name)
+                return false;
+        }
+        return true;
+    };
+    const auto found = statements.constFind(name);
+    if (found != statements.constEnd() && sameDefinition(*found))
+        return *found;
+    ReadStatement statement;
+    for (const ColumnDef& column : table.columns)
+        statement.tableColumns << column.name;
+    statement.columns = ChainedTables::columnsOf(chained, table);
+    statement.keyIndex = int(statement.columns.indexOf(ChainedTables::keyColumnOf(table)));
+    statement.amountIndex = int(statement.columns.indexOf(chained.amount));
+    statement.sql = QStringLiteral("select %1 from %2 where %3")
+                        .arg(columnList(statement.columns), q(table.name), TableSql::keyCondition(db, table));
+    return *statements.insert(name, statement);
+}
+
+Head keptHead(Database& db)
+{
+    QSqlQuery& query = kept(db, headSql());
+    Head last;
+    if (!query.exec())
+        refuse(db, query.lastError().text());
+    if (query.next()) {
+        last.sira = query.value(0).toLongLong();
+        last.ozet = query.value(1).toString();
+        last.toplam = query.value(2).toLongLong();
+    }
+    query.finish();
+    return last;
+}
+
 // Adds the entry after the head, filling Sira, Onceki, Toplam (from the amount it adds) and Ozet.
 class Appender
 {
 public:
-    explicit Appender(Database& db)
-        : m_db(db),
-          m_insert(
-              kept(db, QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                           .arg(q(D::Table), columnList({D::Sira, D::Zaman, D::Tablo, D::Anahtar, D::Islem,
-                                                         D::Kayit, D::Toplam, D::Onceki, D::Ozet}))))
+    explicit Appender(Database& db) : m_db(db), m_insert(kept(db, insertSql()))
     {
-        const Head last = head(db.connection());
+        const Head last = keptHead(db);
         m_sira = last.sira;
         m_ozet = last.ozet;
         m_toplam = last.toplam;
@@ -237,11 +304,8 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
     if (!chained)
         return;
     lockChain(db);
-    const QStringList columns = ChainedTables::columnsOf(*chained, table);
-    const QString keyColumn = ChainedTables::keyColumnOf(table);
-    QSqlQuery& read =
-        kept(db, QStringLiteral("select %1 from %2 where %3")
-                     .arg(columnList(columns), q(table.name), TableSql::keyCondition(db, table)));
+    const ReadStatement& statement = readStatement(db, *chained, table);
+    QSqlQuery& read = kept(db, statement.sql);
     read.addBindValue(TableSql::keyValue(db, table, rowId));
     if (!read.exec())
         refuse(db, read.lastError().text());
@@ -249,8 +313,7 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
         read.finish();
         return; // nothing there to chain: the write itself finds the record gone
     }
-    const ReadRecord record =
-        readRecord(read, columns, columns.indexOf(keyColumn), columns.indexOf(chained->amount));
+    const ReadRecord record = readRecord(read, statement.columns, statement.keyIndex, statement.amountIndex);
     read.finish();
 
     const bool removed = kind == WriteHook::Kind::Delete || kind == WriteHook::Kind::Move;

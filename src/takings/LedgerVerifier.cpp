@@ -1,18 +1,19 @@
 #include "LedgerVerifier.h"
 
 #include "ChainedTables.h"
+#include "LedgerRows.h"
+#include "LedgerState.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "store/Schema.h"
 
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <array>
-#include <cstring>
+#include <algorithm>
 #include <sodium.h>
 
 namespace LedgerVerifier {
@@ -34,27 +35,6 @@ bool isServer(const QSqlDatabase& connection)
 [[noreturn]] void unreadable(const QSqlQuery& query)
 {
     throw KorvelantError(QStringLiteral("Defter denetlenemedi: %1").arg(query.lastError().text()));
-}
-
-// What the chain says a record holds now: a fingerprint of its Kayit, so a million records fit in
-// memory, and its amount.
-struct Chained
-{
-    std::array<unsigned char, 16> fingerprint{};
-    qint64 amount = 0;
-    qint64 sira = 0;
-    bool removed = false;
-};
-
-std::array<unsigned char, 16> fingerprintOf(const QString& kayit)
-{
-    const QByteArray bytes = kayit.toUtf8();
-    unsigned char hash[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                       static_cast<unsigned long long>(bytes.size()));
-    std::array<unsigned char, 16> print;
-    std::memcpy(print.data(), hash, print.size());
-    return print;
 }
 
 // The record's name in a finding: "Rapor tablosunda Kod 12 kaydı", "Ayarlar tablosundaki kayıt".
@@ -92,7 +72,8 @@ QString differences(const QString& table, const QString& chained, const QString&
             const QJsonValue b = now.value(column.name);
             if (a != b)
                 changed << QStringLiteral("%1 %2 iken %3")
-                               .arg(column.name, shownValue(def, column.name, a), shownValue(def, column.name, b));
+                               .arg(column.name, shownValue(def, column.name, a),
+                                    shownValue(def, column.name, b));
         }
     }
     return changed.join(QStringLiteral(", "));
@@ -106,6 +87,36 @@ QString lastChainedKayit(const QSqlDatabase& connection, qint64 sira)
     if (!query.exec() || !query.next())
         return QString();
     return query.value(0).toString();
+}
+
+void update(crypto_hash_sha256_state& state, QByteArrayView bytes)
+{
+    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<unsigned long long>(bytes.size()));
+}
+
+void updateNumber(crypto_hash_sha256_state& state, qint64 number)
+{
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
+    update(state, QByteArrayView(digits, length));
+}
+
+// The amount member of a Kayit ("Ucret":150000), read as CanonicalRecord::integerMember reads it.
+qint64 amountIn(QByteArrayView kayit, const QByteArray& marker)
+{
+    const qsizetype at = kayit.indexOf(marker);
+    if (at < 0)
+        return 0;
+    qsizetype end = at + marker.size();
+    const qsizetype start = end;
+    if (end < kayit.size() && kayit[end] == '-')
+        ++end;
+    while (end < kayit.size() && kayit[end] >= '0' && kayit[end] <= '9')
+        ++end;
+    bool ok = false;
+    const qint64 number = kayit.sliced(start, end - start).toLongLong(&ok);
+    return ok ? number : 0;
 }
 
 class Verification
@@ -164,142 +175,197 @@ private:
         return false;
     }
 
+    // One pass over the entries in Sira order: each digest recomputed over the stored fields as they
+    // are, each link and number checked, and what the entry says of its record kept for the tables.
     void readChain()
     {
-        QSqlQuery query(m_connection);
-        query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("select %1, %2, %3, %4, %5, %6, %7, %8, %9 from %10 order by %1")
-                            .arg(q(D::Sira), q(D::Zaman), q(D::Tablo), q(D::Anahtar), q(D::Islem), q(D::Kayit),
-                                 q(D::Toplam), q(D::Onceki), q(D::Ozet))
-                            .arg(q(D::Table))))
-            unreadable(query);
+        const auto rows = LedgerRows::run(
+            m_connection, QStringLiteral("select %1, %2, %3, %4, %5, %6, %7, %8, %9 from %10 order by %1")
+                              .arg(q(D::Sira), q(D::Zaman), q(D::Tablo), q(D::Anahtar), q(D::Islem),
+                                   q(D::Kayit), q(D::Toplam), q(D::Onceki), q(D::Ozet))
+                              .arg(q(D::Table)));
+        const QByteArray deleteText = LedgerEntry::deleteText().toUtf8();
+        const QByteArray updateText = LedgerEntry::updateText().toUtf8();
         qint64 expected = 1;
-        QString previous = LedgerEntry::noDigest();
-        qint64 total = 0;
-        LedgerEntry entry;
-        while (query.next()) {
-            entry.sira = query.value(0).toLongLong();
-            entry.zaman = query.value(1).toString();
-            entry.tablo = query.value(2).toString();
-            entry.anahtar = query.value(3).toLongLong();
-            entry.islem = query.value(4).toString();
-            entry.kayit = query.value(5).toString();
-            entry.toplam = query.value(6).toLongLong();
-            entry.onceki = query.value(7).toString();
-            entry.ozet = query.value(8).toString();
-            ++m_result.entries;
-            const QString where = QStringLiteral("Defter: Sıra %1 (%2)").arg(entry.sira).arg(recordName(entry.tablo, entry.anahtar));
-            if (entry.sira > expected)
-                m_result.findings << QStringLiteral("Defter: Sıra %1 ile %2 arasındaki kayıtlar eksik (boşluk).")
-                                         .arg(expected - 1)
-                                         .arg(entry.sira);
-            else if (entry.sira < expected)
-                m_result.findings << QStringLiteral("%1 yinelenmiş.").arg(where);
-            else if (entry.onceki != previous)
-                m_result.findings << QStringLiteral("%1 bir önceki kayda bağlı değil: zincir kopuk.").arg(where);
-            if (entry.digest() != entry.ozet)
-                m_result.findings << QStringLiteral("%1 program dışında değiştirilmiş: özeti tutmuyor.").arg(where);
-            follow(entry, where, &total);
-            expected = entry.sira + 1;
-            previous = entry.ozet;
+        QByteArray previous = LedgerEntry::noDigest().toLatin1();
+        qint64 previousTotal = 0;
+        qint64 sira = 0;
+        qint64 toplam = 0;
+        unsigned char hash[crypto_hash_sha256_BYTES];
+        char hex[2 * crypto_hash_sha256_BYTES + 1];
+        while (rows->next()) {
+            sira = rows->integer(0);
+            const QByteArrayView tablo = rows->text(2);
+            const qint64 anahtar = rows->integer(3);
+            const QByteArrayView islem = rows->text(4);
+            const QByteArrayView kayit = rows->text(5);
+            toplam = rows->integer(6);
+            const QByteArrayView onceki = rows->text(7);
+            const QByteArrayView ozet = rows->text(8);
+            const qint64 order = m_result.entries++;
+
+            crypto_hash_sha256_state state;
+            crypto_hash_sha256_init(&state);
+            updateNumber(state, sira);
+            update(state, "\n");
+            update(state, rows->text(1));
+            update(state, "\n");
+            update(state, tablo);
+            update(state, "\n");
+            updateNumber(state, anahtar);
+            update(state, "\n");
+            update(state, islem);
+            update(state, "\n");
+            update(state, kayit);
+            update(state, "\n");
+            updateNumber(state, toplam);
+            update(state, "\n");
+            update(state, onceki);
+            update(state, "\n");
+            crypto_hash_sha256_final(&state, hash);
+            sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+
+            LedgerState::Table* table = m_state.table(tablo);
+            const auto where = [&] {
+                return QStringLiteral("Defter: Sıra %1 (%2)").arg(sira).arg(recordName(table->name, anahtar));
+            };
+            if (sira > expected)
+                chainFinding(sira,
+                             QStringLiteral("Defter: Sıra %1 ile %2 arasındaki kayıtlar eksik (boşluk).")
+                                 .arg(expected - 1)
+                                 .arg(sira));
+            else if (sira < expected)
+                chainFinding(sira, QStringLiteral("%1 yinelenmiş.").arg(where()));
+            else if (onceki != QByteArrayView(previous))
+                chainFinding(sira,
+                             QStringLiteral("%1 bir önceki kayda bağlı değil: zincir kopuk.").arg(where()));
+            if (ozet != QByteArrayView(hex, 2 * crypto_hash_sha256_BYTES))
+                chainFinding(
+                    sira, QStringLiteral("%1 program dışında değiştirilmiş: özeti tutmuyor.").arg(where()));
+
+            // The grand total: an addition adds the amount, a deletion takes it away, a change adds
+            // the difference to the record's amount before it (known once every entry is read).
+            const qint64 amount = table->amountMarker.isEmpty() ? 0 : amountIn(kayit, table->amountMarker);
+            const bool removed = islem == QByteArrayView(deleteText);
+            if (islem == QByteArrayView(updateText))
+                m_changes.push_back({table, anahtar, order, sira, toplam - previousTotal, amount});
+            else if (toplam != previousTotal + (removed ? -amount : amount))
+                chainFinding(sira, QStringLiteral("%1 genel toplamı tutmuyor.").arg(where()));
+            if (table->def)
+                table->add(anahtar, sira, order, amount, removed, m_state.fingerprint(kayit));
+            expected = sira + 1;
+            previous = ozet.toByteArray();
+            previousTotal = toplam;
         }
-        if (query.lastError().isValid())
-            unreadable(query);
-        m_result.head.sira = entry.sira;
-        m_result.head.ozet = m_result.entries > 0 ? entry.ozet : LedgerEntry::noDigest();
-        m_result.head.toplam = entry.toplam;
+        checkChanges();
+        std::stable_sort(m_chainFindings.begin(), m_chainFindings.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& finding : std::as_const(m_chainFindings))
+            m_result.findings << finding.second;
+        m_result.head.sira = sira;
+        m_result.head.ozet = m_result.entries > 0 ? QString::fromLatin1(previous) : LedgerEntry::noDigest();
+        m_result.head.toplam = toplam;
     }
 
-    // The record's state after the entry, and the grand total it must carry.
-    void follow(const LedgerEntry& entry, const QString& where, qint64* total)
+    void chainFinding(qint64 sira, const QString& text) { m_chainFindings.append({sira, text}); }
+
+    // A change's total against the amount its record had before it.
+    void checkChanges()
     {
-        const ChainedTables::Table* chained = ChainedTables::find(entry.tablo);
-        QHash<qint64, Chained>& records = m_state[entry.tablo];
-        Chained& record = records[entry.anahtar];
-        qint64 amount = 0;
-        if (chained && !chained->amount.isEmpty())
-            CanonicalRecord::integerMember(entry.kayit, chained->amount, &amount);
-        if (entry.islem == LedgerEntry::deleteText()) {
-            *total -= amount;
-            record.removed = true;
-        } else {
-            *total += entry.islem == LedgerEntry::updateText() ? amount - record.amount : amount;
-            record.removed = false;
-        }
-        record.amount = amount;
-        record.sira = entry.sira;
-        record.fingerprint = fingerprintOf(entry.kayit);
-        if (entry.toplam != *total) {
-            m_result.findings << QStringLiteral("%1 genel toplamı tutmuyor.").arg(where);
-            *total = entry.toplam;
+        m_state.sortAll();
+        for (const Change& change : m_changes) {
+            const qint64 before = change.table->amountBefore(change.key, change.order);
+            if (change.added != change.amount - before)
+                chainFinding(change.sira, QStringLiteral("Defter: Sıra %1 (%2) genel toplamı tutmuyor.")
+                                              .arg(change.sira)
+                                              .arg(recordName(change.table->name, change.key)));
         }
     }
 
+    // The table read once in key order, each record against what its last entry says of it.
     void compareTable(const ChainedTables::Table& chained)
     {
         const TableDef& def = *ChainedTables::definition(chained.name);
         const QStringList columns = ChainedTables::columnsOf(chained, def);
         const QString keyColumn = ChainedTables::keyColumnOf(def);
         QStringList quoted;
-        for (const QString& column : columns)
+        QList<QByteArray> names;
+        for (const QString& column : columns) {
             quoted << q(column);
+            QByteArray name;
+            appendCanonicalString(name, column.toUtf8());
+            names << name + ':';
+        }
         QString sql = QStringLiteral("select %1 from %2").arg(quoted.join(QStringLiteral(", ")), q(def.name));
         if (!keyColumn.isEmpty())
             sql += QStringLiteral(" order by %1").arg(q(keyColumn));
-        QSqlQuery query(m_connection);
-        query.setForwardOnly(true);
-        if (!query.exec(sql))
-            unreadable(query);
-        m_compared.insert(def.name);
-        QHash<qint64, Chained>& records = m_state[def.name];
-        QSet<qint64> seen;
-        const int keyIndex = columns.indexOf(keyColumn);
+        LedgerState::Table& records = *m_state.table(def.name.toUtf8());
+        records.lastStates();
+        const int keyIndex = int(columns.indexOf(keyColumn));
         qint64 place = 0;
-        QList<QVariant> values;
         QList<std::pair<qint64, QString>> changed;
-        while (query.next()) {
-            values.clear();
-            for (int i = 0; i < columns.size(); ++i)
-                values << (query.isNull(i) ? QVariant() : query.value(i));
-            const qint64 key = keyIndex >= 0 ? values[keyIndex].toLongLong() : ++place;
-            seen.insert(key);
-            const QString kayit = CanonicalRecord::text(columns, values);
-            const auto it = records.constFind(key);
-            if (it == records.constEnd() || it->removed)
-                m_result.findings << QStringLiteral("%1 program dışında eklenmiş.").arg(recordName(def.name, key));
-            else if (it->fingerprint != fingerprintOf(kayit))
-                changed.append({key, kayit});
+        QByteArray kayit;
+        {
+            const auto rows = LedgerRows::run(m_connection, sql);
+            while (rows->next()) {
+                const qint64 key = keyIndex >= 0 ? rows->integer(keyIndex) : ++place;
+                kayit.clear();
+                kayit += '{';
+                for (int i = 0; i < columns.size(); ++i) {
+                    if (i > 0)
+                        kayit += ',';
+                    kayit += names[i];
+                    rows->appendCanonical(i, kayit);
+                }
+                kayit += '}';
+                LedgerState::Record* record = records.find(key);
+                if (!record || record->removed) {
+                    m_result.findings
+                        << QStringLiteral("%1 program dışında eklenmiş.").arg(recordName(def.name, key));
+                    continue;
+                }
+                record->seen = true;
+                if (record->fingerprint != m_state.fingerprint(kayit))
+                    changed.append({key, QString::fromUtf8(kayit)});
+            }
         }
-        if (query.lastError().isValid())
-            unreadable(query);
-        query.finish();
-        for (const auto& [key, kayit] : std::as_const(changed)) {
-            const QString chainedKayit = lastChainedKayit(m_connection, records.value(key).sira);
+        m_compared.insert(def.name);
+        for (const auto& [key, text] : std::as_const(changed)) {
+            const QString chainedKayit = lastChainedKayit(m_connection, records.find(key)->sira);
             m_result.findings << QStringLiteral("%1 program dışında değiştirilmiş: %2.")
-                                     .arg(recordName(def.name, key), differences(def.name, chainedKayit, kayit));
+                                     .arg(recordName(def.name, key),
+                                          differences(def.name, chainedKayit, text));
         }
-        QList<qint64> gone;
-        for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
-            if (!it->removed && !seen.contains(it.key()))
-                gone << it.key();
-        }
-        std::sort(gone.begin(), gone.end());
-        for (const qint64 key : std::as_const(gone))
-            m_result.findings << QStringLiteral("%1 program dışında silinmiş.").arg(recordName(def.name, key));
+        for (const qint64 key : records.unseen())
+            m_result.findings
+                << QStringLiteral("%1 program dışında silinmiş.").arg(recordName(def.name, key));
     }
 
     void reportRemovedTables()
     {
-        for (auto it = m_state.constBegin(); it != m_state.constEnd(); ++it) {
-            if (m_compared.contains(it.key()) || !ChainedTables::definition(it.key()))
+        for (const LedgerState::Table* table : m_state.tables()) {
+            if (!table->def || m_compared.contains(table->name))
                 continue;
-            m_result.findings << QStringLiteral("%1 tablosu yok: program dışında kaldırılmış.").arg(it.key());
+            m_result.findings
+                << QStringLiteral("%1 tablosu yok: program dışında kaldırılmış.").arg(table->name);
         }
     }
 
+    struct Change
+    {
+        LedgerState::Table* table;
+        qint64 key;
+        qint64 order;
+        qint64 sira;
+        qint64 added; // what the entry added to the grand total
+        qint64 amount;
+    };
+
     QSqlDatabase m_connection;
     Result m_result;
-    QHash<QString, QHash<qint64, Chained>> m_state;
+    LedgerState m_state;
+    std::vector<Change> m_changes;
+    QList<std::pair<qint64, QString>> m_chainFindings;
     QSet<QString> m_compared;
 };
 
@@ -344,8 +410,9 @@ QString headFinding(const QSqlDatabase& connection, qint64 sira, const QString& 
     if (!query.exec())
         unreadable(query);
     if (!query.next())
-        return QStringLiteral("Defter: basılı baş (Sıra %1 · %2) defterde yok: defter kısaltılmış ya da yeniden "
-                              "yazılmış.")
+        return QStringLiteral(
+                   "Defter: basılı baş (Sıra %1 · %2) defterde yok: defter kısaltılmış ya da yeniden "
+                   "yazılmış.")
             .arg(sira)
             .arg(digestStart);
     const QString ozet = query.value(0).toString();
@@ -363,23 +430,18 @@ QString againstFinding(const QSqlDatabase& current, const QSqlDatabase& backup, 
         return QStringLiteral("Yedekte defter yok: %1").arg(backupName);
     const QString sql =
         QStringLiteral("select %1, %2 from %3 order by %1").arg(q(D::Sira), q(D::Ozet), q(D::Table));
-    QSqlQuery then(backup);
-    then.setForwardOnly(true);
-    QSqlQuery now(current);
-    now.setForwardOnly(true);
-    if (!then.exec(sql))
-        unreadable(then);
-    if (!now.exec(sql))
-        unreadable(now);
-    while (then.next()) {
-        const qint64 sira = then.value(0).toLongLong();
-        if (!now.next())
+    const auto then = LedgerRows::run(backup, sql);
+    const auto now = LedgerRows::run(current, sql);
+    while (then->next()) {
+        const qint64 sira = then->integer(0);
+        if (!now->next())
             return QStringLiteral("Defter yedekten kısa: yedek %1 Sıra %2'yi tutuyor, şimdiki defterde yok.")
                 .arg(backupName)
                 .arg(sira);
-        if (now.value(0).toLongLong() != sira || now.value(1).toString() != then.value(1).toString())
-            return QStringLiteral("Defter: Sıra %1 yedektekinden (%2) farklı: yedekten önceki geçmiş sonradan "
-                                  "yeniden yazılmış.")
+        if (now->integer(0) != sira || now->text(1) != then->text(1))
+            return QStringLiteral(
+                       "Defter: Sıra %1 yedektekinden (%2) farklı: yedekten önceki geçmiş sonradan "
+                       "yeniden yazılmış.")
                 .arg(sira)
                 .arg(backupName);
     }
