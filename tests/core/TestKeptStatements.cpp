@@ -267,8 +267,10 @@ void TestKeptStatements::serverPageSelectsTheKeyOnce()
     QVERIFY(rapor.field(Schema::Rapor::Kod).asInteger() > 0);
 
     int pages = 0;
+    // The dataset's pages; the ledger's own statements that read its head are no page.
     for (const QString& statement : serverStatements(temp.db())) {
-        if (!statement.contains(QLatin1String(" limit ")))
+        if (!statement.contains(QLatin1String(" limit ")) ||
+            !statement.contains(QStringLiteral(" from ") + Schema::quotedName(QStringLiteral("Rapor"))))
             continue;
         ++pages;
         const qsizetype from = statement.indexOf(QLatin1String(" from "));
