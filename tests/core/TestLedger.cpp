@@ -1,8 +1,7 @@
 // The chained ledger: what each write of a chained table leaves in Defter, the grand total, the
 // guards on the ledger itself, an older database gaining it, and korvelant-db verify against
 // tampering done with sqlite3 and psql behind the program's back.
-#include "DbToolRun.h"
-#include "ExternalTool.h"
+#include "BehindTheBack.h"
 #include "TempDatabase.h"
 
 #include "store/Dataset.h"
@@ -87,23 +86,6 @@ void fillSales(TempDatabase& temp)
     settle(temp, QStringLiteral("Can"), 100000);
     settle(temp, QStringLiteral("Deniz"), 50000);
     removeReportRecord(temp, 3);
-}
-
-// Statements run by the engine's own command-line client, as anyone with access could.
-void tamper(TempDatabase& temp, const QStringList& statements)
-{
-    temp.closeConnection();
-    const QByteArray script = statements.join(QStringLiteral(";\n")).toUtf8() + ";\n";
-    const ExternalTool::Result result =
-        temp.isServer() ? ExternalTool::run(QStringLiteral("psql"),
-                                            {QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                             QStringLiteral("-q"), temp.path()},
-                                            script)
-                        : ExternalTool::run(QStringLiteral("sqlite3"), {temp.path()}, script);
-    temp.reopen();
-    if (!result.started)
-        QFAIL(temp.isServer() ? "psql (postgresql-client) is missing" : "sqlite3 is missing");
-    QVERIFY2(result.exitCode == 0, result.err.constData());
 }
 
 QString dropTrigger(const TempDatabase& temp, const QString& trigger, const QString& table)
