@@ -14,6 +14,7 @@ TEST_PACKAGES=(
   xvfb openbox xdotool x11-xkb-utils x11-utils faketime python3
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   postgresql poppler-utils lintian dpkg-dev fakeroot imagemagick desktop-file-utils
+  iproute2
 )
 
 # Installs those of the given packages that dpkg does not show as installed.

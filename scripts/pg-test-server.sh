@@ -3,12 +3,17 @@
 # no TCP port, started as the postgres user when run as root.
 #   pg-test-server.sh start STATE   starts it; STATE/address gets its connection URI (superuser
 #                                   postgres, database postgres); on failure STATE/failure gets why
+#   pg-test-server.sh start STATE ADDRESS NETWORK
+#                                   the same, also listening on TCP at ADDRESS, where clients from
+#                                   NETWORK (address/prefix) are trusted
 #   pg-test-server.sh stop STATE    stops it and removes its folder
 set -uo pipefail
 
 bin=/usr/lib/postgresql/15/bin
 command=${1:-}
 state=${2:-}
+listen=${3:-}
+clients=${4:-}
 if [ -z "$command" ] || [ -z "$state" ]; then
   echo "usage: $0 start|stop STATE-FOLDER" >&2
   exit 2
@@ -67,8 +72,11 @@ case "$command" in
     # Members of parolali sign in with a password, from the client library's password file; everyone
     # else on the socket is trusted.
     printf 'local all +parolali scram-sha-256\nlocal all all trust\n' >"$folder/data/pg_hba.conf"
+    if [ -n "$clients" ]; then
+      printf 'host all all %s trust\n' "$clients" >>"$folder/data/pg_hba.conf"
+    fi
     if ! as_server_user "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -c unix_socket_directories='$folder' -c fsync=off -c max_connections=200" \
+      -o "-c listen_addresses='$listen' -c unix_socket_directories='$folder' -c fsync=off -c max_connections=200" \
       start >"$folder/pg_ctl.log" 2>&1; then
       fail "pg_ctl start failed: $(tail -n 5 "$folder/server.log" 2>/dev/null | tr '\n' ' ')"
     fi

@@ -10,7 +10,9 @@
 //
 // What it does goes to standard output, a line at a time: "ready BACKEND" once the window is up
 // (BACKEND: the server's process of its connection), "settling" just before the settle, then
-// "settled" or "refused".
+// "settled" or "refused" (the close dialog then closed, as the operator closes it), then
+// "metering" when the board's next metering pass has ended. "lost" and "restored" say when the
+// watch finds the connection lost and back.
 #include "accounts/TBitir.h"
 #include "app/KorvelantMain.h"
 #include "app/TForm1.h"
@@ -25,15 +27,29 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
 QString g_action;
+bool g_settleReturned = false;
 
 void say(const QString& line)
 {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+void sayOutcome()
+{
+    say(g_settleReturned ? QStringLiteral("settled") : QStringLiteral("refused"));
+    if (Bitir->isVisible())
+        Bitir->Kapat1Click();
+    auto pass = std::make_shared<QMetaObject::Connection>();
+    *pass = QObject::connect(Form1, &TForm1::meteringPassEnded, [pass] {
+        QObject::disconnect(*pass);
+        say(QStringLiteral("metering"));
+    });
 }
 
 void drive()
@@ -49,8 +65,10 @@ void drive()
                      : 0));
     backend.finish();
     // The moment the watch finds the connection lost, before it probes the server again.
-    if (ServerNotices* notices = Form1->serverNotices())
+    if (ServerNotices* notices = Form1->serverNotices()) {
         QObject::connect(notices, &ServerNotices::lost, [] { say(QStringLiteral("lost")); });
+        QObject::connect(notices, &ServerNotices::restored, [] { say(QStringLiteral("restored")); });
+    }
     if (g_action.isEmpty())
         return;
     // An error in opening the close dialog is said, so the test hears of it at once; one of the
@@ -73,8 +91,10 @@ void drive()
         return;
     }
     say(QStringLiteral("settling"));
+    // Told once the click's event is over, whether it ended or its error went to the handler.
+    QTimer::singleShot(0, sayOutcome);
     Bitir->SpeedButton1Click();
-    say(Bitir->isVisible() ? QStringLiteral("refused") : QStringLiteral("settled"));
+    g_settleReturned = !Bitir->isVisible();
 }
 
 void startDriving()
