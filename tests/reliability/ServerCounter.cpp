@@ -10,9 +10,9 @@
 //
 // What it does goes to standard output, a line at a time: "ready BACKEND" once the window is up
 // (BACKEND: the server's process of its connection), "settling" just before the settle, then
-// "settled" or "refused" (the close dialog then closed, as the operator closes it), then
-// "metering" when the board's next metering pass has ended. "lost" and "restored" say when the
-// watch finds the connection lost and back.
+// "settled" (the click returned, the dialog closed) or "refused" (the dialog then closed as the
+// operator closes it), then "metering" when the board's next metering pass has ended. "lost" and
+// "restored" say when the watch finds the connection lost and back.
 #include "accounts/TBitir.h"
 #include "app/KorvelantMain.h"
 #include "app/TForm1.h"
