@@ -202,6 +202,10 @@ QLabel* TBitir::addLabel(const QString& text, int x, int y, int width)
 void TBitir::FormActivate()
 {
     followAccount();
+    // Its account is gone (settled, or taken away by a settle that failed): the dialog went with
+    // it, and the board meters on.
+    if (!isVisible())
+        return;
     CloseDialogActive = true;
     if (m_metering)
         m_metering->holdMetering();
@@ -210,6 +214,7 @@ void TBitir::FormActivate()
 void TBitir::FormDeactivate()
 {
     CloseDialogActive = false;
+    m_holdsMetering = false;
     if (m_metering)
         m_metering->resumeMetering();
 }
@@ -221,8 +226,10 @@ void TBitir::SpeedButton1Click()
         return;
     if (!m_rapor)
         throw KorvelantError(QStringLiteral("Rapor tablosuna ulaşılamıyor; hesap kapatılamadı."));
-    if (m_metering)
+    if (m_metering) {
         m_metering->holdMetering();
+        m_holdsMetering = true;
+    }
     commitTypedText();
     try {
         // A failed settle reads the account again and puts back what was entered: that is no
@@ -242,6 +249,7 @@ void TBitir::SpeedButton1Click()
         m_metering->accountsChanged();
         m_metering->resumeMetering();
     }
+    m_holdsMetering = false;
 }
 
 void TBitir::SpeedButton2Click()
@@ -335,7 +343,7 @@ void TBitir::closeEvent(QCloseEvent* event)
 void TBitir::hideEvent(QHideEvent* event)
 {
     KeyboardOwner::instance().takeBack(this);
-    if (CloseDialogActive)
+    if (CloseDialogActive || m_holdsMetering)
         FormDeactivate();
     QWidget::hideEvent(event);
 }

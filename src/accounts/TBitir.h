@@ -112,6 +112,9 @@ private:
     qint64 m_kod = 0;
     bool m_followQueued = false;
     bool m_settling = false; // a settle is under way; its own writes are no typing
+    // The settle stopped the metering; the dialog gives it back when it goes, also when it was not
+    // the active window then (a failed settle that took its account away).
+    bool m_holdsMetering = false;
     bool m_placed = false;
     bool m_gone = false; // the account was settled or deleted at another counter
     QString m_heldName;  // who sat at which computer, for the word that the account is gone

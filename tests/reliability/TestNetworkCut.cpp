@@ -32,8 +32,6 @@ constexpr qint64 MidSettleLock = 7292;
 // link must be cut before then: a few seconds leave room for a loaded machine.
 constexpr int AnswerSeconds = 3;
 // The program's words for a server that no longer answers, or whose connection has gone.
-// How long the board's next metering pass (every tenth of a second) may take on a loaded machine.
-constexpr int MeteringCeilingMs = 5000;
 const QStringList LostServer = {QStringLiteral("saniyedir yanıt vermiyor"), QStringLiteral("bağlantı koptu")};
 
 bool endedOnItsOwn(int status)
@@ -59,8 +57,6 @@ private:
     std::unique_ptr<ChildProgram> startCounter(const QByteArray& action);
     // Reads lines until the expected one; false, with the reason logged, when it never comes.
     bool awaitLine(ChildProgram& child, const QString& expected);
-    // The same, but a program that has not said it within the time is left running.
-    bool hears(ChildProgram& child, const QString& expected, int milliseconds);
     bool backendWaitsOnTheLock(pid_t backend);
     bool backendGone(pid_t backend);
     // The records of the settled account in the table.
@@ -175,17 +171,6 @@ bool TestNetworkCut::awaitLine(ChildProgram& child, const QString& expected)
     return false;
 }
 
-bool TestNetworkCut::hears(ChildProgram& child, const QString& expected, int milliseconds)
-{
-    QString line;
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired() && child.readLine(line, int(deadline.remainingTime()))) {
-        if (line == expected)
-            return true;
-    }
-    return false;
-}
-
 bool TestNetworkCut::backendWaitsOnTheLock(pid_t backend)
 {
     QSqlQuery waiting(m_reader->connection());
@@ -261,10 +246,8 @@ void TestNetworkCut::settleCutMidwaySettlesOnce()
 
     // The program gives up on the answer, refuses the settle and meters on, the link still down.
     QVERIFY(awaitLine(*child, QStringLiteral("refused")));
-    const bool metersOn = hears(*child, QStringLiteral("metering"), MeteringCeilingMs);
-    if (when == QLatin1String("DEFERRED"))
-        QEXPECT_FAIL("", "a settle whose commit got no answer leaves the board's timer stopped", Continue);
-    QVERIFY2(metersOn, "the board's metering stands still after the refused settle");
+    QVERIFY2(awaitLine(*child, QStringLiteral("metering")),
+             "the board's metering stands still after the refused settle");
     if (backBeforeTheEnd) {
         m_link->restore();
         QVERIFY(awaitLine(*child, QStringLiteral("restored")));
