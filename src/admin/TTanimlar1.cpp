@@ -1,6 +1,7 @@
 #include "TTanimlar1.h"
 
 #include "KasiyerlerPage.h"
+#include "UrunlerPage.h"
 #include "dbwidgets/DBGrid.h"
 #include "dbwidgets/DBNavigator.h"
 #include "store/Dataset.h"
@@ -81,6 +82,8 @@ TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
     PageControl1->addTab(TabSheet2, QStringLiteral("Ücretler"));
     Kasiyerler = new KasiyerlerPage(db);
     PageControl1->addTab(Kasiyerler, QStringLiteral("Kasiyerler"));
+    UrunlerSayfasi = new UrunlerPage(db);
+    PageControl1->addTab(UrunlerSayfasi, QStringLiteral("Ürünler"));
     PageControl1->setCurrentIndex(0);
 
     StatusBar1 = new QStatusBar(this);

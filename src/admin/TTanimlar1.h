@@ -11,9 +11,11 @@ class DBNavigator;
 class KasiyerlerPage;
 class QStatusBar;
 class QTabWidget;
+class UrunlerPage;
 
-// The definitions window: computers, tariffs and operators, each a grid and a navigator bar over its
-// dataset. The computers' and tariffs' datasets are also the lists the account dialogs pick from.
+// The definitions window: computers, tariffs, operators and products, each a grid and a navigator
+// bar over its dataset. The computers' and tariffs' datasets are also the lists the account dialogs
+// pick from.
 class TTanimlar1 : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr; // "Bilgisayarlar"
     QWidget* TabSheet2 = nullptr; // "Ücretler"
+    UrunlerPage* UrunlerSayfasi = nullptr; // "Ürünler"
     DBNavigator* DBNavigator1 = nullptr;
     DBGrid* DBGrid1 = nullptr;
     DBNavigator* DBNavigator2 = nullptr;

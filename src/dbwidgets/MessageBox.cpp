@@ -56,6 +56,13 @@ bool MessageBox::confirmDelete(QWidget* parent)
     return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
 }
 
+bool MessageBox::confirm(QWidget* parent, const QString& text)
+{
+    const auto answer =
+        exec(parent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
+}
+
 void MessageBox::setToStandardError(bool on)
 {
     g_toStandardError = on;

@@ -19,6 +19,9 @@ public:
     // The standard confirmation before a delete: "Kaydı silmek istiyor musunuz?" with Yes/No
     // (Tamam/İptal). True when confirmed.
     static bool confirmDelete(QWidget* parent);
+    // A confirmation of the program's own words, with Tamam/İptal; İptal is the default. True when
+    // confirmed.
+    static bool confirm(QWidget* parent, const QString& text);
 
     // Tests: when set, the next box is not shown and returns this answer (OK for the OK-only boxes).
     static void setNextAnswer(QMessageBox::StandardButton answer);

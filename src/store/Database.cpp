@@ -5,6 +5,7 @@
 #include "Schema.h"
 #include "ServerAddress.h"
 #include "ServerWatchdog.h"
+#include "UniqueRefusal.h"
 #include "base/KorvelantError.h"
 
 #include <QAtomicInt>
@@ -334,8 +335,12 @@ QString Database::writeFailure(const QString& what, const QSqlError& error) cons
             m_lossTold = true;
             return PostgresConnection::lostMessage(what, m_path);
         }
+        if (const QString refused = UniqueRefusal::message(error); !refused.isEmpty())
+            return refused;
         return PostgresConnection::failure(what, m_path, error);
     }
+    if (const QString refused = UniqueRefusal::message(error); !refused.isEmpty())
+        return refused;
     switch (error.nativeErrorCode().toInt() & 0xFF) {
     case SQLITE_FULL:
         return QStringLiteral("%1: disk dolu. %2 dosyasının bulunduğu diskte yer kalmadı; değişiklik "

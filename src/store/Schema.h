@@ -191,6 +191,8 @@ inline const QString Ad = QStringLiteral("Ad");
 inline const QString Fiyat = QStringLiteral("Fiyat");
 inline const QString KDV = QStringLiteral("KDV");
 inline const QString Aktif = QStringLiteral("Aktif");
+// The unique index on the names, folded by the Turkish alphabet (ProductTables).
+inline const QString AdIndex = QStringLiteral("UrunlerAd");
 } // namespace Urunler
 
 // One product line; HesapKalem links it to Hesap by Hesap, RaporKalem to Rapor by Rapor.
@@ -219,8 +221,9 @@ using namespace Kalem;
 // version 2 files the ledger, version 3 files the operators and shifts, version 4 files the
 // database's identity (DatabaseIdentity), version 5 files the journal's guards against rewriting
 // and emptying it, version 6 files the products, version 7 files the drawer's records in the
-// ledger, version 8 files the ledger's entries of the products and of the settled product lines;
-// the program adds each on first open, one step at a time.
+// ledger, version 8 files the ledger's entries of the products and of the settled product lines,
+// version 9 files the index that folds product names by the Turkish alphabet; the program adds
+// each on first open, one step at a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 constexpr int VersionWithJournal = 2;
@@ -244,7 +247,10 @@ constexpr int VersionWithDrawerChain = VersionWithoutDrawerChain + 1;
 // The products and the settled accounts' product lines chained by the ledger, after the drawer's.
 constexpr int VersionWithoutProductChain = VersionWithDrawerChain;
 constexpr int VersionWithProductChain = VersionWithoutProductChain + 1;
-constexpr int Version = VersionWithProductChain;
+// Product names folded by the Turkish alphabet for their uniqueness, after the products' chain.
+constexpr int VersionWithoutFoldedNames = VersionWithProductChain;
+constexpr int VersionWithFoldedNames = VersionWithoutFoldedNames + 1;
+constexpr int Version = VersionWithFoldedNames;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();

@@ -5,6 +5,7 @@
 #include "DeletionJournalHook.h"
 #include "LedgerHook.h"
 #include "OperatorRules.h"
+#include "OpenLinesHook.h"
 #include "store/Database.h"
 
 #include <memory>
@@ -17,6 +18,7 @@ const bool installed = [] {
     Database::installWriteHook(std::make_shared<AccountChangeTrace>());
     Database::installWriteHook(std::make_shared<LedgerHook>());
     Database::installWriteHook(std::make_shared<OperatorRules>());
+    Database::installWriteHook(std::make_shared<OpenLinesHook>());
     return true;
 }();
 

@@ -229,6 +229,10 @@ QString productChainNote()
     return QStringLiteral("Not: %1 ve %2 kayıtları deftere zincirlenmemiş; program bu veritabanını ilk "
                           "açışında zincirler.")
         .arg(Schema::Urunler::Table, Schema::RaporKalem::Table);
+QString oldNameIndexNote()
+{
+    return QStringLiteral("Not: ürün adlarının dizini Türkçe harfleri ayırmıyor; program bu veritabanını ilk "
+                          "açışında yeniler.");
 }
 
 QStringList checkServer(const QString& address, QStringList& notes)
@@ -269,11 +273,14 @@ QStringList checkServer(const QString& address, QStringList& notes)
         problems << QStringLiteral("Rapor(Tarih) dizini yok");
     if (version >= Schema::VersionWithProducts && version < Schema::VersionWithProductChain)
         notes << productChainNote();
+    if (version == Schema::VersionWithoutFoldedNames)
+        notes << oldNameIndexNote();
     if (version == Schema::VersionWithoutShifts && !ShiftTables::exist(database))
         notes << missingShiftsNote();
     else if (version >= 0 && version != Schema::Version && version != Schema::VersionWithoutIdentity &&
              version != Schema::VersionWithoutJournalGuards && version != Schema::VersionWithoutProducts &&
-             version != Schema::VersionWithoutDrawerChain && version != Schema::VersionWithoutProductChain)
+             version != Schema::VersionWithoutDrawerChain && version != Schema::VersionWithoutProductChain &&
+             version != Schema::VersionWithoutFoldedNames)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }
@@ -494,6 +501,8 @@ QStringList check(const QString& path, QStringList* notes)
                       .arg(DeletionJournal::tableName());
     if (version >= Schema::VersionWithProducts && version < Schema::VersionWithProductChain && notes)
         *notes << productChainNote();
+    if (version == Schema::VersionWithoutFoldedNames && notes)
+        *notes << oldNameIndexNote();
     if (version < Schema::VersionWithoutJournal || version > Schema::Version)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;

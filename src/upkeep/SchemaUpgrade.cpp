@@ -16,7 +16,8 @@ int upgrade(Database& db)
     static constexpr Step steps[] = {&DeletionJournal::migrate,   &LedgerMigration::migrate,
                                      &ShiftTables::migrate,       &DatabaseIdentity::migrate,
                                      &DeletionJournal::migrateGuards, &ProductTables::migrate,
-                                     &LedgerMigration::migrateDrawer, &ProductChain::migrate};
+                                     &LedgerMigration::migrateDrawer, &ProductChain::migrate,
+                                     &ProductTables::migrateFoldedNames};
     int taken = 0;
     for (const Step step : steps) {
         if (step(db))

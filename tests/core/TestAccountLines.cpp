@@ -27,6 +27,17 @@ public:
     void written(Database&, const Write&) override { throw KorvelantError(QStringLiteral("taşınamadı")); }
 };
 
+// Refuses the deletion of an account for good, after the hooks before it have done their part.
+class RefuseDelete : public WriteHook
+{
+public:
+    bool watches(const TableDef& table, Kind kind) const override
+    {
+        return kind == Kind::Delete && table.name == QLatin1String("Hesap");
+    }
+    void written(Database&, const Write&) override { throw KorvelantError(QStringLiteral("silinemez")); }
+};
+
 QList<QVariantMap> linesIn(AccountFixture& f, const QString& table)
 {
     return f.temp.rows(table);
@@ -48,6 +59,8 @@ private slots:
     void failedSettleKeepsTheLinesOnTheAccount();
     void removedLineIsJournaled();
     void noLineOnAnAccountThatIsNotOpen();
+    void deletedAccountTakesItsLinesWithIt();
+    void refusedDeletionKeepsTheAccountAndItsLines();
 };
 
 void TestAccountLines::linesKeepTheProductAsItWasSold()
@@ -174,6 +187,42 @@ void TestAccountLines::noLineOnAnAccountThatIsNotOpen()
                              AccountLines::add(f.db, kod + 1, QStringLiteral("Çay"), 1, TL, 20));
     QVERIFY_THROWS_EXCEPTION(KorvelantError, AccountLines::add(f.db, kod, QStringLiteral("Çay"), 0, TL, 20));
     QCOMPARE(f.count("HesapKalem"), 0);
+}
+
+void TestAccountLines::deletedAccountTakesItsLinesWithIt()
+{
+    AccountFixture f;
+    const qint64 other = f.open(QStringLiteral("Kalan"));
+    const qint64 kod = f.open(QStringLiteral("Gülşen"));
+    const qint64 tea = AccountLines::add(f.db, kod, QStringLiteral("Çay"), 2, 15 * TL, 20);
+    const qint64 toast = AccountLines::add(f.db, kod, QStringLiteral("Tost"), 1, 55 * TL, 10);
+    AccountLines::add(f.db, other, QStringLiteral("Kola"), 1, 30 * TL, 20);
+    QVERIFY(f.hesap->locate("Kod", kod));
+    f.hesap->remove();
+
+    const QList<QVariantMap> left = linesIn(f, "HesapKalem");
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left[0].value("Hesap").toLongLong(), other);
+    // The account and each of its lines, all in one transaction.
+    QStringList journaled;
+    for (const QVariantMap& record : f.temp.rows("Gunluk"))
+        journaled << record.value("Tablo").toString() + QLatin1Char(' ') + record.value("Anahtar").toString();
+    journaled.sort();
+    QCOMPARE(journaled, (QStringList{QStringLiteral("Hesap %1").arg(kod), QStringLiteral("HesapKalem %1").arg(tea),
+                                     QStringLiteral("HesapKalem %1").arg(toast)}));
+}
+
+void TestAccountLines::refusedDeletionKeepsTheAccountAndItsLines()
+{
+    AccountFixture f;
+    const qint64 kod = f.open(QStringLiteral("Gülşen"));
+    AccountLines::add(f.db, kod, QStringLiteral("Çay"), 2, 15 * TL, 20);
+    f.db.addWriteHook(std::make_shared<RefuseDelete>());
+    QVERIFY(f.hesap->locate("Kod", kod));
+    QVERIFY_THROWS_EXCEPTION(KorvelantError, f.hesap->remove());
+    QCOMPARE(AccountLines::linesOf(f.db, kod).size(), 1);
+    QCOMPARE(f.count("Hesap"), 1);
+    QCOMPARE(f.count("Gunluk"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestAccountLines)

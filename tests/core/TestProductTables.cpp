@@ -45,6 +45,11 @@ private slots:
     void newDatabaseHasTheTables();
     void olderDatabaseGainsTheTablesOnceAndKeepsItsData();
     void productNamesAreUniqueRegardlessOfCase();
+    void turkishLettersFoldAlike_data();
+    void turkishLettersFoldAlike();
+    void aDuplicateIsRefusedInTheOperatorsWords();
+    void databaseOfTheVersionBeforeGainsTheFoldedIndex();
+    void twinsUnderTheNewIndexStopItsStep();
     void fileOfTheFirstVersionIsBroughtUpStepByStep();
 };
 
@@ -74,6 +79,7 @@ void TestProductTables::olderDatabaseGainsTheTablesOnceAndKeepsItsData()
     QVERIFY2(notes.first().startsWith("Not: ürün tabloları (Urunler, HesapKalem, RaporKalem) yok"),
              qPrintable(notes.first()));
 
+    // The products and the steps after them.
     QCOMPARE(SchemaUpgrade::upgrade(temp.db()), Schema::Version - Schema::VersionWithoutProducts);
     QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 0); // once only
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
@@ -95,6 +101,101 @@ void TestProductTables::productNamesAreUniqueRegardlessOfCase()
         KorvelantError,
         temp.insert("Urunler", {{"Ad", "TOST"}, {"Fiyat", qint64(1)}, {"KDV", 10}, {"Aktif", 1}}));
     temp.insert("Urunler", {{"Ad", "Tost (kaşarlı)"}, {"Fiyat", qint64(650000)}, {"KDV", 10}, {"Aktif", 1}});
+    QCOMPARE(temp.count("Urunler"), 2);
+}
+
+void TestProductTables::turkishLettersFoldAlike_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("bothStay");
+    QTest::newRow("ç and Ç") << "çay" << "ÇAY" << false;
+    QTest::newRow("ı and I") << "ılık" << "ILIK" << false;
+    QTest::newRow("i and İ") << "iç" << "İÇ" << false;
+    QTest::newRow("ğ ö ş ü") << "Döner, şiş, üzüm, dağ" << "DÖNER, ŞİŞ, ÜZÜM, DAĞ" << false;
+    QTest::newRow("â î û") << "kâğıt, ûsul, îmaj" << "KÂĞIT, ÛSUL, ÎMAJ" << false;
+    QTest::newRow("outer spaces") << "Tost" << "  tost " << false;
+    // In Turkish the dotless and the dotted i are two letters.
+    QTest::newRow("ı is not i") << "ılık" << "ilik" << true;
+    QTest::newRow("I is not İ") << "ILIK" << "İLİK" << true;
+    QTest::newRow("another letter") << "çay" << "çağ" << true;
+}
+
+void TestProductTables::turkishLettersFoldAlike()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, bothStay);
+    TempDatabase temp;
+    temp.insert("Urunler", {{"Ad", first}, {"Fiyat", qint64(150000)}, {"KDV", 20}, {"Aktif", 1}});
+    bool stored = true;
+    try {
+        temp.insert("Urunler", {{"Ad", second}, {"Fiyat", qint64(1)}, {"KDV", 20}, {"Aktif", 1}});
+    } catch (const KorvelantError&) {
+        stored = false;
+    }
+    QCOMPARE(stored, bothStay);
+    QCOMPARE(temp.count("Urunler"), bothStay ? 2 : 1);
+    // A change of a name onto another's is refused the same way.
+    if (bothStay)
+        QVERIFY_THROWS_EXCEPTION(KorvelantError, temp.exec("update \"Urunler\" set \"Ad\" = ? where \"Ad\" = ?",
+                                                           {first.toUpper() + QStringLiteral(" "), second}));
+}
+
+void TestProductTables::aDuplicateIsRefusedInTheOperatorsWords()
+{
+    TempDatabase temp;
+    temp.insert("Urunler", {{"Ad", "Çay"}, {"Fiyat", qint64(150000)}, {"KDV", 20}, {"Aktif", 1}});
+    QString message;
+    try {
+        temp.insert("Urunler", {{"Ad", "ÇAY"}, {"Fiyat", qint64(1)}, {"KDV", 20}, {"Aktif", 1}});
+    } catch (const KorvelantError& error) {
+        message = error.message();
+    }
+    QCOMPARE(message, QStringLiteral("Bu adda bir ürün zaten var (büyük ve küçük harf ayrı sayılmaz); ürüne "
+                                     "başka bir ad verin."));
+}
+
+void TestProductTables::databaseOfTheVersionBeforeGainsTheFoldedIndex()
+{
+    TempDatabase temp;
+    const QString name = temp.isServer() ? QStringLiteral("lower(\"Ad\")") : QStringLiteral("\"Ad\" COLLATE NOCASE");
+    temp.exec("DROP INDEX \"UrunlerAd\"");
+    temp.exec(QStringLiteral("CREATE UNIQUE INDEX \"UrunlerAd\" ON \"Urunler\" (%1)").arg(name));
+    temp.db().setSchemaVersion(Schema::VersionWithoutFoldedNames);
+    temp.insert("Urunler", {{"Ad", "Çay"}, {"Fiyat", qint64(150000)}, {"KDV", 20}, {"Aktif", 1}});
+    QStringList notes;
+    QCOMPARE(DatabaseBuilder::check(temp.path(), &notes), QStringList());
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().startsWith("Not: ürün adlarının dizini"), qPrintable(notes.first()));
+
+    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 1);
+    QCOMPARE(temp.db().schemaVersion(), Schema::Version);
+    QCOMPARE(temp.count("Urunler"), 1);
+    QVERIFY_THROWS_EXCEPTION(
+        KorvelantError, temp.insert("Urunler", {{"Ad", "ÇAY"}, {"Fiyat", qint64(1)}, {"KDV", 20}, {"Aktif", 1}}));
+    notes.clear();
+    QCOMPARE(DatabaseBuilder::check(temp.path(), &notes), QStringList());
+    QCOMPARE(notes, QStringList());
+}
+
+void TestProductTables::twinsUnderTheNewIndexStopItsStep()
+{
+    TempDatabase temp;
+    temp.exec("DROP INDEX \"UrunlerAd\"");
+    temp.db().setSchemaVersion(Schema::VersionWithoutFoldedNames);
+    temp.insert("Urunler", {{"Ad", "Çay"}, {"Fiyat", qint64(150000)}, {"KDV", 20}, {"Aktif", 1}});
+    temp.insert("Urunler", {{"Ad", "ÇAY"}, {"Fiyat", qint64(160000)}, {"KDV", 20}, {"Aktif", 1}});
+    QString message;
+    try {
+        SchemaUpgrade::upgrade(temp.db());
+    } catch (const KorvelantError& error) {
+        message = error.message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("aynı ada sahip ürünler var (\"")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("\"ÇAY\"")) && message.contains(QStringLiteral("\"Çay\"")),
+             qPrintable(message));
+    QCOMPARE(temp.db().schemaVersion(), Schema::VersionWithoutFoldedNames);
     QCOMPARE(temp.count("Urunler"), 2);
 }
 
