@@ -8,6 +8,7 @@
 #include "RecordingSounds.h"
 #include "accounts/TBaslat.h"
 #include "admin/TTanimlar1.h"
+#include "admin/UrunlerPage.h"
 #include "app/TForm1.h"
 #include "base/Money.h"
 #include "board/Sounds.h"
@@ -47,6 +48,10 @@ private slots:
     void aTariffAddedIsOfferedToTheNextAccount();
     void changingATariffLeavesOpenAccountsAlone();
     void aRowStillBeingEditedIsStoredByTheExit();
+    void productsPage();
+    void aProductTypedInTakesTheUsualRateAndIsOffered();
+    void aSecondProductOfTheSameNameIsRefused_data();
+    void aSecondProductOfTheSameNameIsRefused();
 
 private:
     void showPage(int index);
@@ -97,7 +102,8 @@ void TestTanimlar::showPage(int index)
     Form1->SpeedButton6Click();
     QApplication::setActiveWindow(Tanimlar1);
     Tanimlar1->PageControl1->setCurrentIndex(index);
-    (index == 0 ? Tanimlar1->DBGrid1 : Tanimlar1->DBGrid2)->setFocus();
+    // The page's own grid has the keyboard.
+    Tanimlar1->PageControl1->currentWidget()->findChild<DBGrid*>()->setFocus();
 }
 
 void TestTanimlar::window()
@@ -107,10 +113,12 @@ void TestTanimlar::window()
     QVERIFY(!Tanimlar1->isVisible());
     QTabWidget* pages = Tanimlar1->findChild<QTabWidget*>("PageControl1");
     QVERIFY(pages);
-    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->count(), 4);
     QCOMPARE(pages->tabText(0), QStringLiteral("Bilgisayarlar"));
     QCOMPARE(pages->tabText(1), QStringLiteral("Ücretler"));
     QCOMPARE(pages->tabText(2), QStringLiteral("Kasiyerler"));
+    QCOMPARE(pages->indexOf(Tanimlar1->UrunlerSayfasi), 3);
+    QCOMPARE(pages->tabText(3), QStringLiteral("Ürünler"));
     QCOMPARE(pages->currentIndex(), 0);
     QVERIFY(pages->widget(0)->font().bold());
     QVERIFY(!pages->widget(1)->font().bold());
@@ -290,6 +298,83 @@ void TestTanimlar::aRowStillBeingEditedIsStoredByTheExit()
     Form1->KapatButonClick();
     QCOMPARE(column("Bilgisayar", "Cpu"), QStringList({"Athlon"}));
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestTanimlar::productsPage()
+{
+    UrunlerPage* page = Tanimlar1->UrunlerSayfasi;
+    DBGrid* grid = Tanimlar1->findChild<DBGrid*>("DBGrid3");
+    DBNavigator* navigator = Tanimlar1->findChild<DBNavigator*>("DBNavigator3");
+    QVERIFY(grid && navigator);
+    QCOMPARE(grid->dataset(), page->Table3);
+    QCOMPARE(navigator->dataset(), page->Table3);
+    QCOMPARE(page->Table3->table().name, QStringLiteral("Urunler"));
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, QStringList({"Ad", "Fiyat", "KDV", "Aktif"}));
+}
+
+void TestTanimlar::aProductTypedInTakesTheUsualRateAndIsOffered()
+{
+    showPage(Tanimlar1->PageControl1->indexOf(Tanimlar1->UrunlerSayfasi));
+    UrunlerPage* page = Tanimlar1->UrunlerSayfasi;
+    page->DBNavigator3->button("Insert")->click();
+    QCOMPARE(page->Table3->state(), Dataset::State::Insert);
+    page->DBGrid3->setCurrentIndex(page->DBGrid3->model()->index(page->DBGrid3->currentIndex().row(), 0));
+    typeAtFocus("Baskı (sayfa)");
+    pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents();
+    typeAtFocus("0,75");
+    pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    page->DBNavigator3->button("Post")->click();
+    QCOMPARE(page->Table3->state(), Dataset::State::Browse);
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shown().join('\n')));
+
+    const QList<QVariantMap> stored = m_fixture->rows("Urunler");
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].value("Ad").toString(), QStringLiteral("Baskı (sayfa)"));
+    QCOMPARE(stored[0].value("Fiyat").toLongLong(), qint64(7500));
+    QCOMPARE(stored[0].value("KDV").toLongLong(), qint64(UrunlerPage::DefaultVatRate));
+    QCOMPARE(stored[0].value("Aktif").toLongLong(), qint64(1));
+}
+
+void TestTanimlar::aSecondProductOfTheSameNameIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told");
+    const QString twin = QStringLiteral("Bu adda bir ürün zaten var (büyük ve küçük harf ayrı sayılmaz); ürüne "
+                                        "başka bir ad verin.");
+    QTest::newRow("Turkish capitals") << "ÇAY" << twin;
+    QTest::newRow("dotted capital") << "İÇECEK" << twin;
+    QTest::newRow("no name") << "   " << "Ürünün adı boş olamaz.";
+}
+
+void TestTanimlar::aSecondProductOfTheSameNameIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    m_fixture.reset();
+    m_fixture = std::make_unique<ProgramFixture>();
+    m_fixture->insert("Urunler", {{"Ad", "çay"}, {"Fiyat", Money::fromWhole(15)}, {"KDV", 20}, {"Aktif", 1}});
+    m_fixture->insert("Urunler", {{"Ad", "içecek"}, {"Fiyat", Money::fromWhole(30)}, {"KDV", 20}, {"Aktif", 1}});
+    m_fixture->start();
+    m_fixture->show();
+    showPage(Tanimlar1->PageControl1->indexOf(Tanimlar1->UrunlerSayfasi));
+    UrunlerPage* page = Tanimlar1->UrunlerSayfasi;
+    DBGrid* grid = page->DBGrid3;
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    pressKey(grid, Qt::Key_Down); // a new record past the last row
+    typeAtFocus(typed);
+    pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents();
+    typeAtFocus("20");
+    pressKey(QApplication::focusWidget(), Qt::Key_Up); // moving to another row stores it
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(MessageBox::shown(), QStringList{told});
+    QCOMPARE(m_fixture->rows("Urunler").size(), 2);
+    QVERIFY(page->Table3->isEditing()); // what was typed is still there to be mended
 }
 
 KORVELANT_GUI_TEST_MAIN(TestTanimlar)
