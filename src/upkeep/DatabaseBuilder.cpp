@@ -137,6 +137,14 @@ void insertDefaults(Database& database, bool sample)
                   path);
         insertRow(db, U::Table,
                   {{U::Secim, QStringLiteral("Öğrenci")}, {U::Ucret, Money::fromWhole(1000000)}}, path);
+        // Printing is sold by the page, as the café's products are.
+        namespace P = Schema::Urunler;
+        insertRow(db, P::Table,
+                  {{P::Ad, QStringLiteral("Baskı (sayfa)")},
+                   {P::Fiyat, Money::fromWhole(250000)},
+                   {P::KDV, qint64(20)},
+                   {P::Aktif, qint64(1)}},
+                  path);
     }
 }
 
