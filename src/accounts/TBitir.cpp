@@ -1,6 +1,7 @@
 #include "TBitir.h"
 
 #include "AccountDialogKeys.h"
+#include "ProductLineList.h"
 #include "DialogInputs.h"
 #include "base/KorvelantError.h"
 #include "board/AccountFlow.h"
@@ -74,12 +75,6 @@ TBitir::TBitir(Database& db, QWidget* parent)
     setWindowTitle(QStringLiteral("Hesap Kapat"));
     DialogFrame::keep(this, DialogFrame::Buttons::Close);
     setFixedSize(252, 308);
-    UrunListesi = new QLabel(this);
-    UrunListesi->setObjectName(QStringLiteral("UrunListesi"));
-    UrunListesi->setGeometry(256, 40, 232, 230);
-    UrunListesi->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    UrunListesi->setWordWrap(true);
-    UrunListesi->hide();
 
     auto makeEdit = [this](const QString& name, int x, int y, int width = InputWidth) {
         return m_edits.emplace_back(DialogInputs::addEdit(this, name, QRect(x, y, width, 21)));
@@ -190,6 +185,7 @@ TBitir::TBitir(Database& db, QWidget* parent)
     connect(DBEdit7, &DBEdit::changed, this, &TBitir::DBEdit7Change);
     connect(DBEdit8, &DBEdit::changed, this, &TBitir::DBEdit8Change);
     connect(DBLookupComboBox1, &DBLookupComboBox::closeUp, this, &TBitir::DBLookupComboBox1CloseUp);
+    buildLineList();
 }
 
 QLabel* TBitir::addLabel(const QString& text, int x, int y, int width)

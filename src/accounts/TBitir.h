@@ -15,6 +15,8 @@ class QAction;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QPushButton;
+class ProductLineList;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -73,7 +75,8 @@ public:
     QAction* Kaydet1 = nullptr; // F3
     QAction* Kapat1 = nullptr;  // Alt+X
     QStatusBar* StatusBar1 = nullptr;
-    QLabel* UrunListesi = nullptr; // the time fee, the account's products and the total
+    ProductLineList* UrunListesi = nullptr; // the time fee, the account's products and the total
+    QPushButton* UrunSilButon = nullptr;    // "Ürünü Sil": the list's current line off the account
 
 public slots:
     void FormActivate();
@@ -84,6 +87,9 @@ public slots:
     void DBEdit7Change();
     void DBEdit8Change();
     void DBLookupComboBox1CloseUp();
+    // Takes the list's current product line off the account once the operator confirms; the
+    // journal keeps it, and the fee and the list follow (TBitirProducts.cpp).
+    void UrunSil1Click();
 
 public:
     // Enter moves on to the next input as Tab does; the event is accepted when it was taken.
@@ -97,6 +103,8 @@ protected:
 
 private:
     QLabel* addLabel(const QString& text, int x, int y, int width = 80);
+    void buildLineList();
+    void showLines(); // the list of the account's lines, the dialog widened for it when there are any
     bool onAccount();
     bool isCurrent() const;
     void rememberAmounts();

@@ -2,10 +2,9 @@
 // after something else moved Hesap, and letting go when another counter settled it.
 #include "TBitir.h"
 
-#include "ClosingSummary.h"
+#include "ProductLineList.h"
 #include "base/KorvelantError.h"
 #include "board/AccountFlow.h"
-#include "board/AccountLines.h"
 #include "dbwidgets/DBEdit.h"
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
@@ -14,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -82,8 +82,9 @@ void TBitir::accountGoneElsewhere()
     bindInputs(nullptr);
     setWindowTitle(QStringLiteral("Hesap Kapat - başka kasada kapatıldı"));
     StatusBar1->showMessage(QStringLiteral("Başka kasada kapatıldı"));
-    UrunListesi->setText(QStringLiteral("%1\n\n%2").arg(m_heldName, goneMessage()));
+    UrunListesi->showMessage(QStringLiteral("%1\n\n%2").arg(m_heldName, goneMessage()));
     UrunListesi->show();
+    UrunSilButon->hide();
     setFixedSize(252 + 240, 308);
 }
 
@@ -112,11 +113,7 @@ void TBitir::showAccount(qint64 kod, qint64 closingFee)
     const QString computer = m_hesap->field(Schema::Hesap::Bilgisayar).displayText();
     if (!computer.isEmpty())
         m_heldName += QStringLiteral(" (%1)").arg(computer);
-    // The products widen the dialog by a column that lists them; without any it keeps its size.
-    const QString summary = closingSummary(closingFee, AccountLines::linesOf(m_db, kod));
-    UrunListesi->setText(summary);
-    UrunListesi->setVisible(!summary.isEmpty());
-    setFixedSize(summary.isEmpty() ? 252 : 252 + 240, 308);
+    showLines();
     if (!m_placed) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());

@@ -93,6 +93,7 @@ public:
     void holdMetering() override;
     void resumeMetering() override;
     void accountsChanged() override;
+    void productLinesChanged() override;
 
     // The text a board cell shows; row 0 is the header row, column 1 the fixed column.
     QString cellText(int row, int column) const;

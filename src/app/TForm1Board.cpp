@@ -41,6 +41,11 @@ void TForm1::accountsChanged()
     Yenile1Click();
 }
 
+void TForm1::productLinesChanged()
+{
+    m_board.refreshProducts(*Table1);
+}
+
 MeteringCycle& TForm1::cycle()
 {
     if (!m_cycle) {

@@ -67,7 +67,7 @@ qint64 productsTotal(const QList<ProductLine>& lines)
 }
 
 // The close dialog's fee is what the customer pays: the time and the account's products.
-void writeClosing(Dataset& hesap, qint64 fee, const QDateTime& now)
+void writeFee(Dataset& hesap, qint64 fee)
 {
     hesap.edit();
     const qint64 products =
@@ -76,6 +76,11 @@ void writeClosing(Dataset& hesap, qint64 fee, const QDateTime& now)
         hesap.field(Hesap::Ucret).setInteger(fee);
     else
         hesap.field(Hesap::Ucret).setMoney(Money::add(Money::fromWhole(fee), products));
+}
+
+void writeClosing(Dataset& hesap, qint64 fee, const QDateTime& now)
+{
+    writeFee(hesap, fee);
     hesap.field(Hesap::Bitir).setString(Clock::timeText(now));
     matchRemaining(hesap);
 }
@@ -296,6 +301,12 @@ bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime&
         return false;
     writeClosing(hesap, closingFee, now);
     return true;
+}
+
+void repriceClosing(Dataset& hesap, qint64 closingFee)
+{
+    writeFee(hesap, closingFee);
+    matchRemaining(hesap);
 }
 
 void recomputeRemaining(Dataset& hesap)

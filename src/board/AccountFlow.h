@@ -83,6 +83,10 @@ Closing beginClose(Board& board, Dataset& hesap, double roundingUnit, const Cloc
 // edit and writes the fee and the end time. Returns false when there is no such account.
 bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime& now);
 
+// The close dialog's fee again after the current account's lines changed: the time fee the close
+// command computed and the lines as they are now; Kalan follows when an amount was received.
+void repriceClosing(Dataset& hesap, qint64 closingFee);
+
 // Kalan := Ucret - Alinan, exactly; empty amounts count as 0.
 void recomputeRemaining(Dataset& hesap);
 

@@ -91,6 +91,15 @@ void Board::reload(Dataset& hesap)
         hesap.last();
 }
 
+void Board::refreshProducts(Dataset& hesap)
+{
+    const QHash<qint64, qint64> products = AccountLines::sumsByAccount(hesap.database());
+    const int kod = hesap.table().indexOf(Hesap::Kod);
+    const int count = std::min(OpenCount, hesap.recordCount());
+    for (int i = 0; i < count; ++i)
+        rows[size_t(i)].Products = products.value(hesap.valueAt(i, kod).toLongLong());
+}
+
 BoardRowCount Board::rowCountFromAdet(const QString& adetText)
 {
     bool ok = false;

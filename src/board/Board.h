@@ -41,6 +41,10 @@ public:
     // hesap as they were, when the current record is no longer stored.
     bool reloadAroundEdit(Dataset& hesap);
 
+    // The products of each entry read again from the lines, the accounts left as they are: hesap
+    // is not moved, and a record pending in it stays pending.
+    void refreshProducts(Dataset& hesap);
+
     // Adet as a number of account rows: a whole number n gives n (below 1: none); an empty text or
     // one that is no whole number gives FallbackRows and asks for the warning.
     static BoardRowCount rowCountFromAdet(const QString& adetText);

@@ -10,6 +10,9 @@ public:
     virtual void holdMetering() = 0;
     virtual void resumeMetering() = 0;
     virtual void accountsChanged() = 0;
+    // An open account's product lines changed while a dialog holds its pending values: the board's
+    // fees take the lines now, without reading the accounts again.
+    virtual void productLinesChanged() {}
     // The board's account rows, which a new account must fit into.
     virtual int boardRowCount() const = 0;
 };

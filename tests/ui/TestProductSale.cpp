@@ -3,11 +3,13 @@
 #include "AccountProgram.h"
 #include "GuiTestMain.h"
 
+#include "accounts/ProductLineList.h"
 #include "accounts/TUrunEkle.h"
 #include "board/NumberFormat.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -26,8 +28,11 @@ private slots:
     void cleanup();
     void twoProductsOnAnAccountAreSettledWithIt();
     void noProductWithoutAnOpenAccount();
+    void aLineTakenOffBeforeTheSettleIsJournaled();
 
 private:
+    // F4 on the first board row, the product found by its first letters, the quantity, F2.
+    void sellOnFirstRow(const QString& letters, int quantity);
     void addProduct(const QString& name, qint64 price, int rate, bool active = true);
     std::unique_ptr<AccountProgram> m_program;
 };
@@ -141,6 +146,91 @@ void TestProductSale::noProductWithoutAnOpenAccount()
     QVERIFY(!UrunEkle->isVisible());
     QCOMPARE(m_program->sounds.defaultBeeps, 1);
     QVERIFY(m_program->rows("HesapKalem").isEmpty());
+}
+
+void TestProductSale::sellOnFirstRow(const QString& letters, int quantity)
+{
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1SelectCell(0, 1);
+    Form1->StringGrid1->setFocus();
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F4);
+    QVERIFY(UrunEkle->isVisible());
+    AccountProgram::activate(UrunEkle);
+    KeyTyping::typeText(UrunEkle->Edit1, letters);
+    KeyTyping::pressKey(UrunEkle->Edit1, Qt::Key_Return);
+    UrunEkle->SpinEdit1->selectAll();
+    KeyTyping::typeText(UrunEkle->SpinEdit1, QString::number(quantity));
+    QTest::keyClick(UrunEkle->SpinEdit1, Qt::Key_F2);
+    QVERIFY(!UrunEkle->isVisible());
+}
+
+void TestProductSale::aLineTakenOffBeforeTheSettleIsJournaled()
+{
+    sellOnFirstRow(QStringLiteral("ça"), 2);
+    sellOnFirstRow(QStringLiteral("to"), 1);
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->cellText(1, 12), NumberFormat::feeText(161));
+
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1SelectCell(0, 1);
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F3);
+    QVERIFY(Bitir->isVisible());
+    AccountProgram::activate(Bitir);
+    ProductLineList* list = Bitir->UrunListesi;
+    QVERIFY(Bitir->UrunSilButon->isVisible());
+    // The last line sold is the list's current one; the time fee is no line to take off.
+    QCOMPARE(list->currentItem()->text().left(4), QStringLiteral("Tost"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(m_program->sounds.defaultBeeps, 1);
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    // Tost picked with the mouse; the first answer is İptal and nothing changes.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(MessageBox::shown(), QStringList{QStringLiteral("Seçili ürün hesaptan silinsin mi?")});
+    QCOMPARE(m_program->rows("HesapKalem").size(), 2);
+    QVERIFY(m_program->rows("Gunluk").isEmpty());
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::keyClick(list, Qt::Key_Delete);
+    const QList<QVariantMap> left = m_program->rows("HesapKalem");
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left[0].value("Urun").toString(), QStringLiteral("Çay"));
+    const QList<QVariantMap> journal = m_program->rows("Gunluk");
+    QCOMPARE(journal.size(), 1);
+    QCOMPARE(journal[0].value("Tablo").toString(), QStringLiteral("HesapKalem"));
+    QVERIFY2(journal[0].value("Kayit").toString().contains(QStringLiteral("\"Urun\":\"Tost\"")),
+             qPrintable(journal[0].value("Kayit").toString()));
+    // The dialog's list and fee, and the board's fee, follow at once: 76 for the time, 30 for the tea.
+    QVERIFY2(list->text().endsWith(QStringLiteral("Toplam: ") + Money::currencyText(106 * TL)),
+             qPrintable(list->text()));
+    QVERIFY(!list->text().contains(QStringLiteral("Tost")));
+    QCOMPARE(Form1->Table1->field("Ucret").asMoney(), 106 * TL);
+    QCOMPARE(Bitir->DBEdit7->text(), Form1->Table1->field("Ucret").displayText());
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->cellText(1, 12), NumberFormat::feeText(106));
+
+    // The button takes the last line too; the list goes, and the dialog is narrow again.
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Bitir->UrunSilButon, Qt::LeftButton);
+    QVERIFY(m_program->rows("HesapKalem").isEmpty());
+    QVERIFY(!list->isVisible());
+    QCOMPARE(Bitir->width(), 252);
+    QCOMPARE(Form1->Table1->field("Ucret").asMoney(), 76 * TL);
+
+    AccountProgram::retype(Bitir->DBEdit8, QStringLiteral("100"));
+    KeyTyping::pressKey(Bitir->DBEdit8, Qt::Key_Tab);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    QVERIFY(!Bitir->isVisible());
+    const QList<QVariantMap> rapor = m_program->rows("Rapor");
+    QCOMPARE(rapor.size(), 1);
+    QCOMPARE(rapor[0].value("Ucret").toLongLong(), 76 * TL);
+    QCOMPARE(rapor[0].value("Alinan").toLongLong(), 100 * TL);
+    QVERIFY(m_program->rows("RaporKalem").isEmpty());
+    QCOMPARE(m_program->rows("Gunluk").size(), 2);
 }
 
 KORVELANT_GUI_TEST_MAIN(TestProductSale)
