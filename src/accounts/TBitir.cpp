@@ -334,6 +334,7 @@ void TBitir::closeEvent(QCloseEvent* event)
     if (isCurrent())
         commitTypedText();
     event->accept();
+    emit closed();
 }
 
 void TBitir::hideEvent(QHideEvent* event)

@@ -91,6 +91,9 @@ public slots:
     // journal keeps it, and the fee and the list follow (TBitirProducts.cpp).
     void UrunSil1Click();
 
+signals:
+    void closed(); // the dialog was closed, its account settled, stored or left as it was
+
 public:
     // Enter moves on to the next input as Tab does; the event is accepted when it was taken.
     void DBEdit2KeyPress(QKeyEvent* event);

@@ -155,6 +155,10 @@ void Program::bindLateWindows()
     Bitir->setMetering(Form1);
     // A product sold shows in the account's fee at once.
     QObject::connect(UrunEkle, &TUrunEkle::lineAdded, Form1, &TForm1::Yenile1Click);
+    // The walk-in sale's steps follow the product dialog and the close dialog.
+    QObject::connect(UrunEkle, &TUrunEkle::lineAdded, Form1, &TForm1::walkInLineAdded);
+    QObject::connect(UrunEkle, &QDialog::rejected, Form1, &TForm1::walkInProductsDone);
+    QObject::connect(Bitir, &TBitir::closed, Form1, &TForm1::walkInClosed);
     Rapor->setSettings(m_shared.ayarlar);
 }
 

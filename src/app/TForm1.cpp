@@ -147,6 +147,8 @@ void TForm1::buildCommandBar()
                                     int(G::CloseAccount));
     UrunEkleButon = addCommandButton(QStringLiteral("UrunEkleButon"), QStringLiteral("Ürün Ekle"), 64,
                                      int(G::OpenAccount));
+    PesinSatisButon = addCommandButton(QStringLiteral("PesinSatisButon"), QStringLiteral("Peşin Satış"), 70,
+                                       int(G::CloseAccount));
     SpeedButton3 =
         addCommandButton(QStringLiteral("SpeedButton3"), QStringLiteral("Rapor"), 59, int(G::Report));
     SpeedButton4 =
@@ -159,6 +161,7 @@ void TForm1::buildCommandBar()
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
     connect(UrunEkleButon, &QToolButton::clicked, this, &TForm1::UrunEkle1Click);
+    connect(PesinSatisButon, &QToolButton::clicked, this, &TForm1::PesinSatis1Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TForm1::SpeedButton6Click);
@@ -270,6 +273,8 @@ void TForm1::buildPopupMenu()
         &TForm1::SpeedButton2Click);
     add(QStringLiteral("UrunEkle1"), QStringLiteral("Ürün Ekle"), QKeySequence(Qt::Key_F4),
         &TForm1::UrunEkle1Click);
+    add(QStringLiteral("PesinSatis1"), QStringLiteral("Peşin Satış"), QKeySequence(Qt::Key_F11),
+        &TForm1::PesinSatis1Click);
     add(QStringLiteral("Yenile1"), QStringLiteral("Yenile"), QKeySequence(Qt::Key_F5), &TForm1::Yenile1Click);
     PopupMenu1->addSeparator();
     add(QStringLiteral("Rapor1"), QStringLiteral("Rapor"), QKeySequence(Qt::Key_F6),

@@ -57,6 +57,7 @@ public:
     QToolButton* SpeedButton5 = nullptr;
     QToolButton* KapatButon = nullptr;
     QToolButton* UrunEkleButon = nullptr; // "Ürün Ekle"
+    QToolButton* PesinSatisButon = nullptr; // "Peşin Satış"
     QLabel* Image1 = nullptr;
     QToolButton* ToolButton1 = nullptr; // never visible; carries the board-clearing handler
     QPushButton* Button1 = nullptr;
@@ -118,6 +119,12 @@ public slots:
     void SpeedButton1Click(); // Open account   (TForm1Accounts.cpp)
     void SpeedButton2Click(); // Close account  (TForm1Accounts.cpp)
     void UrunEkle1Click();    // Sell a product on the selected account (TForm1Products.cpp)
+    void PesinSatis1Click();  // Sell products over the counter, settled at once (TForm1WalkIn.cpp)
+    // The walk-in sale's steps: a line sold asks for the next, Escape in the product dialog goes
+    // on to the close dialog, and a close dialog closed unsettled gives the sale up.
+    void walkInLineAdded(qint64 hesapKod);
+    void walkInProductsDone();
+    void walkInClosed();
     void Yenile1Click();      // Refresh
     void ToolButton1Click();  // clear the board
     void SpeedButton3Click(); // Report
@@ -183,6 +190,8 @@ private:
     QTimer* m_serverWatch = nullptr; // on a server only; never the metering timer
     bool m_boardStale = false;       // another counter wrote Hesap while the refresh had to wait
     QSet<Dataset*> m_staleShared;    // shared datasets another counter wrote, not read again yet
+    qint64 m_walkIn = 0;             // Kod of the account of the walk-in sale under way
+    void discardWalkIn();
 };
 
 extern TForm1* Form1;

@@ -475,8 +475,9 @@ void Dataset::remove(Deletion deletion)
         std::optional<Transaction> transaction;
         if (!m_db.inTransaction())
             transaction.emplace(m_db);
-        const WriteHook::Kind kind =
-            deletion == Deletion::Journaled ? WriteHook::Kind::Delete : WriteHook::Kind::Move;
+        const WriteHook::Kind kind = deletion == Deletion::Journaled ? WriteHook::Kind::Delete
+                                     : deletion == Deletion::Moved   ? WriteHook::Kind::Move
+                                                                     : WriteHook::Kind::Discard;
         // A deletion for good is never made without a journal to keep it.
         if (m_db.offerWrite({m_table, kind, rowId}) == 0 && kind == WriteHook::Kind::Delete)
             throw KorvelantError(

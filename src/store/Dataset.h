@@ -67,11 +67,13 @@ public:
     void setRecNo(int n);
 
     // How a deletion is kept: in the journal of deletions, or not at all because the record lives
-    // on in another table (an account settled into Rapor).
+    // on in another table (an account settled into Rapor), or not at all because it never was a sale
+    // (the account of a walk-in sale the operator gave up; its product lines are journaled).
     enum class Deletion
     {
         Journaled,
-        Moved
+        Moved,
+        Discarded
     };
 
     void append(); // a new empty record at the end, in insert

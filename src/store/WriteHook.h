@@ -18,7 +18,8 @@ public:
         Insert,
         Update,
         Delete, // a record removed for good
-        Move    // a record removed because it lives on in another table (an account settled)
+        Move,   // a record removed because it lives on in another table (an account settled)
+        Discard // a record that never was a sale given up before it was one (a walk-in sale left)
     };
     struct Write
     {

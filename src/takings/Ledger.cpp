@@ -316,7 +316,8 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
     const ReadRecord record = readRecord(read, statement.columns, statement.keyIndex, statement.amountIndex);
     read.finish();
 
-    const bool removed = kind == WriteHook::Kind::Delete || kind == WriteHook::Kind::Move;
+    const bool removed = kind == WriteHook::Kind::Delete || kind == WriteHook::Kind::Move ||
+                         kind == WriteHook::Kind::Discard;
     QString islem = removed ? LedgerEntry::deleteText() : LedgerEntry::insertText();
     qint64 amount = removed ? -record.amount : record.amount;
     if (kind == WriteHook::Kind::Update) {

@@ -27,7 +27,7 @@ bool hasLines(Database& db)
 
 bool OpenLinesHook::watches(const TableDef& table, Kind kind) const
 {
-    return kind == Kind::Delete && table.name == Schema::Hesap::Table;
+    return (kind == Kind::Delete || kind == Kind::Discard) && table.name == Schema::Hesap::Table;
 }
 
 void OpenLinesHook::written(Database& db, const Write& write)

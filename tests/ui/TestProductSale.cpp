@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -29,10 +30,15 @@ private slots:
     void twoProductsOnAnAccountAreSettledWithIt();
     void noProductWithoutAnOpenAccount();
     void aLineTakenOffBeforeTheSettleIsJournaled();
+    void aWalkInSaleIsSettledAtOnce();
+    void aWalkInSaleGivenUpLeavesNoAccount_data();
+    void aWalkInSaleGivenUpLeavesNoAccount();
 
 private:
     // F4 on the first board row, the product found by its first letters, the quantity, F2.
     void sellOnFirstRow(const QString& letters, int quantity);
+    // In the open product dialog: the product by its first letters, the quantity, F2.
+    static void pick(const QString& letters, int quantity);
     void addProduct(const QString& name, qint64 price, int rate, bool active = true);
     std::unique_ptr<AccountProgram> m_program;
 };
@@ -146,6 +152,102 @@ void TestProductSale::noProductWithoutAnOpenAccount()
     QVERIFY(!UrunEkle->isVisible());
     QCOMPARE(m_program->sounds.defaultBeeps, 1);
     QVERIFY(m_program->rows("HesapKalem").isEmpty());
+}
+
+void TestProductSale::pick(const QString& letters, int quantity)
+{
+    QVERIFY(UrunEkle->isVisible());
+    AccountProgram::activate(UrunEkle);
+    KeyTyping::typeText(UrunEkle->Edit1, letters);
+    KeyTyping::pressKey(UrunEkle->Edit1, Qt::Key_Return);
+    UrunEkle->SpinEdit1->selectAll();
+    KeyTyping::typeText(UrunEkle->SpinEdit1, QString::number(quantity));
+    QTest::keyClick(UrunEkle->SpinEdit1, Qt::Key_F2);
+}
+
+void TestProductSale::aWalkInSaleIsSettledAtOnce()
+{
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1->setFocus();
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F11);
+    QCOMPARE(UrunEkle->Label1->text(), QStringLiteral("Hesap: Peşin Satış"));
+    pick(QStringLiteral("ça"), 1);
+    // The dialog asks for the next product at once, until Escape.
+    pick(QStringLiteral("ba"), 20);
+    QVERIFY(UrunEkle->isVisible());
+    QTest::keyClick(UrunEkle->Edit1, Qt::Key_Escape);
+    QVERIFY(!UrunEkle->isVisible());
+
+    QVERIFY(Bitir->isVisible());
+    AccountProgram::activate(Bitir);
+    // No time to pay for: 15 for the tea, 20 pages at 0,75.
+    const QString summary = Bitir->UrunListesi->text();
+    QVERIFY2(summary.startsWith(QStringLiteral("Süre ücreti: ") + Money::currencyText(0)), qPrintable(summary));
+    QVERIFY2(summary.endsWith(QStringLiteral("Toplam: ") + Money::currencyText(30 * TL)), qPrintable(summary));
+    QCOMPARE(Form1->Table1->field("Ucret").asMoney(), 30 * TL);
+    AccountProgram::retype(Bitir->DBEdit2, QStringLiteral("Ayten"));
+    AccountProgram::retype(Bitir->DBEdit8, QStringLiteral("50"));
+    KeyTyping::pressKey(Bitir->DBEdit8, Qt::Key_Tab);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    QVERIFY(!Bitir->isVisible());
+
+    QVERIFY(m_program->rows("Hesap").size() == 1); // the account that was open before
+    QVERIFY(m_program->rows("HesapKalem").isEmpty());
+    const QList<QVariantMap> rapor = m_program->rows("Rapor");
+    QCOMPARE(rapor.size(), 1);
+    QCOMPARE(rapor[0].value("Kullanici").toString(), QStringLiteral("Ayten"));
+    QVERIFY(rapor[0].value("Bilgisayar").toString().isEmpty());
+    QCOMPARE(rapor[0].value("Ucret").toLongLong(), 30 * TL);
+    QCOMPARE(rapor[0].value("Kalan").toLongLong(), -20 * TL);
+    const QList<QVariantMap> settled = m_program->rows("RaporKalem");
+    QCOMPARE(settled.size(), 2);
+    QCOMPARE(settled[1].value("Urun").toString(), QStringLiteral("Baskı (sayfa)"));
+    QCOMPARE(settled[1].value("Adet").toLongLong(), qint64(20));
+    for (const QVariantMap& line : settled)
+        QCOMPARE(line.value("Rapor"), rapor[0].value("Kod"));
+    QVERIFY(m_program->rows("Gunluk").isEmpty());
+}
+
+void TestProductSale::aWalkInSaleGivenUpLeavesNoAccount_data()
+{
+    QTest::addColumn<bool>("withAProduct");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("no product") << false << "";
+    QTest::newRow("a product, the close dialog closed") << true << "Alt+X";
+    QTest::newRow("a product, the close dialog stored") << true << "F3";
+}
+
+void TestProductSale::aWalkInSaleGivenUpLeavesNoAccount()
+{
+    QFETCH(bool, withAProduct);
+    QFETCH(QString, how);
+    const QList<QVariantMap> before = m_program->rows("Hesap");
+    AccountProgram::activate(Form1);
+    // The command bar's button as well as F11.
+    QTest::mouseClick(Form1->PesinSatisButon, Qt::LeftButton);
+    if (withAProduct)
+        pick(QStringLiteral("to"), 1);
+    QVERIFY(UrunEkle->isVisible());
+    QTest::keyClick(UrunEkle->Edit1, Qt::Key_Escape);
+    if (withAProduct) {
+        QVERIFY(Bitir->isVisible());
+        AccountProgram::activate(Bitir);
+        QTest::keySequence(Bitir->DBEdit8, QKeySequence::fromString(how));
+        QVERIFY(!Bitir->isVisible());
+    } else {
+        QVERIFY(!Bitir->isVisible());
+    }
+    QCOMPARE(m_program->rows("Hesap"), before);
+    QVERIFY(m_program->rows("HesapKalem").isEmpty());
+    QVERIFY(m_program->rows("Rapor").isEmpty());
+    // No account was deleted; a product line given up is.
+    const QList<QVariantMap> journal = m_program->rows("Gunluk");
+    QCOMPARE(journal.size(), withAProduct ? 1 : 0);
+    if (withAProduct)
+        QCOMPARE(journal[0].value("Tablo").toString(), QStringLiteral("HesapKalem"));
+    Form1->Timer1Timer();
+    QCOMPARE(Form1->cellText(1, 2), QStringLiteral("Gülşen"));
+    QVERIFY(Form1->cellText(2, 2).isEmpty());
 }
 
 void TestProductSale::sellOnFirstRow(const QString& letters, int quantity)
