@@ -178,6 +178,8 @@ void TestMainWindow::commandBar_data()
                            << "Hesap Kapat" << 72;
     QTest::newRow("products") << "UrunEkleButon"
                               << "Ürün Ekle" << 64;
+    QTest::newRow("walk-in sale") << "PesinSatisButon"
+                                  << "Peşin Satış" << 70;
     QTest::newRow("report") << "SpeedButton3"
                             << "Rapor" << 59;
     QTest::newRow("settings") << "SpeedButton4"
@@ -221,7 +223,7 @@ void TestMainWindow::commandBarOrder()
     QCOMPARE(Form1->SpeedButton1->x(), 3);
 
     const QList<QWidget*> order = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->UrunEkleButon,
-                                   Form1->SpeedButton3, Form1->SpeedButton4, Form1->SpeedButton6,
+                                   Form1->PesinSatisButon, Form1->SpeedButton3, Form1->SpeedButton4, Form1->SpeedButton6,
                                    Form1->SpeedButton5, Form1->KapatButon,   Form1->Image1,
                                    Form1->Button1};
     for (int i = 1; i < order.size(); ++i)
@@ -284,7 +286,7 @@ void TestMainWindow::popupMenu()
     for (QAction* action : Form1->PopupMenu1->actions())
         items << (action->isSeparator() ? QStringLiteral("-")
                                         : action->text() + QLatin1Char(' ') + action->shortcut().toString());
-    QCOMPARE(items, (QStringList{"Hesap Aç F2", "Hesap Kapat F3", "Ürün Ekle F4", "Yenile F5", "-",
+    QCOMPARE(items, (QStringList{"Hesap Aç F2", "Hesap Kapat F3", "Ürün Ekle F4", "Peşin Satış F11", "Yenile F5", "-",
                                  "Rapor F6", "Ayarlar F7", "Tanımlar F8", "-", "Kapat Alt+F4"}));
     QCOMPARE(Form1->StringGrid1->contextMenuPolicy(), Qt::CustomContextMenu);
 }
