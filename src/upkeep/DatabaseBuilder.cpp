@@ -237,6 +237,8 @@ QString productChainNote()
     return QStringLiteral("Not: %1 ve %2 kayıtları deftere zincirlenmemiş; program bu veritabanını ilk "
                           "açışında zincirler.")
         .arg(Schema::Urunler::Table, Schema::RaporKalem::Table);
+}
+
 QString oldNameIndexNote()
 {
     return QStringLiteral("Not: ürün adlarının dizini Türkçe harfleri ayırmıyor; program bu veritabanını ilk "
