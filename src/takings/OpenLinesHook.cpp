@@ -15,11 +15,13 @@ bool hasLines(Database& db)
 {
     if (db.schemaVersion() >= Schema::VersionWithProducts)
         return true;
-    const QString sql = db.isServer()
-                            ? QStringLiteral("select count(*) from information_schema.tables where table_schema = "
-                                             "current_schema() and table_name = ?")
-                            : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?");
-    return ShiftQuery::single(db, sql, {Schema::HesapKalem::Table}, QStringLiteral("Hesabın ürünleri okunamadı"))
+    const QString sql =
+        db.isServer()
+            ? QStringLiteral("select count(*) from information_schema.tables where table_schema = "
+                             "current_schema() and table_name = ?")
+            : QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?");
+    return ShiftQuery::single(db, sql, {Schema::HesapKalem::Table},
+                              QStringLiteral("Hesabın ürünleri okunamadı"))
                .toLongLong() > 0;
 }
 
@@ -41,9 +43,10 @@ void OpenLinesHook::written(Database& db, const Write& write)
     const QString what = QStringLiteral("Hesabın ürünleri silinemedi");
     QList<qint64> lines;
     {
-        QSqlQuery query = ShiftQuery::run(
-            db, QStringLiteral("select %1 from %2 where %3 = ? order by %1").arg(q(K::Kod), q(K::Table), q(K::Hesap)),
-            {*account}, what);
+        QSqlQuery query = ShiftQuery::run(db,
+                                          QStringLiteral("select %1 from %2 where %3 = ? order by %1")
+                                              .arg(q(K::Kod), q(K::Table), q(K::Hesap)),
+                                          {*account}, what);
         while (query.next())
             lines << query.value(0).toLongLong();
     }
@@ -53,7 +56,7 @@ void OpenLinesHook::written(Database& db, const Write& write)
     // Each line is journaled before it goes, as a line the operator removes is.
     for (const qint64 line : std::as_const(lines))
         db.offerWrite(WriteHook::Write{table, WriteHook::Kind::Delete, line});
-    ShiftQuery::run(db, QStringLiteral("delete from %1 where %2 = ?").arg(q(K::Table), q(K::Hesap)), {*account},
-                    what);
+    ShiftQuery::run(db, QStringLiteral("delete from %1 where %2 = ?").arg(q(K::Table), q(K::Hesap)),
+                    {*account}, what);
     db.announceChange(K::Table);
 }

@@ -88,9 +88,10 @@ bool migrateFoldedNames(Database& db)
     // Names that differ only in Turkish letters' case could not both stay: say which, change none.
     const QString folded = foldedName(Schema::quotedName(Schema::Urunler::Ad));
     if (!query.exec(QStringLiteral("select min(%1), max(%1) from %2 group by %3 having count(*) > 1")
-                        .arg(Schema::quotedName(Schema::Urunler::Ad), Schema::quotedName(Schema::Urunler::Table),
-                             folded)))
-        throw KorvelantError(QStringLiteral("Ürün adları okunamadı: %1 (%2)").arg(db.path(), query.lastError().text()));
+                        .arg(Schema::quotedName(Schema::Urunler::Ad),
+                             Schema::quotedName(Schema::Urunler::Table), folded)))
+        throw KorvelantError(
+            QStringLiteral("Ürün adları okunamadı: %1 (%2)").arg(db.path(), query.lastError().text()));
     QStringList twins;
     while (query.next())
         twins << QStringLiteral("\"%1\" ve \"%2\"").arg(query.value(0).toString(), query.value(1).toString());

@@ -15,7 +15,10 @@ QStringList createStatements(Schema::Engine engine = Schema::Engine::SQLite);
 // The unique index on Urunler's names, and the SQL expression it is on: the name without its outer
 // spaces, folded to lower case by the Turkish alphabet ("ILIK" and "ılık", "İÇ" and "iç" are one
 // name), alike in the file and on a server.
-inline QString nameIndex() { return Schema::Urunler::AdIndex; }
+inline QString nameIndex()
+{
+    return Schema::Urunler::AdIndex;
+}
 QString foldedName(const QString& column);
 
 // Adds the tables to a database of the version before them, in one transaction that also raises

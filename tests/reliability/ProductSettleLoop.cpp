@@ -53,8 +53,8 @@ int main(int argc, char** argv)
             const qint64 number = P::numberOf(name);
             const int sold = int(AccountLines::linesOf(db, kod).size());
             if (step < 7 && sold < P::linesFor(number)) {
-                AccountLines::add(db, kod, P::productName(number, sold), P::quantity(sold), P::unitPrice(number),
-                                  20);
+                AccountLines::add(db, kod, P::productName(number, sold), P::quantity(sold),
+                                  P::unitPrice(number), 20);
                 say(QStringLiteral("line %1 %2").arg(name).arg(sold));
                 continue;
             }
@@ -64,7 +64,8 @@ int main(int argc, char** argv)
                 say(QStringLiteral("deleted %1").arg(name));
                 continue;
             }
-            const AccountFlow::Closing closing = AccountFlow::beginClose(board, hesap, 1.0, Clock::instance());
+            const AccountFlow::Closing closing =
+                AccountFlow::beginClose(board, hesap, 1.0, Clock::instance());
             hesap.field(QStringLiteral("Alinan")).setMoney(hesap.field(QStringLiteral("Ucret")).asMoney());
             AccountFlow::recomputeRemaining(hesap);
             say(QStringLiteral("settling %1").arg(name));

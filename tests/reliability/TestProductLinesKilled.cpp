@@ -55,8 +55,9 @@ QHash<qint64, QList<Line>> linesByAccount(const Database& db, const QString& tab
 {
     QHash<qint64, QList<Line>> lines;
     QSqlQuery query = LoopReport::run(
-        db, QStringLiteral("select \"%1\", \"Urun\", \"Adet\", \"Fiyat\", \"Tutar\" from \"%2\" order by \"Kod\"")
-                .arg(link, table));
+        db,
+        QStringLiteral("select \"%1\", \"Urun\", \"Adet\", \"Fiyat\", \"Tutar\" from \"%2\" order by \"Kod\"")
+            .arg(link, table));
     while (query.next())
         lines[query.value(0).toLongLong()] << Line{query.value(1).toString(), query.value(2).toLongLong(),
                                                    query.value(3).toLongLong(), query.value(4).toLongLong()};
@@ -66,7 +67,8 @@ QHash<qint64, QList<Line>> linesByAccount(const Database& db, const QString& tab
 QHash<QString, Account> accounts(const Database& db, const QString& table, QSet<qint64>* kods)
 {
     QHash<QString, Account> found;
-    QSqlQuery query = LoopReport::run(db, QStringLiteral("select \"Kod\", \"Kullanici\", \"Ucret\" from \"%1\"").arg(table));
+    QSqlQuery query = LoopReport::run(
+        db, QStringLiteral("select \"Kod\", \"Kullanici\", \"Ucret\" from \"%1\"").arg(table));
     while (query.next()) {
         const QString name = query.value(1).toString();
         if (found.contains(name))
@@ -137,12 +139,14 @@ void TestProductLinesKilled::checkDatabase(const QString& path, const QStringLis
     QSet<qint64> settledKods;
     const QHash<QString, Account> open = accounts(db, QStringLiteral("Hesap"), &openKods);
     const QHash<QString, Account> settled = accounts(db, QStringLiteral("Rapor"), &settledKods);
-    const QHash<qint64, QList<Line>> openLines = linesByAccount(db, QStringLiteral("HesapKalem"), QStringLiteral("Hesap"));
+    const QHash<qint64, QList<Line>> openLines =
+        linesByAccount(db, QStringLiteral("HesapKalem"), QStringLiteral("Hesap"));
     const QHash<qint64, QList<Line>> settledLines =
         linesByAccount(db, QStringLiteral("RaporKalem"), QStringLiteral("Rapor"));
 
     for (auto it = openLines.cbegin(); it != openLines.cend(); ++it)
-        QVERIFY2(openKods.contains(it.key()), qPrintable(QStringLiteral("open lines of gone account %1").arg(it.key())));
+        QVERIFY2(openKods.contains(it.key()),
+                 qPrintable(QStringLiteral("open lines of gone account %1").arg(it.key())));
     for (auto it = settledLines.cbegin(); it != settledLines.cend(); ++it)
         QVERIFY2(settledKods.contains(it.key()),
                  qPrintable(QStringLiteral("settled lines of gone report %1").arg(it.key())));
@@ -178,15 +182,19 @@ void TestProductLinesKilled::checkDatabase(const QString& path, const QStringLis
             QVERIFY2(reported.deleting.contains(name), qPrintable(name + QStringLiteral(" vanished")));
     }
     for (const QString& name : std::as_const(reported.deleted))
-        QVERIFY2(!open.contains(name) && !settled.contains(name), qPrintable(name + QStringLiteral(" came back")));
+        QVERIFY2(!open.contains(name) && !settled.contains(name),
+                 qPrintable(name + QStringLiteral(" came back")));
 
     // Every line the journal keeps belonged to an account deleted; no settled line is in it.
-    QSqlQuery journal =
-        LoopReport::run(db, QStringLiteral("select \"Kayit\" from \"Gunluk\" where \"Tablo\" = 'HesapKalem'"));
+    QSqlQuery journal = LoopReport::run(
+        db, QStringLiteral("select \"Kayit\" from \"Gunluk\" where \"Tablo\" = 'HesapKalem'"));
     while (journal.next()) {
-        const QString product =
-            QJsonDocument::fromJson(journal.value(0).toString().toUtf8()).object().value(QStringLiteral("Urun")).toString();
-        const QString name = QStringLiteral("K") + product.section(QLatin1Char(' '), 1).section(QLatin1Char('-'), 0, 0);
+        const QString product = QJsonDocument::fromJson(journal.value(0).toString().toUtf8())
+                                    .object()
+                                    .value(QStringLiteral("Urun"))
+                                    .toString();
+        const QString name =
+            QStringLiteral("K") + product.section(QLatin1Char(' '), 1).section(QLatin1Char('-'), 0, 0);
         QVERIFY2(reported.deleting.contains(name) && !open.contains(name) && !settled.contains(name),
                  qPrintable(product));
     }
@@ -211,10 +219,10 @@ void TestProductLinesKilled::killedWhileSellingDeletingAndSettling()
     constexpr int Kills = 60;
     for (int kill = 1; kill <= Kills; ++kill) {
         const int linesBeforeKill = int(1 + random() % 40);
-        ChildProgram child(QByteArrayLiteral(PRODUCT_SETTLE_LOOP_PATH),
-                           {QFile::encodeName(path), QByteArray::number(random()),
-                            QByteArray::number(reported.nextNumber)},
-                           errorFile);
+        ChildProgram child(
+            QByteArrayLiteral(PRODUCT_SETTLE_LOOP_PATH),
+            {QFile::encodeName(path), QByteArray::number(random()), QByteArray::number(reported.nextNumber)},
+            errorFile);
         QStringList lines;
         QString line;
         while (lines.size() < linesBeforeKill && child.readLine(line))
