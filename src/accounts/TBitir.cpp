@@ -1,8 +1,8 @@
 #include "TBitir.h"
 
 #include "AccountDialogKeys.h"
-#include "ProductLineList.h"
 #include "DialogInputs.h"
+#include "ProductLineList.h"
 #include "base/KorvelantError.h"
 #include "board/AccountFlow.h"
 #include "dbwidgets/DBEdit.h"

@@ -208,8 +208,9 @@ void TestAccountLines::deletedAccountTakesItsLinesWithIt()
     for (const QVariantMap& record : f.temp.rows("Gunluk"))
         journaled << record.value("Tablo").toString() + QLatin1Char(' ') + record.value("Anahtar").toString();
     journaled.sort();
-    QCOMPARE(journaled, (QStringList{QStringLiteral("Hesap %1").arg(kod), QStringLiteral("HesapKalem %1").arg(tea),
-                                     QStringLiteral("HesapKalem %1").arg(toast)}));
+    QCOMPARE(journaled,
+             (QStringList{QStringLiteral("Hesap %1").arg(kod), QStringLiteral("HesapKalem %1").arg(tea),
+                          QStringLiteral("HesapKalem %1").arg(toast)}));
 }
 
 void TestAccountLines::refusedDeletionKeepsTheAccountAndItsLines()

@@ -109,16 +109,25 @@ void TestProductTables::turkishLettersFoldAlike_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("bothStay");
-    QTest::newRow("ç and Ç") << "çay" << "ÇAY" << false;
-    QTest::newRow("ı and I") << "ılık" << "ILIK" << false;
-    QTest::newRow("i and İ") << "iç" << "İÇ" << false;
-    QTest::newRow("ğ ö ş ü") << "Döner, şiş, üzüm, dağ" << "DÖNER, ŞİŞ, ÜZÜM, DAĞ" << false;
-    QTest::newRow("â î û") << "kâğıt, ûsul, îmaj" << "KÂĞIT, ÛSUL, ÎMAJ" << false;
-    QTest::newRow("outer spaces") << "Tost" << "  tost " << false;
+    QTest::newRow("ç and Ç") << "çay"
+                             << "ÇAY" << false;
+    QTest::newRow("ı and I") << "ılık"
+                             << "ILIK" << false;
+    QTest::newRow("i and İ") << "iç"
+                             << "İÇ" << false;
+    QTest::newRow("ğ ö ş ü") << "Döner, şiş, üzüm, dağ"
+                             << "DÖNER, ŞİŞ, ÜZÜM, DAĞ" << false;
+    QTest::newRow("â î û") << "kâğıt, ûsul, îmaj"
+                           << "KÂĞIT, ÛSUL, ÎMAJ" << false;
+    QTest::newRow("outer spaces") << "Tost"
+                                  << "  tost " << false;
     // In Turkish the dotless and the dotted i are two letters.
-    QTest::newRow("ı is not i") << "ılık" << "ilik" << true;
-    QTest::newRow("I is not İ") << "ILIK" << "İLİK" << true;
-    QTest::newRow("another letter") << "çay" << "çağ" << true;
+    QTest::newRow("ı is not i") << "ılık"
+                                << "ilik" << true;
+    QTest::newRow("I is not İ") << "ILIK"
+                                << "İLİK" << true;
+    QTest::newRow("another letter") << "çay"
+                                    << "çağ" << true;
 }
 
 void TestProductTables::turkishLettersFoldAlike()
@@ -138,8 +147,9 @@ void TestProductTables::turkishLettersFoldAlike()
     QCOMPARE(temp.count("Urunler"), bothStay ? 2 : 1);
     // A change of a name onto another's is refused the same way.
     if (bothStay)
-        QVERIFY_THROWS_EXCEPTION(KorvelantError, temp.exec("update \"Urunler\" set \"Ad\" = ? where \"Ad\" = ?",
-                                                           {first.toUpper() + QStringLiteral(" "), second}));
+        QVERIFY_THROWS_EXCEPTION(KorvelantError,
+                                 temp.exec("update \"Urunler\" set \"Ad\" = ? where \"Ad\" = ?",
+                                           {first.toUpper() + QStringLiteral(" "), second}));
 }
 
 void TestProductTables::aDuplicateIsRefusedInTheOperatorsWords()
@@ -159,7 +169,8 @@ void TestProductTables::aDuplicateIsRefusedInTheOperatorsWords()
 void TestProductTables::databaseOfTheVersionBeforeGainsTheFoldedIndex()
 {
     TempDatabase temp;
-    const QString name = temp.isServer() ? QStringLiteral("lower(\"Ad\")") : QStringLiteral("\"Ad\" COLLATE NOCASE");
+    const QString name =
+        temp.isServer() ? QStringLiteral("lower(\"Ad\")") : QStringLiteral("\"Ad\" COLLATE NOCASE");
     temp.exec("DROP INDEX \"UrunlerAd\"");
     temp.exec(QStringLiteral("CREATE UNIQUE INDEX \"UrunlerAd\" ON \"Urunler\" (%1)").arg(name));
     temp.db().setSchemaVersion(Schema::VersionWithoutFoldedNames);
@@ -173,7 +184,8 @@ void TestProductTables::databaseOfTheVersionBeforeGainsTheFoldedIndex()
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
     QCOMPARE(temp.count("Urunler"), 1);
     QVERIFY_THROWS_EXCEPTION(
-        KorvelantError, temp.insert("Urunler", {{"Ad", "ÇAY"}, {"Fiyat", qint64(1)}, {"KDV", 20}, {"Aktif", 1}}));
+        KorvelantError,
+        temp.insert("Urunler", {{"Ad", "ÇAY"}, {"Fiyat", qint64(1)}, {"KDV", 20}, {"Aktif", 1}}));
     notes.clear();
     QCOMPARE(DatabaseBuilder::check(temp.path(), &notes), QStringList());
     QCOMPARE(notes, QStringList());

@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -182,8 +182,10 @@ void TestProductSale::aWalkInSaleIsSettledAtOnce()
     AccountProgram::activate(Bitir);
     // No time to pay for: 15 for the tea, 20 pages at 0,75.
     const QString summary = Bitir->UrunListesi->text();
-    QVERIFY2(summary.startsWith(QStringLiteral("Süre ücreti: ") + Money::currencyText(0)), qPrintable(summary));
-    QVERIFY2(summary.endsWith(QStringLiteral("Toplam: ") + Money::currencyText(30 * TL)), qPrintable(summary));
+    QVERIFY2(summary.startsWith(QStringLiteral("Süre ücreti: ") + Money::currencyText(0)),
+             qPrintable(summary));
+    QVERIFY2(summary.endsWith(QStringLiteral("Toplam: ") + Money::currencyText(30 * TL)),
+             qPrintable(summary));
     QCOMPARE(Form1->Table1->field("Ucret").asMoney(), 30 * TL);
     AccountProgram::retype(Bitir->DBEdit2, QStringLiteral("Ayten"));
     AccountProgram::retype(Bitir->DBEdit8, QStringLiteral("50"));

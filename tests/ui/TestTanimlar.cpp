@@ -344,11 +344,13 @@ void TestTanimlar::aSecondProductOfTheSameNameIsRefused_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("told");
-    const QString twin = QStringLiteral("Bu adda bir ürün zaten var (büyük ve küçük harf ayrı sayılmaz); ürüne "
-                                        "başka bir ad verin.");
+    const QString twin =
+        QStringLiteral("Bu adda bir ürün zaten var (büyük ve küçük harf ayrı sayılmaz); ürüne "
+                       "başka bir ad verin.");
     QTest::newRow("Turkish capitals") << "ÇAY" << twin;
     QTest::newRow("dotted capital") << "İÇECEK" << twin;
-    QTest::newRow("no name") << "   " << "Ürünün adı boş olamaz.";
+    QTest::newRow("no name") << "   "
+                             << "Ürünün adı boş olamaz.";
 }
 
 void TestTanimlar::aSecondProductOfTheSameNameIsRefused()
@@ -358,7 +360,8 @@ void TestTanimlar::aSecondProductOfTheSameNameIsRefused()
     m_fixture.reset();
     m_fixture = std::make_unique<ProgramFixture>();
     m_fixture->insert("Urunler", {{"Ad", "çay"}, {"Fiyat", Money::fromWhole(15)}, {"KDV", 20}, {"Aktif", 1}});
-    m_fixture->insert("Urunler", {{"Ad", "içecek"}, {"Fiyat", Money::fromWhole(30)}, {"KDV", 20}, {"Aktif", 1}});
+    m_fixture->insert("Urunler",
+                      {{"Ad", "içecek"}, {"Fiyat", Money::fromWhole(30)}, {"KDV", 20}, {"Aktif", 1}});
     m_fixture->start();
     m_fixture->show();
     showPage(Tanimlar1->PageControl1->indexOf(Tanimlar1->UrunlerSayfasi));
