@@ -15,7 +15,6 @@ UrunlerPage::UrunlerPage(Database& db, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("UrunlerSayfasi"));
     Table3 = new Dataset(db, P::Table, this);
     Table3->setObjectName(QStringLiteral("Table3"));
-    Table3->open();
     // Connected before any cell editor is: an editor's text, written after this, wins over a default.
     connect(Table3, &Dataset::aboutToPost, this, &UrunlerPage::completeRecord);
 
@@ -35,6 +34,13 @@ UrunlerPage::UrunlerPage(Database& db, QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(DBNavigator3);
     layout->addWidget(DBGrid3, 1);
+}
+
+void UrunlerPage::showEvent(QShowEvent* event)
+{
+    // Opened when first shown: the windows are made before an older database gains the table.
+    Table3->open();
+    QWidget::showEvent(event);
 }
 
 void UrunlerPage::completeRecord()

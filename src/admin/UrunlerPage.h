@@ -19,9 +19,12 @@ public:
 
     static constexpr int DefaultVatRate = 20;
 
-    Dataset* Table3 = nullptr; // Urunler, open from creation
+    Dataset* Table3 = nullptr; // Urunler, open from the page's first showing
     DBNavigator* DBNavigator3 = nullptr;
     DBGrid* DBGrid3 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void completeRecord(); // before a post: the defaults where nothing was entered, then the checks

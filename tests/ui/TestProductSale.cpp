@@ -5,11 +5,15 @@
 
 #include "accounts/ProductLineList.h"
 #include "accounts/TUrunEkle.h"
+#include "admin/TTanimlar1.h"
+#include "admin/UrunlerPage.h"
+#include "store/Schema.h"
 #include "board/NumberFormat.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -31,6 +35,7 @@ private slots:
     void noProductWithoutAnOpenAccount();
     void aLineTakenOffBeforeTheSettleIsJournaled();
     void aWalkInSaleIsSettledAtOnce();
+    void aDatabaseFromBeforeTheProductsSellsThemOnceOpened();
     void aWalkInSaleGivenUpLeavesNoAccount_data();
     void aWalkInSaleGivenUpLeavesNoAccount();
 
@@ -250,6 +255,45 @@ void TestProductSale::aWalkInSaleGivenUpLeavesNoAccount()
     Form1->Timer1Timer();
     QCOMPARE(Form1->cellText(1, 2), QStringLiteral("Gülşen"));
     QVERIFY(Form1->cellText(2, 2).isEmpty());
+}
+
+void TestProductSale::aDatabaseFromBeforeTheProductsSellsThemOnceOpened()
+{
+    m_program.reset();
+    m_program = std::make_unique<AccountProgram>();
+    m_program->addAccount(QStringLiteral("Gülşen"), QStringLiteral("14:05:00"), 60);
+    {
+        // The database as the program before the products left it.
+        Database db(m_program->fixture.databasePath());
+        QSqlQuery query(db.connection());
+        for (const char* table : {"Urunler", "HesapKalem", "RaporKalem"})
+            QVERIFY(query.exec(QStringLiteral("DROP TABLE \"%1\"").arg(QString::fromLatin1(table))));
+        db.setSchemaVersion(Schema::VersionWithoutProducts);
+    }
+    m_program->start();
+    m_program->at(15, 20, 30);
+    QCOMPARE(Form1->database().schemaVersion(), Schema::Version);
+    Form1->SpeedButton6Click();
+    Tanimlar1->PageControl1->setCurrentWidget(Tanimlar1->UrunlerSayfasi);
+    Dataset* products = Tanimlar1->UrunlerSayfasi->Table3;
+    QVERIFY(products->isOpen());
+    products->append();
+    products->field("Ad").setString(QStringLiteral("Çay"));
+    products->field("Fiyat").setMoney(15 * TL);
+    products->post();
+    QCOMPARE(products->field("KDV").asInteger(), qint64(20));
+
+    sellOnFirstRow(QStringLiteral("ça"), 2);
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1SelectCell(0, 1);
+    QTest::keyClick(Form1->StringGrid1, Qt::Key_F3);
+    AccountProgram::activate(Bitir);
+    QTest::keyClick(Bitir->DBEdit8, Qt::Key_F2);
+    QVERIFY(!Bitir->isVisible());
+    const QList<QVariantMap> rapor = m_program->rows("Rapor");
+    QCOMPARE(rapor.size(), 1);
+    QCOMPARE(rapor[0].value("Ucret").toLongLong(), 106 * TL);
+    QCOMPARE(m_program->rows("RaporKalem").size(), 1);
 }
 
 void TestProductSale::sellOnFirstRow(const QString& letters, int quantity)
