@@ -40,7 +40,14 @@ void TForm1::PesinSatis1Click()
     AccountFlow::AccountEntry entry;
     entry.Kullanici = walkInCustomer();
     entry.SecimUcret = 0;
-    m_walkIn = AccountFlow::openAccount(*Table1, yetkili, Clock::instance().now(), entry);
+    try {
+        m_walkIn = AccountFlow::openAccount(*Table1, yetkili, Clock::instance().now(), entry);
+    } catch (...) {
+        // Refused (no open shift, a full board): no half-typed account is left for the board.
+        if (Table1->state() == Dataset::State::Insert)
+            Table1->cancel();
+        throw;
+    }
     Yenile1Click();
     UrunEkle->showFor(m_walkIn, walkInCustomer());
 }

@@ -7,20 +7,34 @@
 #include "accounts/TUrunEkle.h"
 #include "admin/TTanimlar1.h"
 #include "admin/UrunlerPage.h"
-#include "store/Schema.h"
 #include "board/NumberFormat.h"
+#include "store/Schema.h"
+#include "store/WriteHook.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 
 constexpr qint64 TL = Money::Scale;
+
+class RefuseNewAccounts : public WriteHook
+{
+public:
+    bool watches(const TableDef& table, Kind kind) const override
+    {
+        return kind == Kind::Insert && table.name == QLatin1String("Hesap");
+    }
+    void written(Database&, const Write&) override
+    {
+        throw KorvelantError(QStringLiteral("Önce vardiya açın (F9)."));
+    }
+};
 
 } // namespace
 
@@ -36,6 +50,7 @@ private slots:
     void aLineTakenOffBeforeTheSettleIsJournaled();
     void aWalkInSaleIsSettledAtOnce();
     void aDatabaseFromBeforeTheProductsSellsThemOnceOpened();
+    void aWalkInSaleRefusedLeavesTheBoardFree();
     void aWalkInSaleGivenUpLeavesNoAccount_data();
     void aWalkInSaleGivenUpLeavesNoAccount();
 
@@ -294,6 +309,24 @@ void TestProductSale::aDatabaseFromBeforeTheProductsSellsThemOnceOpened()
     QCOMPARE(rapor.size(), 1);
     QCOMPARE(rapor[0].value("Ucret").toLongLong(), 106 * TL);
     QCOMPARE(m_program->rows("RaporKalem").size(), 1);
+}
+
+void TestProductSale::aWalkInSaleRefusedLeavesTheBoardFree()
+{
+    // The database refuses the sale's account, as it refuses any account before a shift is opened
+    // where operators are in use.
+    Form1->database().addWriteHook(std::make_shared<RefuseNewAccounts>());
+    AccountProgram::activate(Form1);
+    Form1->StringGrid1->setFocus();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        MessageBox::shown().clear();
+        QTest::keyClick(Form1->StringGrid1, Qt::Key_F11);
+        QCOMPARE(MessageBox::shown(), QStringList{QStringLiteral("Önce vardiya açın (F9).")});
+        QVERIFY(!UrunEkle->isVisible());
+        QCOMPARE(Form1->Table1->state(), Dataset::State::Browse);
+    }
+    QCOMPARE(m_program->rows("Hesap").size(), 1); // the account that was open before
+    QCOMPARE(m_program->sounds.defaultBeeps, 0);
 }
 
 void TestProductSale::sellOnFirstRow(const QString& letters, int quantity)
