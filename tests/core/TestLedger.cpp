@@ -320,12 +320,13 @@ void TestLedger::olderDatabaseGainsTheLedger()
     QVERIFY(!LedgerMigration::migrate(temp.db())); // once only
     QCOMPARE(temp.db().schemaVersion(), Schema::VersionWithLedger);
     const QList<Entry> all = entries(temp.db());
-    // Rapor in key order, then the tariffs and the settings record.
-    QCOMPARE(all.size(), 5);
+    // Rapor in key order, then the tariffs, the settings record and the sample's product.
+    QCOMPARE(all.size(), 6);
     QCOMPARE(all[0].tablo, Schema::Rapor::Table);
     QCOMPARE(all[0].anahtar, qint64(1));
     QCOMPARE(all[1].toplam, qint64(250000));
     QCOMPARE(all[4].tablo, Schema::Ayarlar::Table);
+    QCOMPARE(all[5].tablo, Schema::Urunler::Table);
     QString out;
     QCOMPARE(verify({temp.path()}, &out), 0);
     QVERIFY2(intact.match(out).hasMatch(), qPrintable(out));

@@ -209,7 +209,8 @@ void TestProductLedger::olderDatabaseIsChainedOnceAndVerifiesClean()
              qPrintable(notes.join('\n')));
 
     const qint64 before = Ledger::head(temp.db().connection()).toplam;
-    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 1);
+    // The products' chain, and every step after it.
+    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), Schema::Version - Schema::VersionWithoutProductChain);
     QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 0);
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
     const QString added = LedgerEntry::insertText();
