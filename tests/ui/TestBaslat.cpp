@@ -93,6 +93,12 @@ void TestBaslat::dialogLayout()
 
 void TestBaslat::openFillsDateStartAndManager()
 {
+    // A customer already sitting: a tick that comes while the dialog is up meters that account,
+    // where an empty board's tick would rightly stop the timer with its message.
+    m_program.reset();
+    m_program = std::make_unique<AccountProgram>();
+    m_program->addAccount(QStringLiteral("Eski"), QStringLiteral("08:30:00"));
+    m_program->start();
     m_program->at(9, 7, 3);
     bool ran = false;
     ModalRunner::set([&](TBaslat& dialog) {
