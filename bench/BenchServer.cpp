@@ -89,7 +89,8 @@ void BM_ServerReportDataset(benchmark::State& state)
 }
 
 // The same statements through psql on the same server: the totals, then the last screen of the
-// range in the index's order, one psql session kept open as the program keeps its connection.
+// range in stored order (by the key), as the dataset reads it, one psql session kept open as the
+// program keeps its connection.
 class PsqlReport
 {
 public:
@@ -107,7 +108,7 @@ public:
             QStringLiteral("SELECT \"Kod\", \"Tarih\", \"Bilgisayar\", \"Kullanici\", \"Secim\","
                            " \"SecimUcret\", \"Ucret\", \"Alinan\", \"Kalan\", \"Ucret2\", \"Basla\","
                            " \"Bitir\", \"UcretLim\", \"DakLim\", \"SaatLim\", \"Yonetici\" FROM \"Rapor\""
-                           " WHERE \"Tarih\" >= %1 AND \"Tarih\" < %2 ORDER BY \"Tarih\", \"Kod\""
+                           " WHERE \"Tarih\" >= %1 AND \"Tarih\" < %2 ORDER BY \"Kod\""
                            " LIMIT %3 OFFSET %4")
                 .arg(from, next)
                 .arg(ScreenRows)
