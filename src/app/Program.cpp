@@ -2,6 +2,7 @@
 
 #include "TAbout.h"
 #include "TForm1.h"
+#include "accounts/CounterShifts.h"
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
 #include "accounts/TUrunEkle.h"
@@ -101,6 +102,8 @@ void Program::createWindows()
         bindMainWindow();
         SchemaUpgrade::upgrade(*m_db);
         LateWindows::setMaker([this] { makeLateWindows(); });
+        m_shifts = std::make_unique<CounterShifts>(*m_db, drawerName(m_settingsPath));
+        Form1->setCounterShifts(m_shifts.get());
     } catch (...) {
         destroyWindows();
         throw;
@@ -117,8 +120,13 @@ void Program::bindMainWindow()
     Ayarlar->setMetering(Form1);
 
     // The journal records the person in charge as the settings window holds it now.
+    // While shifts are on, the operator signed in at this counter is in charge.
     Dataset* ayarlar = m_shared.ayarlar;
-    m_db->setOperatorSource([ayarlar]() -> std::optional<QString> {
+    m_db->setOperatorSource([this, ayarlar]() -> std::optional<QString> {
+        if (m_shifts) {
+            if (const std::optional<QString> signedIn = m_shifts->managerName())
+                return signedIn;
+        }
         if (ayarlar->isOpen() && !ayarlar->isEmpty())
             return ayarlar->field(Schema::Ayarlar::Yetkili).asString();
         return std::nullopt;
@@ -269,9 +277,13 @@ void Program::destroyWindows()
     destroyLateWindows();
     delete Ayarlar;
     Ayarlar = nullptr;
+    if (Form1)
+        Form1->setCounterShifts(nullptr);
     delete Form1;
     Form1 = nullptr;
     m_shared = SharedDatasets();
+    // The drawer's name is let go on the connection; nothing is written after the windows went.
+    m_shifts.reset();
     m_db.reset();
     m_lock.reset();
 }

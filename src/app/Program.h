@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 
+class CounterShifts;
 class DailyBackupJob;
 class Database;
 class IntegrityCheck;
@@ -55,6 +56,8 @@ public:
     void destroyWindows();
 
     Database* database() const { return m_db.get(); }
+    // This counter's drawer ([Kasa] Adi) and the operator signed in at it.
+    CounterShifts* counterShifts() const { return m_shifts.get(); }
     IntegrityCheck* integrityCheck() const { return m_check.get(); }
     LedgerCheck* ledgerCheck() const { return m_ledgerCheck.get(); }
 
@@ -79,6 +82,7 @@ private:
     SharedDatasets m_shared;    // bound as their windows come
     std::unique_ptr<DatabaseLock> m_lock;
     std::unique_ptr<Database> m_db;
+    std::unique_ptr<CounterShifts> m_shifts; // its hook is on m_db; nothing writes once it went
     std::unique_ptr<IntegrityCheck> m_check;
     std::unique_ptr<LedgerCheck> m_ledgerCheck;
     std::unique_ptr<DailyBackupJob> m_backup;

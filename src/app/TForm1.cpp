@@ -73,6 +73,7 @@ TForm1::TForm1(Database& db, QWidget* parent) : QMainWindow(parent), m_db(db)
     buildBoard();
     buildStatusBar();
     buildPopupMenu();
+    buildShiftMenu();
     layout->addWidget(StaticText1);
     layout->addWidget(ToolBar1);
     layout->addWidget(StringGrid1, 1);
@@ -149,6 +150,8 @@ void TForm1::buildCommandBar()
                                      int(G::OpenAccount));
     PesinSatisButon = addCommandButton(QStringLiteral("PesinSatisButon"), QStringLiteral("Peşin Satış"), 70,
                                        int(G::CloseAccount));
+    VardiyaButon =
+        addCommandButton(QStringLiteral("VardiyaButon"), QStringLiteral("Vardiya"), 56, int(G::CloseAccount));
     SpeedButton3 =
         addCommandButton(QStringLiteral("SpeedButton3"), QStringLiteral("Rapor"), 59, int(G::Report));
     SpeedButton4 =
@@ -162,6 +165,7 @@ void TForm1::buildCommandBar()
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
     connect(UrunEkleButon, &QToolButton::clicked, this, &TForm1::UrunEkle1Click);
     connect(PesinSatisButon, &QToolButton::clicked, this, &TForm1::PesinSatis1Click);
+    connect(VardiyaButon, &QToolButton::clicked, this, &TForm1::VardiyaButonClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TForm1::SpeedButton6Click);

@@ -9,10 +9,15 @@
 #include <QList>
 #include <QMainWindow>
 #include <QSet>
+#include <functional>
 #include <memory>
 
+class CounterShifts;
 class Database;
 class Dataset;
+class TKasaHareketi;
+class TVardiyaAc;
+class TVardiyaKapat;
 class BoardGrid;
 class CommandBar;
 class PanelStatusBar;
@@ -58,6 +63,7 @@ public:
     QToolButton* KapatButon = nullptr;
     QToolButton* UrunEkleButon = nullptr; // "Ürün Ekle"
     QToolButton* PesinSatisButon = nullptr; // "Peşin Satış"
+    QToolButton* VardiyaButon = nullptr;  // "Vardiya", the shift's menu
     QLabel* Image1 = nullptr;
     QToolButton* ToolButton1 = nullptr; // never visible; carries the board-clearing handler
     QPushButton* Button1 = nullptr;
@@ -65,6 +71,29 @@ public:
     PanelStatusBar* StatusBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     TrayLamp* TrayIcon1 = nullptr;
+
+    // The shift's menu (F9, "Vardiya") and its dialogs; the dialogs exist once shifts are first used.
+    QMenu* VardiyaMenu = nullptr;
+    QAction* Vardiya1 = nullptr;      // F9
+    QAction* VardiyaAc1 = nullptr;    // "Vardiya Aç"
+    QAction* KasayaGiris1 = nullptr;  // "Kasaya Para Girişi"
+    QAction* KasadanCikis1 = nullptr; // "Kasadan Para Çıkışı"
+    QAction* VardiyaKapat1 = nullptr; // "Vardiya Kapat"
+    QAction* Vardiyalar1 = nullptr;   // "Vardiyalar"
+    TVardiyaAc* VardiyaAc = nullptr;
+    TKasaHareketi* KasaHareketi = nullptr;
+    TVardiyaKapat* VardiyaKapat = nullptr;
+
+    // This counter's drawer and operator (TForm1Shifts.cpp); without one the window takes money
+    // as it always has.
+    void setCounterShifts(CounterShifts* counter);
+    CounterShifts* counterShifts() const { return m_counter; }
+    // At start once the board is filled, and after a close: a drawer whose name another running
+    // counter has is said once; otherwise, while no shift is open, "Vardiya Aç" is shown.
+    void askForShift();
+    // What opens a closed shift's Z report; the report's print preview unless set otherwise.
+    using ZReportOpener = std::function<void(QWidget* parent, Database& db, qint64 vardiya)>;
+    static void setZReportOpener(ZReportOpener opener);
 
     // The settings file; the executable's path with ".INI" unless another was set before the show.
     QString settingsPath() const { return m_settingsFile.path(); }
@@ -141,6 +170,13 @@ public slots:
     void StringGrid1KeyDown(int virtualKey);
     void TrayIcon1DblClick();
 
+    void VardiyaButonClick();  // the shift's menu, its entries as the shift stands
+    void VardiyaAc1Click();
+    void KasayaGiris1Click();
+    void KasadanCikis1Click();
+    void VardiyaKapat1Click();
+    void Vardiyalar1Click();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -154,6 +190,11 @@ private:
     void buildBoard();
     void buildStatusBar();
     void buildPopupMenu();
+    void buildShiftMenu();
+    void updateShiftMenu();
+    void makeShiftDialogs();
+    // False, with the reason shown, while the counter may not open or settle an account.
+    bool mayTakeMoney();
     QToolButton* addCommandButton(const QString& name, const QString& caption, int width, int glyph);
     void showWindow(QWidget* window);
     void prepareBoard();
@@ -192,6 +233,8 @@ private:
     QSet<Dataset*> m_staleShared;    // shared datasets another counter wrote, not read again yet
     qint64 m_walkIn = 0;             // Kod of the account of the walk-in sale under way
     void discardWalkIn();
+    CounterShifts* m_counter = nullptr;
+    bool m_drawerTakenTold = false;  // the drawer's name taken elsewhere has been said
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 // The main window's account commands: Open account and Close account.
 #include "TForm1.h"
 
+#include "accounts/CounterShifts.h"
 #include "accounts/TBaslat.h"
 #include "accounts/TBitir.h"
 #include "base/Clock.h"
@@ -35,8 +36,13 @@ private:
 
 void TForm1::SpeedButton1Click()
 {
-    const QString yetkili =
-        m_shared.ayarlar ? m_shared.ayarlar->field(Schema::Ayarlar::Yetkili).asString() : QString();
+    if (!mayTakeMoney())
+        return;
+    // While shifts are on, the account is the signed-in operator's.
+    const std::optional<QString> signedIn = m_counter ? m_counter->managerName() : std::nullopt;
+    const QString yetkili = signedIn                ? *signedIn
+                            : m_shared.ayarlar ? m_shared.ayarlar->field(Schema::Ayarlar::Yetkili).asString()
+                                               : QString();
     AccountFlow::appendAccount(*Table1, yetkili, Clock::instance().now(), boardRowCount());
 
     // The close dialog must not show the new record; it comes back on its own account afterwards.
@@ -56,6 +62,8 @@ void TForm1::SpeedButton2Click()
         Sounds::instance().defaultBeep();
         return;
     }
+    if (!mayTakeMoney())
+        return;
     Timer1->stop();
     TimerRestart restart(Timer1);
     cycle().RoundingUnit = cycle().readRoundingUnit();

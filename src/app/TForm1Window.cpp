@@ -70,6 +70,9 @@ void TForm1::FormShow()
     const QString problem = m_settingsFile.problemMessage();
     if (!problem.isEmpty())
         MessageBox::error(this, problem);
+    // Once the window is up and active, the operator signs in over it; the board meters behind.
+    if (m_counter)
+        QMetaObject::invokeMethod(this, &TForm1::askForShift, Qt::QueuedConnection);
 }
 
 void TForm1::FormActivate()

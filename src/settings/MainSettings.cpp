@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSysInfo>
 #include <algorithm>
 
 namespace {
@@ -121,6 +122,12 @@ ServerLimits serverLimits(const QString& path)
 QString secondBackupFolder(const QString& path)
 {
     return IniFile(path).readString(QStringLiteral("Yedek"), QStringLiteral("Klasor"), QString()).trimmed();
+}
+
+QString drawerName(const QString& path)
+{
+    const QString name = IniFile(path).readString(QStringLiteral("Kasa"), QStringLiteral("Adi"), QString()).trimmed();
+    return name.isEmpty() ? QSysInfo::machineHostName() : name;
 }
 
 MainSettings loadMainSettings(const QString& path)

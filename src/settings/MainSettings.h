@@ -58,6 +58,10 @@ ServerLimits serverLimits(const QString& path);
 // of the database goes to as well; empty when there is none. The settings save leaves it alone.
 QString secondBackupFolder(const QString& path);
 
+// [Kasa] Adi of the file at path: the name of this counter's drawer, which its shifts are kept
+// under; the machine's host name when the file has none. The settings save leaves it alone.
+QString drawerName(const QString& path);
+
 // The 39 writes in their order, then one atomic save. Raises KorvelantError
 // "Unable to write to <full path>" when the file cannot be written; the old file stays whole.
 // Returns false when the content did not change and the disk was not touched.
