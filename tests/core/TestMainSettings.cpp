@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <QTest>
 #include <functional>
 
@@ -35,6 +36,9 @@ private slots:
     void somethingThatIsNoFile_data();
     void somethingThatIsNoFile();
     void passesReadTheFileOnlyWhenItChanged();
+    void drawerNameDefaultsToTheHostName_data();
+    void drawerNameDefaultsToTheHostName();
+    void saveLeavesTheDrawerName();
 
 private:
     QString iniPath() const { return QDir(m_dir->path()).filePath(QStringLiteral("Korvelant.INI")); }
@@ -275,6 +279,39 @@ void TestMainSettings::somethingThatIsNoFile()
 
 // A pass compares with what it last read or wrote; the file is read again only once its size or
 // time changed, and then what was added by hand is kept.
+void TestMainSettings::drawerNameDefaultsToTheHostName_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("drawer");
+    const QString host = QSysInfo::machineHostName();
+    QTest::newRow("no file") << QByteArray() << host;
+    QTest::newRow("no section") << QByteArray("[Ayarlar]\r\nSol=5\r\n") << host;
+    QTest::newRow("empty") << QByteArray("[Kasa]\r\nAdi=\r\n") << host;
+    QTest::newRow("blanks") << QByteArray("[Kasa]\r\nAdi=   \r\n") << host;
+    QTest::newRow("named") << QByteArray("[Kasa]\r\nAdi= Kasa 2 \r\n") << QStringLiteral("Kasa 2");
+    // The file is Windows-1254: "ş" and "ı" are one byte each.
+    QTest::newRow("Turkish") << QByteArray("[Kasa]\r\nAdi=Giri\xFE Kat\xFD\r\n") << QStringLiteral("Giriş Katı");
+}
+
+void TestMainSettings::drawerNameDefaultsToTheHostName()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, drawer);
+    if (!content.isEmpty())
+        writeFileBytes(iniPath(), content);
+    QCOMPARE(drawerName(iniPath()), drawer);
+}
+
+void TestMainSettings::saveLeavesTheDrawerName()
+{
+    writeFileBytes(iniPath(), "[Kasa]\r\nAdi=Kasa 2\r\n");
+    MainSettingsFile file(iniPath());
+    file.load();
+    QVERIFY(file.save(WindowSnapshot{1, 2, 300, 200, false}, MainSettings::defaultCaptions(),
+                      MainSettings::defaultWidths(), stamp()));
+    QCOMPARE(drawerName(iniPath()), QStringLiteral("Kasa 2"));
+}
+
 void TestMainSettings::passesReadTheFileOnlyWhenItChanged()
 {
     writeFileBytes(iniPath(), "[Elle]\r\nNot=1\r\n");
