@@ -95,8 +95,7 @@ void TVardiyaKapat::showForCounter()
     }
     SpeedButton1->setEnabled(true);
     const std::optional<ShiftBook::Shift> open = m_counter.openShift();
-    setWindowTitle(open ? QStringLiteral("Vardiya Kapat - %1 numaralı vardiya").arg(open->kod)
-                        : QStringLiteral("Vardiya Kapat"));
+    setWindowTitle(open ? QStringLiteral("Vardiya Kapat (%1)").arg(open->kod) : QStringLiteral("Vardiya Kapat"));
     countChanged();
     show();
     raise();
@@ -167,7 +166,7 @@ void TVardiyaKapat::SpeedButton1Click()
         Label4->setText(QStringLiteral("Kasa tam: fark yok."));
     for (QLabel* result : {Label2, Label3, Label4})
         result->show();
-    setWindowTitle(QStringLiteral("Vardiya Kapat - %1 numaralı vardiya kapandı").arg(closed.kod));
+    setWindowTitle(QStringLiteral("Vardiya Kapat (%1, kapandı)").arg(closed.kod));
     emit shiftClosed(closed.kod);
 }
 
