@@ -31,7 +31,8 @@ constexpr int Rounds = 9;
 // One counter's database, with or without a shift open at its drawer.
 struct Counter
 {
-    Counter(const QString& path, bool withShift) : db(path), hesap(db, QStringLiteral("Hesap")), rapor(db, QStringLiteral("Rapor"))
+    Counter(const QString& path, bool withShift)
+        : db(path), hesap(db, QStringLiteral("Hesap")), rapor(db, QStringLiteral("Rapor"))
     {
         if (withShift) {
             OperatorBook operators(db, clock);
@@ -91,8 +92,8 @@ int main(int argc, char** argv)
     DatabaseBuilder::create(withoutPath);
     Counter withShift(withPath, true);
     Counter without(withoutPath, false);
-    const SideBySideResult result =
-        sideBySide(Rounds, [&] { return withShift.round(); }, [&] { return without.round(); });
+    const SideBySideResult result = sideBySide(
+        Rounds, [&] { return withShift.round(); }, [&] { return without.round(); });
     printRatio("settle", "with its drawer movement", "without shifts", result, "none set");
     const qint64 movements = ShiftBook::figures(withShift.db, withShift.book.openShift()->kod).satisAdet;
     std::printf("%lld sales in the drawer\n", qlonglong(movements));

@@ -21,7 +21,8 @@ public:
 
     bool watches(const TableDef& table, Kind kind) const override
     {
-        return kind == Kind::Insert && (table.name == Schema::Rapor::Table || table.name == Schema::Hesap::Table);
+        return kind == Kind::Insert &&
+               (table.name == Schema::Rapor::Table || table.name == Schema::Hesap::Table);
     }
 
     void written(Database& db, const Write& write) override

@@ -46,7 +46,8 @@ TKasaHareketi::TKasaHareketi(CounterShifts& counter, QWidget* parent)
 void TKasaHareketi::showFor(Kind kind)
 {
     m_kind = kind;
-    setWindowTitle(kind == Kind::PayIn ? QStringLiteral("Kasaya Para Girişi") : QStringLiteral("Kasadan Para Çıkışı"));
+    setWindowTitle(kind == Kind::PayIn ? QStringLiteral("Kasaya Para Girişi")
+                                       : QStringLiteral("Kasadan Para Çıkışı"));
     Edit1->clear();
     Edit2->clear();
     show();

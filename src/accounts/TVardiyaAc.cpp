@@ -92,10 +92,11 @@ void TVardiyaAc::showForCounter()
     Edit2->clear();
     Edit2->setEnabled(!open);
     if (open) {
-        Label4->setText(QStringLiteral("%1 numaralı vardiya (%2, açılış %3) açık kaldı. %2 PIN ile devam eder; "
-                                       "başka bir kasiyer önce kendi sayımıyla kapatır.")
-                            .arg(open->kod)
-                            .arg(open->kasiyerAd, open->acilis.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+        Label4->setText(
+            QStringLiteral("%1 numaralı vardiya (%2, açılış %3) açık kaldı. %2 PIN ile devam eder; "
+                           "başka bir kasiyer önce kendi sayımıyla kapatır.")
+                .arg(open->kod)
+                .arg(open->kasiyerAd, open->acilis.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
         SpeedButton1->setText(QStringLiteral("F2 - Devam"));
     } else {
         Label4->clear();

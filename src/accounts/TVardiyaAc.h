@@ -23,10 +23,10 @@ public:
     // Reads the operators and the drawer's open shift afresh and shows the dialog on them.
     void showForCounter();
 
-    QComboBox* ComboBox1 = nullptr; // the operator
-    QLineEdit* Edit1 = nullptr;     // the PIN, never shown
-    QLineEdit* Edit2 = nullptr;     // "Açılış Kasası"
-    QLabel* Label4 = nullptr;       // the shift left open, when there is one
+    QComboBox* ComboBox1 = nullptr;      // the operator
+    QLineEdit* Edit1 = nullptr;          // the PIN, never shown
+    QLineEdit* Edit2 = nullptr;          // "Açılış Kasası"
+    QLabel* Label4 = nullptr;            // the shift left open, when there is one
     QToolButton* SpeedButton1 = nullptr; // F2
 
 signals:

@@ -95,7 +95,8 @@ void TVardiyaKapat::showForCounter()
     }
     SpeedButton1->setEnabled(true);
     const std::optional<ShiftBook::Shift> open = m_counter.openShift();
-    setWindowTitle(open ? QStringLiteral("Vardiya Kapat (%1)").arg(open->kod) : QStringLiteral("Vardiya Kapat"));
+    setWindowTitle(open ? QStringLiteral("Vardiya Kapat (%1)").arg(open->kod)
+                        : QStringLiteral("Vardiya Kapat"));
     countChanged();
     show();
     raise();

@@ -24,8 +24,8 @@ public:
     void showForCounter();
     bool saved() const { return m_closedShift != 0; }
 
-    QList<QLineEdit*> Adet;  // how many of each note and coin, largest first
-    QList<QLabel*> Tutar;    // each line's amount
+    QList<QLineEdit*> Adet;   // how many of each note and coin, largest first
+    QList<QLabel*> Tutar;     // each line's amount
     QLabel* Label1 = nullptr; // the counted total
     QLabel* Label2 = nullptr; // after the save: the expected amount
     QLabel* Label3 = nullptr; // after the save: the counted amount

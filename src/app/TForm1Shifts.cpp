@@ -45,8 +45,8 @@ void TForm1::buildShiftMenu()
     VardiyaAc1 = add(QStringLiteral("VardiyaAc1"), QStringLiteral("Vardiya Aç"), &TForm1::VardiyaAc1Click);
     KasayaGiris1 =
         add(QStringLiteral("KasayaGiris1"), QStringLiteral("Kasaya Para Girişi"), &TForm1::KasayaGiris1Click);
-    KasadanCikis1 =
-        add(QStringLiteral("KasadanCikis1"), QStringLiteral("Kasadan Para Çıkışı"), &TForm1::KasadanCikis1Click);
+    KasadanCikis1 = add(QStringLiteral("KasadanCikis1"), QStringLiteral("Kasadan Para Çıkışı"),
+                        &TForm1::KasadanCikis1Click);
     VardiyaKapat1 =
         add(QStringLiteral("VardiyaKapat1"), QStringLiteral("Vardiya Kapat"), &TForm1::VardiyaKapat1Click);
     VardiyaMenu->addSeparator();
@@ -112,6 +112,8 @@ bool TForm1::mayTakeMoney()
     if (!m_counter || m_counter->mayTakeMoney())
         return true;
     MessageBox::warning(this, m_counter->refusal());
+    // No shift is open at this counter: the operator is asked to open one.
+    askForShift();
     return false;
 }
 

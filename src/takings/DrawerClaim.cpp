@@ -39,8 +39,8 @@ bool DrawerClaim::take()
     }
     QSqlQuery query(m_db.connection());
     m_held = query.prepare(QStringLiteral("select pg_try_advisory_lock(?, hashtext(?))")) &&
-             (query.addBindValue(drawerLockClass), query.addBindValue(m_drawer), query.exec()) && query.next() &&
-             query.value(0).toBool();
+             (query.addBindValue(drawerLockClass), query.addBindValue(m_drawer), query.exec()) &&
+             query.next() && query.value(0).toBool();
     return m_held;
 }
 

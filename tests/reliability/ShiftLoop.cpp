@@ -49,7 +49,8 @@ int main(int argc, char** argv)
             const std::optional<ShiftBook::Shift> shift = book.openShift();
             if (!shift) {
                 say(QStringLiteral("opening"));
-                const ShiftBook::Shift opened = book.open(1 + qint64(random() % 2), qint64(random() % 500) * 10000);
+                const ShiftBook::Shift opened =
+                    book.open(1 + qint64(random() % 2), qint64(random() % 500) * 10000);
                 say(QStringLiteral("opened %1").arg(opened.kod));
                 continue;
             }
@@ -70,7 +71,8 @@ int main(int argc, char** argv)
                     book.payOut(qint64(1 + random() % 100) * 10000, QStringLiteral("Çay ocağı"));
                 say(QStringLiteral("moved %1").arg(shift->kod));
             } else if (board.OpenCount < 3 || step < 5) {
-                const AccountFlow::AccountEntry entry = LoopReport::randomEntry(random, QStringLiteral("K%1").arg(next));
+                const AccountFlow::AccountEntry entry =
+                    LoopReport::randomEntry(random, QStringLiteral("K%1").arg(next));
                 AccountFlow::openAccount(hesap, QStringLiteral("Ayşe"), clock.now(), entry);
                 say(QStringLiteral("open %1").arg(entry.Kullanici));
                 ++next;

@@ -46,8 +46,9 @@ void TestShiftsKilled::checkDatabase(const QString& path, int& closed, int& sale
     Database db(path);
     int open = 0;
     closed = 0;
-    QSqlQuery shifts = select(db, QStringLiteral("select \"Kod\", \"Kapanis\", \"Beklenen\", \"Sayilan\", \"Fark\", "
-                                                 "\"Kapatan\" from \"Vardiya\" order by \"Kod\""));
+    QSqlQuery shifts =
+        select(db, QStringLiteral("select \"Kod\", \"Kapanis\", \"Beklenen\", \"Sayilan\", \"Fark\", "
+                                  "\"Kapatan\" from \"Vardiya\" order by \"Kod\""));
     while (shifts.next()) {
         const qint64 kod = shifts.value(0).toLongLong();
         const QString what = QStringLiteral("shift %1").arg(kod);
@@ -55,13 +56,15 @@ void TestShiftsKilled::checkDatabase(const QString& path, int& closed, int& sale
         for (int column = 1; column <= 5; ++column)
             set += int(!shifts.isNull(column));
         QSqlQuery counted = select(
-            db, QStringLiteral("select count(*), coalesce(sum(\"Deger\" * \"Adet\"), 0) from \"VardiyaSayim\" where "
-                               "\"Vardiya\" = %1")
+            db, QStringLiteral(
+                    "select count(*), coalesce(sum(\"Deger\" * \"Adet\"), 0) from \"VardiyaSayim\" where "
+                    "\"Vardiya\" = %1")
                     .arg(kod));
         counted.next();
         if (set == 0) {
             ++open;
-            QVERIFY2(counted.value(0).toLongLong() == 0, qPrintable(what + QStringLiteral(": open with a count")));
+            QVERIFY2(counted.value(0).toLongLong() == 0,
+                     qPrintable(what + QStringLiteral(": open with a count")));
             continue;
         }
         QVERIFY2(set == 5, qPrintable(what + QStringLiteral(": half closed")));
@@ -75,22 +78,24 @@ void TestShiftsKilled::checkDatabase(const QString& path, int& closed, int& sale
 
     // Every sale has exactly one movement of what stayed in the drawer, and every sale movement
     // its sale.
-    QSqlQuery each = select(db, QStringLiteral("select r.\"Kod\", r.\"Alinan\", r.\"Kalan\", count(h.\"Kod\"), "
-                                               "sum(h.\"Tutar\") from \"Rapor\" r left join \"KasaHareketi\" h on "
-                                               "h.\"Rapor\" = r.\"Kod\" and h.\"Tur\" = 'Satış' group by r.\"Kod\", "
-                                               "r.\"Alinan\", r.\"Kalan\""));
+    QSqlQuery each =
+        select(db, QStringLiteral("select r.\"Kod\", r.\"Alinan\", r.\"Kalan\", count(h.\"Kod\"), "
+                                  "sum(h.\"Tutar\") from \"Rapor\" r left join \"KasaHareketi\" h on "
+                                  "h.\"Rapor\" = r.\"Kod\" and h.\"Tur\" = 'Satış' group by r.\"Kod\", "
+                                  "r.\"Alinan\", r.\"Kalan\""));
     sales = 0;
     while (each.next()) {
         ++sales;
         const QString what = QStringLiteral("sale %1").arg(each.value(0).toLongLong());
-        QVERIFY2(each.value(3).toLongLong() == 1, qPrintable(what + QStringLiteral(": movements ") +
-                                                             each.value(3).toString()));
+        QVERIFY2(each.value(3).toLongLong() == 1,
+                 qPrintable(what + QStringLiteral(": movements ") + each.value(3).toString()));
         QCOMPARE(each.value(4).toLongLong(),
                  each.value(1).toLongLong() + std::min<qint64>(each.value(2).toLongLong(), 0));
     }
-    QSqlQuery orphans = select(db, QStringLiteral("select count(*) from \"KasaHareketi\" h where h.\"Tur\" = 'Satış' "
-                                                  "and not exists (select 1 from \"Rapor\" r where r.\"Kod\" = "
-                                                  "h.\"Rapor\")"));
+    QSqlQuery orphans =
+        select(db, QStringLiteral("select count(*) from \"KasaHareketi\" h where h.\"Tur\" = 'Satış' "
+                                  "and not exists (select 1 from \"Rapor\" r where r.\"Kod\" = "
+                                  "h.\"Rapor\")"));
     orphans.next();
     QCOMPARE(orphans.value(0).toLongLong(), 0);
 }
@@ -125,9 +130,10 @@ void TestShiftsKilled::killedAroundSettlesAndCloses()
     constexpr int Kills = 80;
     for (int kill = 1; kill <= Kills; ++kill) {
         const int lines = int(1 + random() % 40);
-        ChildProgram child(QByteArrayLiteral(SHIFT_LOOP_PATH),
-                           {QFile::encodeName(path), QByteArray::number(random()), QByteArray::number(nextNumber)},
-                           errorFile);
+        ChildProgram child(
+            QByteArrayLiteral(SHIFT_LOOP_PATH),
+            {QFile::encodeName(path), QByteArray::number(random()), QByteArray::number(nextNumber)},
+            errorFile);
         QString line;
         QString last;
         int read = 0;
@@ -139,7 +145,8 @@ void TestShiftsKilled::killedAroundSettlesAndCloses()
         }
         child.kill();
         const int status = child.finish();
-        const QString context = QStringLiteral("kill %1 after %2 lines (%3): %4").arg(kill).arg(lines).arg(last, child.errors());
+        const QString context =
+            QStringLiteral("kill %1 after %2 lines (%3): %4").arg(kill).arg(lines).arg(last, child.errors());
         QVERIFY2(ChildProgram::killedBySignal(status), qPrintable(context));
         duringSettle += last.startsWith(QStringLiteral("settling"));
         duringClose += last.startsWith(QStringLiteral("closing"));
@@ -149,8 +156,8 @@ void TestShiftsKilled::killedAroundSettlesAndCloses()
             return;
         }
     }
-    qInfo("%d kills; %d right after a settle began, %d after a close began; %d shifts closed, %d sales", Kills,
-          duringSettle, duringClose, closed, sales);
+    qInfo("%d kills; %d right after a settle began, %d after a close began; %d shifts closed, %d sales",
+          Kills, duringSettle, duringClose, closed, sales);
     // The kills must have fallen around settles and closes, or the test proved nothing about them.
     QVERIFY(duringSettle > 0);
     QVERIFY(duringClose > 0);

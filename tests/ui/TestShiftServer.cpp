@@ -65,7 +65,8 @@ void TestShiftServer::init()
     DatabaseBuilder::create(m_server->address(), false);
     m_other = std::make_unique<Database>(m_server->address());
     OperatorBook book(*m_other, m_base->clock);
-    m_manager = book.add(QStringLiteral("Ayşe Yılmaz"), OperatorBook::Role::Manager, QStringLiteral("AYSE"), managerPin);
+    m_manager = book.add(QStringLiteral("Ayşe Yılmaz"), OperatorBook::Role::Manager, QStringLiteral("AYSE"),
+                         managerPin);
     m_cashier = book.add(QStringLiteral("Mehmet"), OperatorBook::Role::Cashier, {}, cashierPin);
 }
 
@@ -89,8 +90,8 @@ void TestShiftServer::startCounter(const QString& drawer)
     QFile file(settings);
     QVERIFY(file.open(QIODevice::WriteOnly));
     // The settings file is Windows-1254: "ı" is one byte.
-    file.write(QByteArray("[Veritaban\xFD]\r\nAdres=") + m_server->address().toUtf8() + "\r\n[Kasa]\r\nAdi=" +
-               drawer.toLatin1() + "\r\n");
+    file.write(QByteArray("[Veritaban\xFD]\r\nAdres=") + m_server->address().toUtf8() +
+               "\r\n[Kasa]\r\nAdi=" + drawer.toLatin1() + "\r\n");
     file.close();
     m_program = std::make_unique<Program>(m_dir->filePath(Database::fileName()), settings);
     m_program->createWindows();
