@@ -29,7 +29,7 @@ public:
     {
         if (!m_counter.on())
             return;
-        if (!m_counter.mayTakeMoney())
+        if (!m_counter.inOwnShift())
             throw KorvelantError(m_counter.refusal());
         ShiftBook book(db, m_counter.drawer(), Clock::instance());
         ShiftSaleHook(book).written(db, write);
@@ -74,8 +74,11 @@ std::optional<ShiftBook::Shift> CounterShifts::openShift() const
 
 bool CounterShifts::mayTakeMoney() const
 {
-    if (!on())
-        return true;
+    return !on() || inOwnShift();
+}
+
+bool CounterShifts::inOwnShift() const
+{
     if (!m_operator || !drawerHeld())
         return false;
     const std::optional<ShiftBook::Shift> open = openShift();

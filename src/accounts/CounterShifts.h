@@ -37,6 +37,8 @@ public:
 
     // Whether an account may be opened or settled now; refusal() says why not.
     bool mayTakeMoney() const;
+    // Whether a shift of this drawer is open with its own operator signed in here.
+    bool inOwnShift() const;
     QString refusal() const;
     // What goes into a new account's Yonetici: the signed-in operator's short name; nullopt while
     // shifts are off.

@@ -37,6 +37,12 @@ void TestShiftOpening::openingDialogKeysAndTabOrder()
     m_shifts->startAndWaitForDialog();
     TVardiyaAc* dialog = Form1->VardiyaAc;
     QVERIFY(dialog->isModal());
+    // The dialog holds no metering: the accounts already open go on being priced behind it.
+    Form1->Timer1->start();
+    Form1->VardiyaAc1->trigger();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(Form1->Timer1->isActive());
+    Form1->Timer1->stop();
     // The first by name, as this drawer has had no shift yet.
     QCOMPARE(dialog->ComboBox1->count(), 2);
     QCOMPARE(dialog->ComboBox1->currentText(), QStringLiteral("Ayşe Yılmaz"));
