@@ -50,6 +50,7 @@ private slots:
     void withoutShiftNothingIsOpenedOrSettled();
     void newAccountIsTheOperatorsAndItsSaleGoesInTheDrawer();
     void settleAfterTheShiftClosedElsewhereIsRefused();
+    void journalNamesTheSignedInOperator();
     void menuFollowsTheShift();
     void payInAndPayOutNeedAmountAndReason_data();
     void payInAndPayOutNeedAmountAndReason();
@@ -154,6 +155,34 @@ void TestShiftCounter::settleAfterTheShiftClosedElsewhereIsRefused()
     QCOMPARE(m_shifts->rows(QStringLiteral("Hesap")).size(), 1);
     QVERIFY(m_shifts->rows(QStringLiteral("Rapor")).isEmpty());
     QVERIFY(m_shifts->rows(QStringLiteral("KasaHareketi")).isEmpty());
+}
+
+void TestShiftCounter::journalNamesTheSignedInOperator()
+{
+    m_shifts->program->addAccount(QStringLiteral("Gülşen"), QStringLiteral("14:05:00"));
+    m_shifts->startAndWaitForDialog();
+    ShiftProgram::openShift(1, ShiftProgram::cashierPin(), QStringLiteral("0"));
+    QVERIFY(Form1->counterShifts()->mayTakeMoney());
+    m_shifts->program->at(15, 20, 0);
+    Form1->Timer1Timer();
+    // The close's own pricing is stored first; then the money limit typed in and stored, not
+    // settled: the change goes into the journal under the operator signed in, not the settings'
+    // person in charge.
+    m_shifts->program->closeRow(1);
+    QTest::mouseClick(Bitir->SpeedButton2, Qt::LeftButton);
+    m_shifts->program->closeRow(1);
+    QVERIFY(Bitir->isVisible());
+    AccountProgram::activate(Bitir);
+    AccountProgram::retype(Bitir->DBEdit11, QStringLiteral("50"));
+    KeyTyping::pressKey(Bitir->DBEdit11, Qt::Key_Tab);
+    QTest::mouseClick(Bitir->SpeedButton2, Qt::LeftButton);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QStringList who;
+    for (const QVariantMap& row : m_shifts->rows(QStringLiteral("Gunluk"))) {
+        if (row.value("Tablo").toString() == QStringLiteral("Hesap değişikliği"))
+            who << row.value("Yetkili").toString();
+    }
+    QCOMPARE(who, QStringList{QStringLiteral("MEHMET")});
 }
 
 void TestShiftCounter::menuFollowsTheShift()
