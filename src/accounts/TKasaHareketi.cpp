@@ -5,10 +5,13 @@
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "dbwidgets/MessageBox.h"
+#include "windows/KeyboardOwner.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QToolButton>
 
 TKasaHareketi::TKasaHareketi(CounterShifts& counter, QWidget* parent)
@@ -17,7 +20,6 @@ TKasaHareketi::TKasaHareketi(CounterShifts& counter, QWidget* parent)
       m_counter(counter)
 {
     setObjectName(QStringLiteral("KasaHareketi"));
-    setWindowModality(Qt::ApplicationModal);
     setFixedSize(300, 100);
     auto* amount = new QLabel(QStringLiteral("Tutar:"), this);
     amount->setGeometry(8, 11, 80, 16);
@@ -99,4 +101,21 @@ bool TKasaHareketi::eventFilter(QObject* watched, QEvent* event)
     if (AccountDialogKeys::takenByHandler(event, [this](QKeyEvent* key) { FormKeyDown(key); }))
         return true;
     return QDialog::eventFilter(watched, event);
+}
+
+void TKasaHareketi::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Modal by the program's own means, as the open-account dialog: keys typed ahead into the main
+    // window come on to this dialog, and no other window takes input while it is up.
+    KeyboardOwner::instance().give(this, true);
+}
+
+void TKasaHareketi::hideEvent(QHideEvent* event)
+{
+    KeyboardOwner::instance().takeBack(this);
+    QDialog::hideEvent(event);
+    // Back to the window it was opened over, as the window system does after a modal dialog.
+    if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr; opener && opener->isVisible())
+        opener->activateWindow();
 }

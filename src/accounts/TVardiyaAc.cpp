@@ -7,11 +7,14 @@
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "takings/DrawerClaim.h"
+#include "windows/KeyboardOwner.h"
 
 #include <QComboBox>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -28,7 +31,6 @@ TVardiyaAc::TVardiyaAc(CounterShifts& counter, QWidget* parent)
 {
     setObjectName(QStringLiteral("VardiyaAc"));
     setWindowTitle(QStringLiteral("Vardiya Aç"));
-    setWindowModality(Qt::ApplicationModal);
     setFixedSize(276, 196);
 
     auto label = [this](const QString& text, int y) {
@@ -169,4 +171,21 @@ bool TVardiyaAc::eventFilter(QObject* watched, QEvent* event)
     if (AccountDialogKeys::takenByHandler(event, [this](QKeyEvent* key) { FormKeyDown(key); }))
         return true;
     return QDialog::eventFilter(watched, event);
+}
+
+void TVardiyaAc::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Modal by the program's own means, as the open-account dialog: keys typed ahead into the main
+    // window come on to this dialog, and no other window takes input while it is up.
+    KeyboardOwner::instance().give(this, true);
+}
+
+void TVardiyaAc::hideEvent(QHideEvent* event)
+{
+    KeyboardOwner::instance().takeBack(this);
+    QDialog::hideEvent(event);
+    // Back to the window it was opened over, as the window system does after a modal dialog.
+    if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr; opener && opener->isVisible())
+        opener->activateWindow();
 }

@@ -13,7 +13,8 @@ class QToolButton;
 // "Vardiya Aç": an operator signs in with the PIN and opens a shift with the float as counted.
 // When this drawer's shift was left open (a crash or an exit), its own operator signs in to go on
 // with it, and another operator signs in to close it first with a count of their own. The dialog is
-// modal but waits in no loop of its own, so the board goes on metering behind it.
+// modal (the program's own modality) but waits in no loop of its own, so the board goes on metering
+// behind it.
 class TVardiyaAc : public QDialog
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FormKeyDown(QKeyEvent* event);

@@ -5,11 +5,14 @@
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "dbwidgets/MessageBox.h"
+#include "windows/KeyboardOwner.h"
 
+#include <QHideEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -25,7 +28,6 @@ TVardiyaKapat::TVardiyaKapat(CounterShifts& counter, QWidget* parent)
 {
     setObjectName(QStringLiteral("VardiyaKapat"));
     setWindowTitle(QStringLiteral("Vardiya Kapat"));
-    setWindowModality(Qt::ApplicationModal);
     const QList<qint64> values = ShiftBook::denominations();
     int y = Top;
     for (int i = 0; i < values.size(); ++i) {
@@ -187,4 +189,21 @@ bool TVardiyaKapat::eventFilter(QObject* watched, QEvent* event)
     if (AccountDialogKeys::takenByHandler(event, [this](QKeyEvent* key) { FormKeyDown(key); }))
         return true;
     return QDialog::eventFilter(watched, event);
+}
+
+void TVardiyaKapat::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Modal by the program's own means, as the open-account dialog: keys typed ahead into the main
+    // window come on to this dialog, and no other window takes input while it is up.
+    KeyboardOwner::instance().give(this, true);
+}
+
+void TVardiyaKapat::hideEvent(QHideEvent* event)
+{
+    KeyboardOwner::instance().takeBack(this);
+    QDialog::hideEvent(event);
+    // Back to the window it was opened over, as the window system does after a modal dialog.
+    if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr; opener && opener->isVisible())
+        opener->activateWindow();
 }

@@ -206,6 +206,7 @@ void TestShiftCounter::menuFollowsTheShift()
 
     Form1->VardiyaAc1->trigger();
     QVERIFY(Form1->VardiyaAc->isVisible());
+    AccountProgram::activate(Form1->VardiyaAc);
     ShiftProgram::openShift(0, ShiftProgram::managerPin(), QStringLiteral("0"));
     QTest::mouseClick(Form1->VardiyaButon, Qt::LeftButton);
     QVERIFY(Form1->VardiyaMenu->isVisible());

@@ -6,6 +6,7 @@
 
 #include "accounts/TVardiyaKapat.h"
 #include "takings/ShiftBook.h"
+#include "windows/KeyboardOwner.h"
 
 #include <QLabel>
 #include <QSysInfo>
@@ -36,7 +37,8 @@ void TestShiftOpening::openingDialogKeysAndTabOrder()
 {
     m_shifts->startAndWaitForDialog();
     TVardiyaAc* dialog = Form1->VardiyaAc;
-    QVERIFY(dialog->isModal());
+    // Modal as the open-account dialog is: the keyboard and every other input are its.
+    QCOMPARE(KeyboardOwner::instance().modal(), dialog);
     // The dialog holds no metering: the accounts already open go on being priced behind it.
     Form1->Timer1->start();
     Form1->VardiyaAc1->trigger();
