@@ -170,6 +170,9 @@ void TVardiyaKapat::SpeedButton1Click()
     for (QLabel* result : {Label2, Label3, Label4})
         result->show();
     setWindowTitle(QStringLiteral("Vardiya Kapat (%1, kapandı)").arg(closed.kod));
+    // The count is saved: the figures stay in view, and the Z report's preview takes input beside
+    // them.
+    KeyboardOwner::instance().takeBack(this);
     emit shiftClosed(closed.kod);
 }
 

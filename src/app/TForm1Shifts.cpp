@@ -8,6 +8,7 @@
 #include "accounts/TVardiyaAc.h"
 #include "accounts/TVardiyaKapat.h"
 #include "dbwidgets/MessageBox.h"
+#include "report/ReportPreview.h"
 #include "report/ShiftsWindow.h"
 #include "report/ZReportPreview.h"
 #include "takings/DrawerClaim.h"
@@ -84,9 +85,14 @@ void TForm1::makeShiftDialogs()
     connect(VardiyaAc, &TVardiyaAc::closeRequested, this, [this] { VardiyaKapat->showForCounter(); });
     connect(VardiyaKapat, &TVardiyaKapat::shiftClosed, this,
             [this](qint64 vardiya) { zReportOpener()(VardiyaKapat, m_db, vardiya); });
-    // Once the counted shift's figures have been read, the next operator opens theirs.
+    // Once the counted shift's figures have been read and its Z report put away, the next operator
+    // opens theirs.
     connect(VardiyaKapat, &QDialog::finished, this, [this] {
-        if (VardiyaKapat->saved())
+        if (!VardiyaKapat->saved())
+            return;
+        if (ReportPreview* preview = ZReportPreview::current(); preview && preview->isVisible())
+            connect(preview, &QObject::destroyed, this, &TForm1::askForShift, Qt::QueuedConnection);
+        else
             askForShift();
     });
 }

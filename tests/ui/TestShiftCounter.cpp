@@ -6,12 +6,16 @@
 
 #include "accounts/TKasaHareketi.h"
 #include "accounts/TVardiyaKapat.h"
+#include "report/ReportPreview.h"
+#include "report/ZReportPreview.h"
 #include "takings/ShiftBook.h"
+#include "windows/KeyboardOwner.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -55,6 +59,7 @@ private slots:
     void payInAndPayOutNeedAmountAndReason_data();
     void payInAndPayOutNeedAmountAndReason();
     void blindCloseShowsNothingUntilSaved();
+    void zReportIsUsableBesideTheFiguresAndTheNextShiftWaitsForIt();
 
 private:
     std::unique_ptr<ShiftProgram> m_shifts;
@@ -334,6 +339,31 @@ void TestShiftCounter::blindCloseShowsNothingUntilSaved()
     QCOMPARE(m_shifts->rows(QStringLiteral("Vardiya")).size(), 1);
     dialog->close();
     QVERIFY(Form1->VardiyaAc->isVisible());
+}
+
+void TestShiftCounter::zReportIsUsableBesideTheFiguresAndTheNextShiftWaitsForIt()
+{
+    TForm1::setZReportOpener(nullptr); // the report's own preview
+    m_shifts->startAndWaitForDialog();
+    ShiftProgram::openShift(0, ShiftProgram::managerPin(), QStringLiteral("20"));
+    Form1->VardiyaKapat1->trigger();
+    TVardiyaKapat* dialog = Form1->VardiyaKapat;
+    AccountProgram::activate(dialog);
+    KeyTyping::typeText(dialog->Adet[3], QStringLiteral("1"));
+    QTest::keyClick(dialog->Adet[3], Qt::Key_F2);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QCOMPARE(dialog->Label4->text(), QStringLiteral("Kasa tam: fark yok."));
+
+    // The preview is up beside the figures, and no dialog keeps the input from it.
+    QPointer<ReportPreview> preview = ZReportPreview::current();
+    QVERIFY(preview && preview->isVisible());
+    QVERIFY(!KeyboardOwner::instance().modal());
+    dialog->close();
+    QVERIFY(!Form1->VardiyaAc->isVisible());
+    // Put away, the report makes room for the next shift.
+    preview->close();
+    QTRY_VERIFY(!preview);
+    QTRY_VERIFY(Form1->VardiyaAc->isVisible());
 }
 
 KORVELANT_GUI_TEST_MAIN(TestShiftCounter)
