@@ -51,10 +51,23 @@ CounterShifts::~CounterShifts() = default;
 
 bool CounterShifts::on() const
 {
-    // A database not yet given the shift tables has no operators.
-    if (m_db.schemaVersion() < Schema::Version && !ShiftTables::exist(m_db))
+    // On a lost connection the write that meets it says so, once; asking here would say it again.
+    if (!m_db.isConnected())
         return false;
-    return OperatorBook(m_db, Clock::instance()).shiftsOn();
+    try {
+        // A database not yet given the shift tables has no operators; once it has them it keeps them.
+        if (!m_tablesKnown) {
+            if (m_db.schemaVersion() < Schema::Version && !ShiftTables::exist(m_db))
+                return false;
+            m_tablesKnown = true;
+        }
+        return OperatorBook(m_db, Clock::instance()).shiftsOn();
+    } catch (const KorvelantError&) {
+        // Lost while asking: the same. A write on that connection cannot go through either.
+        if (!m_db.isConnected())
+            return false;
+        throw;
+    }
 }
 
 bool CounterShifts::drawerHeld() const

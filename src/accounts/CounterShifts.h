@@ -71,4 +71,5 @@ private:
     std::unique_ptr<DrawerClaim> m_claim;
     std::optional<OperatorBook::Operator> m_operator;
     qint64 m_closer = 0;
+    mutable bool m_tablesKnown = false; // the shift tables were found
 };
