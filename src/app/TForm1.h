@@ -195,6 +195,9 @@ private:
     void makeShiftDialogs();
     // False, with the reason shown, while the counter may not open or settle an account.
     bool mayTakeMoney();
+    // What a new account's Yonetici holds: the signed-in operator's short name while shifts are on,
+    // else the settings' person in charge.
+    QString newAccountManager() const;
     QToolButton* addCommandButton(const QString& name, const QString& caption, int width, int glyph);
     void showWindow(QWidget* window);
     void prepareBoard();

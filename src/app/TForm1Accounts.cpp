@@ -38,11 +38,7 @@ void TForm1::SpeedButton1Click()
 {
     if (!mayTakeMoney())
         return;
-    // While shifts are on, the account is the signed-in operator's.
-    const std::optional<QString> signedIn = m_counter ? m_counter->managerName() : std::nullopt;
-    const QString yetkili = signedIn                ? *signedIn
-                            : m_shared.ayarlar ? m_shared.ayarlar->field(Schema::Ayarlar::Yetkili).asString()
-                                               : QString();
+    const QString yetkili = newAccountManager();
     AccountFlow::appendAccount(*Table1, yetkili, Clock::instance().now(), boardRowCount());
 
     // The close dialog must not show the new record; it comes back on its own account afterwards.

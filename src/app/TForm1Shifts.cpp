@@ -11,6 +11,8 @@
 #include "report/ReportPreview.h"
 #include "report/ShiftsWindow.h"
 #include "report/ZReportPreview.h"
+#include "store/Dataset.h"
+#include "store/Schema.h"
 #include "takings/DrawerClaim.h"
 
 #include <QAction>
@@ -121,6 +123,14 @@ bool TForm1::mayTakeMoney()
     // No shift is open at this counter: the operator is asked to open one.
     askForShift();
     return false;
+}
+
+QString TForm1::newAccountManager() const
+{
+    // While shifts are on, the account is the signed-in operator's.
+    if (const std::optional<QString> signedIn = m_counter ? m_counter->managerName() : std::nullopt)
+        return *signedIn;
+    return m_shared.ayarlar ? m_shared.ayarlar->field(Schema::Ayarlar::Yetkili).asString() : QString();
 }
 
 void TForm1::updateShiftMenu()

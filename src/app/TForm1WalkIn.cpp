@@ -35,8 +35,9 @@ void TForm1::PesinSatis1Click()
     if (AccountLines::offeredProducts(m_db).isEmpty())
         throw KorvelantError(QStringLiteral("Satılacak ürün tanımlı değil. Ürünleri Tanımlar penceresinin "
                                             "\"Ürünler\" sayfasında ekleyin."));
-    const QString yetkili =
-        m_shared.ayarlar ? m_shared.ayarlar->field(Schema::Ayarlar::Yetkili).asString() : QString();
+    if (!mayTakeMoney())
+        return;
+    const QString yetkili = newAccountManager();
     AccountFlow::AccountEntry entry;
     entry.Kullanici = walkInCustomer();
     entry.SecimUcret = 0;

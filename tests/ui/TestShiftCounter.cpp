@@ -52,6 +52,7 @@ private slots:
     void cleanup() { m_shifts.reset(); }
 
     void withoutShiftNothingIsOpenedOrSettled();
+    void walkInSaleWithoutShiftIsRefused();
     void newAccountIsTheOperatorsAndItsSaleGoesInTheDrawer();
     void settleAfterTheShiftClosedElsewhereIsRefused();
     void journalNamesTheSignedInOperator();
@@ -91,6 +92,21 @@ void TestShiftCounter::withoutShiftNothingIsOpenedOrSettled()
     QVERIFY(Form1->VardiyaAc->isVisible());
     QVERIFY(m_shifts->rows(QStringLiteral("Rapor")).isEmpty());
     QVERIFY(m_shifts->rows(QStringLiteral("KasaHareketi")).isEmpty());
+}
+
+void TestShiftCounter::walkInSaleWithoutShiftIsRefused()
+{
+    m_shifts->program->fixture.insert(QStringLiteral("Urunler"),
+                                      {{QStringLiteral("Ad"), QStringLiteral("Çay")},
+                                       {QStringLiteral("Fiyat"), 15 * TL},
+                                       {QStringLiteral("KDV"), 20},
+                                       {QStringLiteral("Aktif"), 1}});
+    m_shifts->startAndWaitForDialog();
+    Form1->VardiyaAc->close();
+    QTest::mouseClick(Form1->PesinSatisButon, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown(), QStringList{ShiftBook::noShiftMessage()});
+    QVERIFY(m_shifts->rows(QStringLiteral("Hesap")).isEmpty());
+    QCOMPARE(Form1->Table1->state(), Dataset::State::Browse);
 }
 
 void TestShiftCounter::newAccountIsTheOperatorsAndItsSaleGoesInTheDrawer()
