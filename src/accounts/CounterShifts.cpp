@@ -51,23 +51,17 @@ CounterShifts::~CounterShifts() = default;
 
 bool CounterShifts::on() const
 {
-    // On a lost connection the write that meets it says so, once; asking here would say it again.
+    // On a connection already lost the write that met the loss has said so, once; asking here
+    // would say it again. One lost while asking says so itself.
     if (!m_db.isConnected())
         return false;
-    try {
-        // A database not yet given the shift tables has no operators; once it has them it keeps them.
-        if (!m_tablesKnown) {
-            if (m_db.schemaVersion() < Schema::Version && !ShiftTables::exist(m_db))
-                return false;
-            m_tablesKnown = true;
-        }
-        return OperatorBook(m_db, Clock::instance()).shiftsOn();
-    } catch (const KorvelantError&) {
-        // Lost while asking: the same. A write on that connection cannot go through either.
-        if (!m_db.isConnected())
+    // A database not yet given the shift tables has no operators; once it has them it keeps them.
+    if (!m_tablesKnown) {
+        if (m_db.schemaVersion() < Schema::Version && !ShiftTables::exist(m_db))
             return false;
-        throw;
+        m_tablesKnown = true;
     }
+    return OperatorBook(m_db, Clock::instance()).shiftsOn();
 }
 
 bool CounterShifts::drawerHeld() const
