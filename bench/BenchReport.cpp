@@ -85,7 +85,8 @@ int formatCell(sqlite3_stmt* rows, int column, ColumnType type, char* out, int s
 }
 
 // The same selection straight through sqlite3: statements prepared once, the totals, then the last
-// screen of the range in index order, every column read (with texts, formatted as the grid shows it).
+// screen of the range in stored order (by the key), as the dataset reads it, every column read (with
+// texts, formatted as the grid shows it).
 class LibraryReport
 {
 public:
@@ -96,7 +97,7 @@ public:
         check(sqlite3_open_v2(fixturePath().toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr), m_db,
               "open");
         const QByteArray totalsSql = ReportTotalsQuery::sql().toUtf8();
-        const char* rowsSql = "SELECT * FROM Rapor WHERE Tarih >= ?1 AND Tarih < ?2 ORDER BY Tarih, Kod"
+        const char* rowsSql = "SELECT * FROM Rapor WHERE Tarih >= ?1 AND Tarih < ?2 ORDER BY Kod"
                               " LIMIT ?3 OFFSET ?4";
         check(sqlite3_prepare_v2(m_db, totalsSql.constData(), -1, &m_totals, nullptr), m_db, "prepare totals");
         check(sqlite3_prepare_v2(m_db, rowsSql, -1, &m_rows, nullptr), m_db, "prepare rows");
