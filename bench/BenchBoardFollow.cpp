@@ -1,5 +1,5 @@
 // The board of a counter on a server following another counter: when idle, from the other
-// counter's commit; when the close dialog held it, from the dialog's end. Beside them the
+// counter's commit; when a new account being typed held it, from that dialog's end. Beside them the
 // notification's own arrival after the commit, in the same run. The program runs whole on the
 // offscreen platform, its server a throwaway one (see BenchServerSupport.h).
 #include "BenchServerSupport.h"
@@ -7,7 +7,6 @@
 #include "RecordingSounds.h"
 #include "SideBySide.h"
 
-#include "accounts/TBitir.h"
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "base/Clock.h"
@@ -94,19 +93,19 @@ void measure(BenchServer& server, Figures& figures)
         timer.start();
         figures.idleFollow.push_back(waitFor(timer, [&] { return openCount() == 1; }));
 
-        Form1->board().SelectedRow = 1;
-        Form1->SpeedButton2Click();
-        if (!Bitir->isVisible())
-            throw std::runtime_error("the close dialog did not open");
+        // A new account being typed ("Yeni Hesap" up) holds the refresh; a close dialog no
+        // longer does.
+        AccountFlow::appendAccount(*Form1->Table1, QStringLiteral("Ayşe"), Clock::instance().now());
+        Form1->Table1->field(QStringLiteral("Kullanici")).setString(QStringLiteral("Yarım"));
         heard = 0;
         openElsewhere(QStringLiteral("Deniz"));
         timer.start();
         figures.arrival.push_back(waitFor(timer, [&] { return heard > 0; }));
         if (openCount() != 1)
-            throw std::runtime_error("the board did not wait for the dialog");
+            throw std::runtime_error("the board did not wait for the account being typed");
 
         timer.start();
-        Bitir->Kapat1Click();
+        Form1->Table1->cancel();
         figures.afterDialog.push_back(waitFor(timer, [&] { return openCount() == 2; }));
 
         // Both leave before the next round.
