@@ -146,12 +146,6 @@ void TForm1::buildCommandBar()
         addCommandButton(QStringLiteral("SpeedButton1"), QStringLiteral("Hesap Aç"), 70, int(G::OpenAccount));
     SpeedButton2 = addCommandButton(QStringLiteral("SpeedButton2"), QStringLiteral("Hesap Kapat"), 72,
                                     int(G::CloseAccount));
-    UrunEkleButon = addCommandButton(QStringLiteral("UrunEkleButon"), QStringLiteral("Ürün Ekle"), 64,
-                                     int(G::OpenAccount));
-    PesinSatisButon = addCommandButton(QStringLiteral("PesinSatisButon"), QStringLiteral("Peşin Satış"), 70,
-                                       int(G::CloseAccount));
-    VardiyaButon =
-        addCommandButton(QStringLiteral("VardiyaButon"), QStringLiteral("Vardiya"), 56, int(G::CloseAccount));
     SpeedButton3 =
         addCommandButton(QStringLiteral("SpeedButton3"), QStringLiteral("Rapor"), 59, int(G::Report));
     SpeedButton4 =
@@ -161,6 +155,14 @@ void TForm1::buildCommandBar()
     SpeedButton5 =
         addCommandButton(QStringLiteral("SpeedButton5"), QStringLiteral("Hakkında"), 64, int(G::About));
     KapatButon = addCommandButton(QStringLiteral("KapatButon"), QStringLiteral("Kapat"), 64, int(G::Exit));
+    // The commands added beside the first seven come after them; those a narrow window cannot show
+    // are in the bar's "»" menu.
+    UrunEkleButon = addCommandButton(QStringLiteral("UrunEkleButon"), QStringLiteral("Ürün Ekle"), 64,
+                                     int(G::OpenAccount));
+    PesinSatisButon = addCommandButton(QStringLiteral("PesinSatisButon"), QStringLiteral("Peşin Satış"), 70,
+                                       int(G::CloseAccount));
+    VardiyaButon =
+        addCommandButton(QStringLiteral("VardiyaButon"), QStringLiteral("Vardiya"), 56, int(G::CloseAccount));
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
     connect(UrunEkleButon, &QToolButton::clicked, this, &TForm1::UrunEkle1Click);

@@ -86,6 +86,7 @@ private slots:
     void commandBar_data();
     void commandBar();
     void commandBarOrder();
+    void commandsThatDoNotFitAreInTheMoreMenu();
     void statusBar_data();
     void statusBar();
     void popupMenu();
@@ -214,6 +215,45 @@ void TestMainWindow::commandBar()
     QVERIFY(normal != disabled);
 }
 
+// A window too narrow for every command: those past the edge are offered by "»", whose entries
+// press them; a window wide enough shows no "»".
+void TestMainWindow::commandsThatDoNotFitAreInTheMoreMenu()
+{
+    m_fixture->start();
+    m_fixture->show();
+    CommandBar* bar = Form1->ToolBar1;
+    Form1->resize(520, Form1->height());
+    QTRY_COMPARE(bar->width(), Form1->width() - 10);
+    QVERIFY(bar->more()->isVisible());
+    const QList<QToolButton*> hidden = bar->overflowing();
+    QVERIFY(hidden.contains(Form1->VardiyaButon));
+    QVERIFY(!hidden.contains(Form1->SpeedButton1));
+    for (QToolButton* button : hidden)
+        QVERIFY2(button->x() + button->width() > bar->more()->x(), qPrintable(button->objectName()));
+
+    QSignalSpy pressed(Form1->UrunEkleButon, &QToolButton::clicked);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        QVERIFY2(texts.contains(QStringLiteral("Ürün Ekle")) && texts.contains(QStringLiteral("Vardiya")),
+                 qPrintable(texts.join(QLatin1Char(','))));
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Ürün Ekle"))
+                action->trigger();
+        }
+        menu->close();
+    });
+    QTest::mouseClick(bar->more(), Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+
+    Form1->resize(1100, Form1->height());
+    QTRY_VERIFY(!bar->more()->isVisible());
+    QVERIFY(bar->overflowing().isEmpty());
+}
+
 void TestMainWindow::commandBarOrder()
 {
     m_fixture->start();
@@ -222,10 +262,11 @@ void TestMainWindow::commandBarOrder()
     QCOMPARE(bar->height(), 55);
     QCOMPARE(Form1->SpeedButton1->x(), 3);
 
-    const QList<QWidget*> order = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->UrunEkleButon,
-                                   Form1->PesinSatisButon, Form1->SpeedButton3, Form1->SpeedButton4, Form1->SpeedButton6,
-                                   Form1->SpeedButton5, Form1->KapatButon,   Form1->Image1,
-                                   Form1->Button1};
+    // The first seven in their own order, then the commands added beside them.
+    const QList<QWidget*> order = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->SpeedButton3,
+                                   Form1->SpeedButton4, Form1->SpeedButton6, Form1->SpeedButton5,
+                                   Form1->KapatButon,   Form1->UrunEkleButon, Form1->PesinSatisButon,
+                                   Form1->VardiyaButon, Form1->Image1,        Form1->Button1};
     for (int i = 1; i < order.size(); ++i)
         QVERIFY2(order[i]->x() >= order[i - 1]->x() + order[i - 1]->width(),
                  qPrintable(order[i]->objectName()));
