@@ -1,21 +1,17 @@
 #include "TKasaHareketi.h"
 
-#include "AccountDialogKeys.h"
 #include "CounterShifts.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "dbwidgets/MessageBox.h"
-#include "windows/KeyboardOwner.h"
 
-#include <QHideEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QToolButton>
 
 TKasaHareketi::TKasaHareketi(CounterShifts& counter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+    : ShiftDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_counter(counter)
 {
@@ -39,10 +35,7 @@ TKasaHareketi::TKasaHareketi(CounterShifts& counter, QWidget* parent)
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, &TKasaHareketi::SpeedButton1Click);
 
-    m_tabOrder = {Edit1, Edit2};
-    AccountDialogKeys::chainTabOrder(m_tabOrder);
-    for (QWidget* input : m_tabOrder)
-        input->installEventFilter(this);
+    walkInputs({Edit1, Edit2});
 }
 
 void TKasaHareketi::showFor(Kind kind)
@@ -83,39 +76,4 @@ void TKasaHareketi::SpeedButton1Click()
     }
     accept();
     emit saved();
-}
-
-void TKasaHareketi::FormKeyDown(QKeyEvent* event)
-{
-    if (AccountDialogKeys::isEnter(event)) {
-        AccountDialogKeys::focusNext(m_tabOrder, focusWidget());
-        event->accept();
-    } else if (event->key() == Qt::Key_F2) {
-        event->accept();
-        SpeedButton1Click();
-    }
-}
-
-bool TKasaHareketi::eventFilter(QObject* watched, QEvent* event)
-{
-    if (AccountDialogKeys::takenByHandler(event, [this](QKeyEvent* key) { FormKeyDown(key); }))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TKasaHareketi::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // Modal by the program's own means, as the open-account dialog: keys typed ahead into the main
-    // window come on to this dialog, and no other window takes input while it is up.
-    KeyboardOwner::instance().give(this, true);
-}
-
-void TKasaHareketi::hideEvent(QHideEvent* event)
-{
-    KeyboardOwner::instance().takeBack(this);
-    QDialog::hideEvent(event);
-    // Back to the window it was opened over, as the window system does after a modal dialog.
-    if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr; opener && opener->isVisible())
-        opener->activateWindow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ShiftDialog.h"
+
 #include <QList>
 
 class CounterShifts;
@@ -11,7 +12,7 @@ class QToolButton;
 // "Kasaya Para Girişi" and "Kasadan Para Çıkışı": money put into or taken out of the drawer during
 // the shift, with an amount above 0 and a reason, both required. Enter moves on as Tab does; F2
 // saves.
-class TKasaHareketi : public QDialog
+class TKasaHareketi : public ShiftDialog
 {
     Q_OBJECT
 public:
@@ -33,17 +34,10 @@ signals:
     void saved();
 
 public slots:
-    void SpeedButton1Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void SpeedButton1Click() override;
 
 private:
-    void FormKeyDown(QKeyEvent* event);
 
     CounterShifts& m_counter;
     Kind m_kind = Kind::PayIn;
-    QList<QWidget*> m_tabOrder;
 };

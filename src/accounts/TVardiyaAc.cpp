@@ -1,17 +1,13 @@
 #include "TVardiyaAc.h"
 
-#include "AccountDialogKeys.h"
 #include "CounterShifts.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "board/Sounds.h"
 #include "dbwidgets/MessageBox.h"
 #include "takings/DrawerClaim.h"
-#include "windows/KeyboardOwner.h"
 
 #include <QComboBox>
-#include <QHideEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -25,7 +21,7 @@ constexpr int RowHeight = 26;
 } // namespace
 
 TVardiyaAc::TVardiyaAc(CounterShifts& counter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+    : ShiftDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_counter(counter)
 {
@@ -69,10 +65,7 @@ TVardiyaAc::TVardiyaAc(CounterShifts& counter, QWidget* parent)
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     connect(SpeedButton1, &QToolButton::clicked, this, &TVardiyaAc::SpeedButton1Click);
 
-    m_tabOrder = {ComboBox1, Edit1, Edit2};
-    AccountDialogKeys::chainTabOrder(m_tabOrder);
-    for (QWidget* input : m_tabOrder)
-        input->installEventFilter(this);
+    walkInputs({ComboBox1, Edit1, Edit2});
 }
 
 void TVardiyaAc::showForCounter()
@@ -153,39 +146,4 @@ void TVardiyaAc::SpeedButton1Click()
     } catch (const KorvelantError& error) {
         refuse(error.message());
     }
-}
-
-void TVardiyaAc::FormKeyDown(QKeyEvent* event)
-{
-    if (AccountDialogKeys::isEnter(event)) {
-        AccountDialogKeys::focusNext(m_tabOrder, focusWidget());
-        event->accept();
-    } else if (event->key() == Qt::Key_F2) {
-        event->accept();
-        SpeedButton1Click();
-    }
-}
-
-bool TVardiyaAc::eventFilter(QObject* watched, QEvent* event)
-{
-    if (AccountDialogKeys::takenByHandler(event, [this](QKeyEvent* key) { FormKeyDown(key); }))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TVardiyaAc::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // Modal by the program's own means, as the open-account dialog: keys typed ahead into the main
-    // window come on to this dialog, and no other window takes input while it is up.
-    KeyboardOwner::instance().give(this, true);
-}
-
-void TVardiyaAc::hideEvent(QHideEvent* event)
-{
-    KeyboardOwner::instance().takeBack(this);
-    QDialog::hideEvent(event);
-    // Back to the window it was opened over, as the window system does after a modal dialog.
-    if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr; opener && opener->isVisible())
-        opener->activateWindow();
 }

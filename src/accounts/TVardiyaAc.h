@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ShiftDialog.h"
+
 #include <QList>
 
 class CounterShifts;
@@ -15,7 +16,7 @@ class QToolButton;
 // with it, and another operator signs in to close it first with a count of their own. The dialog is
 // modal (the program's own modality) but waits in no loop of its own, so the board goes on metering
 // behind it.
-class TVardiyaAc : public QDialog
+class TVardiyaAc : public ShiftDialog
 {
     Q_OBJECT
 public:
@@ -35,18 +36,11 @@ signals:
     void closeRequested(); // another operator signed in to close the open shift
 
 public slots:
-    void SpeedButton1Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void SpeedButton1Click() override;
 
 private:
-    void FormKeyDown(QKeyEvent* event);
     void refuse(const QString& message);
 
     CounterShifts& m_counter;
     qint64 m_openShiftOperator = 0; // the operator of the shift left open; 0 when none is open
-    QList<QWidget*> m_tabOrder;
 };

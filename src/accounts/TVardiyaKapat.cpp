@@ -1,15 +1,12 @@
 #include "TVardiyaKapat.h"
 
-#include "AccountDialogKeys.h"
 #include "CounterShifts.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "dbwidgets/MessageBox.h"
 #include "windows/KeyboardOwner.h"
 
-#include <QHideEvent>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -22,7 +19,7 @@ constexpr int MaxPieces = 999999;
 } // namespace
 
 TVardiyaKapat::TVardiyaKapat(CounterShifts& counter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+    : ShiftDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_counter(counter)
 {
@@ -30,6 +27,7 @@ TVardiyaKapat::TVardiyaKapat(CounterShifts& counter, QWidget* parent)
     setWindowTitle(QStringLiteral("Vardiya Kapat"));
     const QList<qint64> values = ShiftBook::denominations();
     int y = Top;
+    QList<QWidget*> counts;
     for (int i = 0; i < values.size(); ++i) {
         auto* name = new QLabel(ShiftBook::denominationName(values[i]), this);
         name->setGeometry(8, y + 3, 70, 16);
@@ -46,7 +44,7 @@ TVardiyaKapat::TVardiyaKapat(CounterShifts& counter, QWidget* parent)
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Adet << count;
         Tutar << amount;
-        m_tabOrder << count;
+        counts << count;
         y += LineHeight;
     }
     auto* countedCaption = new QLabel(QStringLiteral("Sayılan toplam:"), this);
@@ -79,9 +77,7 @@ TVardiyaKapat::TVardiyaKapat(CounterShifts& counter, QWidget* parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TVardiyaKapat::SpeedButton1Click);
     setFixedSize(282, y + 36);
 
-    AccountDialogKeys::chainTabOrder(m_tabOrder);
-    for (QWidget* input : m_tabOrder)
-        input->installEventFilter(this);
+    walkInputs(counts);
 }
 
 void TVardiyaKapat::showForCounter()
@@ -174,39 +170,4 @@ void TVardiyaKapat::SpeedButton1Click()
     // them.
     KeyboardOwner::instance().takeBack(this);
     emit shiftClosed(closed.kod);
-}
-
-void TVardiyaKapat::FormKeyDown(QKeyEvent* event)
-{
-    if (AccountDialogKeys::isEnter(event)) {
-        AccountDialogKeys::focusNext(m_tabOrder, focusWidget());
-        event->accept();
-    } else if (event->key() == Qt::Key_F2) {
-        event->accept();
-        SpeedButton1Click();
-    }
-}
-
-bool TVardiyaKapat::eventFilter(QObject* watched, QEvent* event)
-{
-    if (AccountDialogKeys::takenByHandler(event, [this](QKeyEvent* key) { FormKeyDown(key); }))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TVardiyaKapat::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // Modal by the program's own means, as the open-account dialog: keys typed ahead into the main
-    // window come on to this dialog, and no other window takes input while it is up.
-    KeyboardOwner::instance().give(this, true);
-}
-
-void TVardiyaKapat::hideEvent(QHideEvent* event)
-{
-    KeyboardOwner::instance().takeBack(this);
-    QDialog::hideEvent(event);
-    // Back to the window it was opened over, as the window system does after a modal dialog.
-    if (QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr; opener && opener->isVisible())
-        opener->activateWindow();
 }

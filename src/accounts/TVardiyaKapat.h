@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ShiftDialog.h"
+
 #include <QList>
 #include <optional>
 
@@ -14,7 +15,7 @@ class QToolButton;
 // many, and the counted total. Nothing shows what the drawer should hold until F2 has saved the
 // count; then the dialog shows the expected and counted amounts and their difference, and the
 // closed shift is handed on for its Z report.
-class TVardiyaKapat : public QDialog
+class TVardiyaKapat : public ShiftDialog
 {
     Q_OBJECT
 public:
@@ -36,20 +37,13 @@ signals:
     void shiftClosed(qint64 vardiya);
 
 public slots:
-    void SpeedButton1Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void SpeedButton1Click() override;
 
 private:
-    void FormKeyDown(QKeyEvent* event);
     void countChanged();
     // The typed count; nullopt when a line holds something other than a whole number.
     std::optional<QList<qint64>> typedCounts() const;
 
     CounterShifts& m_counter;
-    QList<QWidget*> m_tabOrder;
     qint64 m_closedShift = 0;
 };
