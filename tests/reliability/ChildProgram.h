@@ -183,3 +183,14 @@ private:
     int m_status = 0;
     QStringList m_rest;
 };
+
+// The seed of a crash test's random kills: KORVELANT_CRASH_SEED when it is set, so a failing run can
+// be repeated, else the test's own; said on the test's output either way.
+inline quint64 crashSeed(quint64 fallback)
+{
+    const quint64 seed = qEnvironmentVariableIsSet("KORVELANT_CRASH_SEED")
+                             ? qgetenv("KORVELANT_CRASH_SEED").toULongLong()
+                             : fallback;
+    qInfo("seed %llu (set KORVELANT_CRASH_SEED to repeat another)", seed);
+    return seed;
+}

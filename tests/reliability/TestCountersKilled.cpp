@@ -235,10 +235,7 @@ void TestCountersKilled::checkServer(Database& db, Reported& ledger)
 
 void TestCountersKilled::killedBesideAnotherCounter()
 {
-    const quint64 seed = qEnvironmentVariableIsSet("KORVELANT_CRASH_SEED")
-                             ? qgetenv("KORVELANT_CRASH_SEED").toULongLong()
-                             : 20240315;
-    qInfo("seed %llu (set KORVELANT_CRASH_SEED to repeat another)", seed);
+    const quint64 seed = crashSeed(20240315);
     std::mt19937_64 random(seed);
 
     TestServer::ScratchDatabase server;

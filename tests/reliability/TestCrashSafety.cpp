@@ -199,10 +199,7 @@ void TestCrashSafety::checkDatabase(const QString& path, const Run& run, Reporte
 void TestCrashSafety::killedWhileOpeningAndSettling()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const quint64 seed = qEnvironmentVariableIsSet("KORVELANT_CRASH_SEED")
-                             ? qgetenv("KORVELANT_CRASH_SEED").toULongLong()
-                             : 20240315;
-    qInfo("seed %llu (set KORVELANT_CRASH_SEED to repeat another)", seed);
+    const quint64 seed = crashSeed(20240315);
     std::mt19937_64 random(seed);
 
     QTemporaryDir dir;

@@ -203,10 +203,7 @@ void TestProductLinesKilled::checkDatabase(const QString& path, const QStringLis
 void TestProductLinesKilled::killedWhileSellingDeletingAndSettling()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const quint64 seed = qEnvironmentVariableIsSet("KORVELANT_CRASH_SEED")
-                             ? qgetenv("KORVELANT_CRASH_SEED").toULongLong()
-                             : 20260321;
-    qInfo("seed %llu (set KORVELANT_CRASH_SEED to repeat another)", seed);
+    const quint64 seed = crashSeed(20260321);
     std::mt19937_64 random(seed);
 
     QTemporaryDir dir;

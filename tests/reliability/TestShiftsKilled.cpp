@@ -103,10 +103,7 @@ void TestShiftsKilled::checkDatabase(const QString& path, int& closed, int& sale
 void TestShiftsKilled::killedAroundSettlesAndCloses()
 {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    const quint64 seed = qEnvironmentVariableIsSet("KORVELANT_CRASH_SEED")
-                             ? qgetenv("KORVELANT_CRASH_SEED").toULongLong()
-                             : 20270103;
-    qInfo("seed %llu (set KORVELANT_CRASH_SEED to repeat another)", seed);
+    const quint64 seed = crashSeed(20270103);
     std::mt19937_64 random(seed);
 
     QTemporaryDir dir;
