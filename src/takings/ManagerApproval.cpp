@@ -61,13 +61,22 @@ OperatorBook::Operator approver(OperatorBook& book, const QString& name, const Q
 
 void record(Database& db, const OperatorBook::Operator& manager, const Action& action)
 {
-    const QJsonObject kayit{{QStringLiteral("Islem"), action.islem},
+    QJsonObject kayit{{QStringLiteral("Islem"), action.islem},
                             {QStringLiteral("Tablo"), textOrNull(action.tablo)},
                             {QStringLiteral("Yonetici"), manager.ad},
                             {QStringLiteral("Kasiyer"), textOrNull(action.kasiyer)},
                             {QStringLiteral("Neden"), textOrNull(action.neden)},
                             {QStringLiteral("Once"), textOrNull(action.once)},
                             {QStringLiteral("Sonra"), textOrNull(action.sonra)}};
+    kayit.insert(QStringLiteral("YoneticiKod"), manager.kod);
+    auto number = [&](const char* key, const std::optional<qint64>& value) {
+        if (value)
+            kayit.insert(QLatin1String(key), *value);
+    };
+    number("KasiyerKod", action.kasiyerKod);
+    number("Hesaplanan", action.hesaplanan);
+    number("Ucret", action.ucret);
+    number("Tutar", action.tutar);
     auto failure = [&](const QString& why) {
         return KorvelantError(
             QStringLiteral("Değişiklik yapılmadı: onay günlüğe yazılamadı (%1): %2").arg(db.path(), why));
@@ -87,6 +96,25 @@ void record(Database& db, const OperatorBook::Operator& manager, const Action& a
     const qint64 kod = write.value(0).toLongLong();
     write.finish();
     db.offerWrite({Schema::journalTable(), WriteHook::Kind::Insert, kod});
+}
+
+Recorded read(const QString& kayit)
+{
+    const QJsonObject record = QJsonDocument::fromJson(kayit.toUtf8()).object();
+    auto number = [&](const char* key) -> std::optional<qint64> {
+        const QJsonValue value = record.value(QLatin1String(key));
+        return value.isDouble() ? std::optional<qint64>(value.toInteger()) : std::nullopt;
+    };
+    Recorded read;
+    read.islem = record.value(QStringLiteral("Islem")).toString();
+    read.yonetici = record.value(QStringLiteral("Yonetici")).toString();
+    read.yoneticiKod = number("YoneticiKod").value_or(0);
+    read.kasiyer = record.value(QStringLiteral("Kasiyer")).toString();
+    read.kasiyerKod = number("KasiyerKod");
+    read.hesaplanan = number("Hesaplanan");
+    read.ucret = number("Ucret");
+    read.tutar = number("Tutar");
+    return read;
 }
 
 QString describe(const QString& zaman, const QString& kayit)

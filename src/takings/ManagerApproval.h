@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class Database;
 
@@ -32,7 +33,27 @@ struct Action
     QString neden;   // the reason given
     QString once;    // the values before, as text ("" when none)
     QString sonra;   // the values after
+    std::optional<qint64> kasiyerKod; // the Kasiyer's Kod of who asked, when an operator asked
+    // For a settle for less: the fee the program computed and the fee it was settled for; for a
+    // refund: its amount. In kuruş.
+    std::optional<qint64> hesaplanan;
+    std::optional<qint64> ucret;
+    std::optional<qint64> tutar;
 };
+
+// The amounts and keys of an approval's journal record, read back for the owner's summaries.
+struct Recorded
+{
+    QString islem;
+    QString yonetici;
+    qint64 yoneticiKod = 0;
+    QString kasiyer;
+    std::optional<qint64> kasiyerKod;
+    std::optional<qint64> hesaplanan;
+    std::optional<qint64> ucret;
+    std::optional<qint64> tutar;
+};
+Recorded read(const QString& kayit);
 
 // Inside the caller's transaction: the journal record of the approval. Raises KorvelantError
 // saying that nothing was done when it cannot be written.
