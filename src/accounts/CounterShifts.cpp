@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/WriteHook.h"
+#include "takings/ApprovalGuard.h"
 #include "takings/DrawerClaim.h"
 #include "takings/ShiftQuery.h"
 #include "takings/ShiftSaleHook.h"
@@ -45,6 +46,14 @@ CounterShifts::CounterShifts(Database& db, const QString& drawer)
     : m_db(db), m_drawer(drawer), m_claim(std::make_unique<DrawerClaim>(db, drawer))
 {
     m_db.addWriteHook(std::make_shared<CounterSaleHook>(*this));
+    // Read as each guarded write is made: a manager disabled meanwhile approves nothing.
+    m_db.addWriteHook(std::make_shared<ApprovalGuard>(
+        [this] { return on(); },
+        [this]() -> std::optional<OperatorBook::Operator> {
+            if (!m_operator || !inOwnShift())
+                return std::nullopt;
+            return OperatorBook(m_db, Clock::instance()).byKod(m_operator->kod);
+        }));
 }
 
 CounterShifts::~CounterShifts() = default;

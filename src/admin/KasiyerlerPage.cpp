@@ -1,6 +1,5 @@
 #include "KasiyerlerPage.h"
 
-#include "ApprovalDialog.h"
 #include "PinDialog.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
@@ -10,6 +9,7 @@
 #include "store/Database.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
+#include "windows/ApprovalDialog.h"
 #include "takings/ManagerApproval.h"
 #include "takings/OperatorBook.h"
 #include "takings/ShiftQuery.h"
@@ -163,7 +163,7 @@ void KasiyerlerPage::checkWrite(Database& db, const WriteHook::Write& write)
     action.tablo = K::Table;
     action.anahtar = kod ? QVariant(*kod) : QVariant();
     action.kasiyer = QStringLiteral("Tanımlar");
-    action.neden = QStringLiteral("Kasiyerler sayfası");
+    action.neden = m_reason;
     if (kod) {
         if (const std::optional<OperatorBook::Operator> o = OperatorBook(db, Clock::instance()).byKod(*kod))
             (write.kind == WriteHook::Kind::Delete ? action.once : action.sonra) =
@@ -194,11 +194,12 @@ void KasiyerlerPage::askApproval(const std::function<void()>& then)
         return;
     }
     auto* dialog = new ApprovalDialog(
-        managers,
-        [this](const QString& manager, const QString& pin) {
+        managers, QStringLiteral("Kasiyerleri değiştirmek bir Yöneticinin onayını ister."), {},
+        [this](const QString& manager, const QString& pin, const QString& reason) {
             try {
                 OperatorBook approving(m_db, Clock::instance());
                 m_approver = ManagerApproval::approver(approving, manager, pin);
+                m_reason = reason;
             } catch (const KorvelantError& e) {
                 return e.message();
             }
@@ -216,6 +217,7 @@ void KasiyerlerPage::hideEvent(QHideEvent* event)
 {
     // The approval is the manager's at the page; it goes when the page does.
     m_approver.reset();
+    m_reason.clear();
     ApprovedBy->clear();
     QWidget::hideEvent(event);
 }
@@ -262,7 +264,7 @@ void KasiyerlerPage::setPin(const QString& ad, PinDialog* dialog)
             action.tablo = K::Table;
             action.anahtar = o ? QVariant(o->kod) : QVariant();
             action.kasiyer = QStringLiteral("Tanımlar");
-            action.neden = QStringLiteral("Kasiyerler sayfası");
+            action.neden = m_reason;
             action.sonra = ad;
             ManagerApproval::record(m_db, *m_approver, action);
         }

@@ -56,6 +56,7 @@ private:
 
     Database& m_db;
     std::optional<OperatorBook::Operator> m_approver;
+    QString m_reason; // the approving manager's reason, for each change made under the approval
     bool m_posting = false;       // the dataset is writing the record it posts
     bool m_postingInsert = false; // ... a new one
     bool m_postNeedsApproval = false;

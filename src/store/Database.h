@@ -117,6 +117,16 @@ public:
     static void installWriteHook(std::shared_ptr<WriteHook> hook);
     // A hook on this database's writes alone, offered after the installed ones.
     void addWriteHook(std::shared_ptr<WriteHook> hook) { m_writeHooks.append(std::move(hook)); }
+    // The first hook of this kind on this database alone, or nullptr.
+    template <class Hook>
+    Hook* writeHook() const
+    {
+        for (const std::shared_ptr<WriteHook>& hook : m_writeHooks) {
+            if (auto* found = dynamic_cast<Hook*>(hook.get()))
+                return found;
+        }
+        return nullptr;
+    }
     // Takes the hooks that which picks off this connection alone, for a measure of what they cost.
     // Writes that pass no hook leave no trace the hook would have left (verify finds them).
     void removeWriteHooks(const std::function<bool(const WriteHook&)>& which)

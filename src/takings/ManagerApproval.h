@@ -34,8 +34,8 @@ struct Action
     QString once;    // the values before, as text ("" when none)
     QString sonra;   // the values after
     std::optional<qint64> kasiyerKod; // the Kasiyer's Kod of who asked, when an operator asked
-    // For a settle for less: the fee the program computed and the fee it was settled for; for a
-    // refund: its amount. In kuruş.
+    // For a settle for less: the fee the program computed and the amount it was settled for; for
+    // a refund: its amount. Money units (ten-thousandths).
     std::optional<qint64> hesaplanan;
     std::optional<qint64> ucret;
     std::optional<qint64> tutar;

@@ -7,7 +7,7 @@
 #include "ManualClock.h"
 #include "TempDatabase.h"
 
-#include "admin/ApprovalDialog.h"
+#include "windows/ApprovalDialog.h"
 #include "admin/KasiyerlerPage.h"
 #include "admin/PinDialog.h"
 #include "admin/TTanimlar1.h"
@@ -215,7 +215,8 @@ void TestKasiyerler::approve(const QString& pin)
     QVERIFY(dialog);
     QCOMPARE(dialog->ManagerPin->echoMode(), QLineEdit::Password);
     QTest::keyClicks(dialog->ManagerPin, pin);
-    QTest::keyClick(dialog->ManagerPin, Qt::Key_Return);
+    QTest::keyClicks(dialog->Reason, QStringLiteral("Yeni kasiyer"));
+    QTest::keyClick(dialog->Reason, Qt::Key_Return);
 }
 
 QStringList TestKasiyerler::approvals() const
@@ -261,6 +262,7 @@ void TestKasiyerler::pinIsTypedTwiceAndKeptOnlyAsItsHash()
     ApprovalDialog* approval = m_page->approvalDialog();
     QVERIFY(approval);
     QTest::keyClicks(approval->ManagerPin, QStringLiteral("11111"));
+    QTest::keyClicks(approval->Reason, QStringLiteral("PIN unutuldu"));
     QTest::keyClick(approval->ManagerPin, Qt::Key_Return);
     QCOMPARE(approval->Problem->text(), QStringLiteral("Onay verilmedi: PIN yanlış."));
     QCOMPARE(approval->ManagerPin->text(), QString());
