@@ -23,7 +23,8 @@ int backupCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
 //   operator add|pin|disable|list [FILE] ...; a new PIN is read from in, or, without one, from
 //   standard input (asked twice without echo on a terminal)
 int operatorCommand(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextStream& err);
-//   shifts [FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD]
+//   shifts [FILE] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--operators]
+// --operators prints each operator's summary of the range instead of the shifts.
 int shiftsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 //   restore BACKUP [FILE]
 int restoreCommand(const QStringList& arguments, QTextStream* in, QTextStream& out, QTextStream& err);

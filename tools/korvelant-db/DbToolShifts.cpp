@@ -8,6 +8,7 @@
 #include "takings/DeletionJournal.h"
 #include "takings/ManagerApproval.h"
 #include "takings/OperatorBook.h"
+#include "takings/OperatorSummary.h"
 #include "takings/ShiftBook.h"
 #include "takings/ShiftTables.h"
 
@@ -187,8 +188,11 @@ int operatorCommand(const QStringList& arguments, QTextStream* in, QTextStream& 
 
 int shiftsCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    QStringList rest = arguments;
+    const bool perOperator = rest.removeAll(QStringLiteral("--operators")) > 0;
     int code = 0;
-    const std::optional<Parsed> parsed = parse(arguments, {QStringLiteral("--from"), QStringLiteral("--to")}, err, &code);
+    const std::optional<Parsed> parsed =
+        parse(rest, {QStringLiteral("--from"), QStringLiteral("--to")}, err, &code);
     if (!parsed)
         return code;
     QDate days[2];
@@ -207,6 +211,12 @@ int shiftsCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         return *bad;
     return withDatabase(path, out, err, [&](Database& db) {
         requireShiftTables(db);
+        if (perOperator) {
+            out << OperatorSummary::headings().join(QLatin1Char('\t')) << "\n";
+            for (const OperatorSummary::Line& line : OperatorSummary::lines(db, days[0], days[1]))
+                out << OperatorSummary::cells(line, Money::turkish()).join(QLatin1Char('\t')) << "\n";
+            return;
+        }
         out << "Kod\tKasa\tKasiyer\tAçılış\tKapanış\tAçılış Kasası\tBeklenen\tSayılan\tFark\n";
         for (const ShiftBook::Shift& s : ShiftBook::shifts(db, days[0], days[1]))
             out << s.kod << '\t' << s.kasa << '\t' << s.kasiyerAd << '\t' << stamp(s.acilis) << '\t'
