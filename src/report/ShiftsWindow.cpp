@@ -4,10 +4,12 @@
 #include "ZReportPreview.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
+#include "base/Money.h"
 #include "dbwidgets/MessageBox.h"
 #include "paper/PaperReport.h"
 #include "store/Database.h"
 #include "takings/OperatorBook.h"
+#include "takings/OperatorSummary.h"
 #include "takings/ShiftBook.h"
 #include "windows/WindowActivation.h"
 
@@ -89,7 +91,7 @@ TVardiyalar::TVardiyalar(Database& db, QWidget* parent) : QWidget(parent), m_db(
     setObjectName(QStringLiteral("Vardiyalar"));
     setWindowFlag(Qt::Window, true);
     setWindowTitle(QStringLiteral("Vardiyalar"));
-    resize(780, 420);
+    resize(880, 560);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("Başlangıç:"), this));
@@ -117,10 +119,24 @@ TVardiyalar::TVardiyalar(Database& db, QWidget* parent) : QWidget(parent), m_db(
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
 
+    OperatorGrid = new QTableWidget(0, int(OperatorSummary::headings().size()), this);
+    OperatorGrid->setObjectName(QStringLiteral("OperatorGrid"));
+    OperatorGrid->setHorizontalHeaderLabels(OperatorSummary::headings());
+    OperatorGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    OperatorGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    OperatorGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    OperatorGrid->verticalHeader()->hide();
+    OperatorGrid->horizontalHeader()->setStretchLastSection(true);
+    auto* summaryTitle = new QLabel(QStringLiteral("Kasiyer Özeti"), this);
+    summaryTitle->setObjectName(QStringLiteral("OperatorTitle"));
+    summaryTitle->setBuddy(OperatorGrid);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(bar);
-    layout->addWidget(Grid, 1);
+    layout->addWidget(Grid, 3);
+    layout->addWidget(summaryTitle);
+    layout->addWidget(OperatorGrid, 2);
 
     const QDate today = Clock::instance().now().date();
     DateTimePicker1->setDate(today);
@@ -154,13 +170,16 @@ void TVardiyalar::selectShift(qint64 kod)
 
 void TVardiyalar::ApplyRange()
 {
-    const qint64 selected = selectedShift();
+    const QDate from = DateTimePicker1->date();
+    const QDate to = DateTimePicker2->date();
     QList<ShiftBook::Shift> shifts;
     QHash<qint64, QString> names;
+    QList<OperatorSummary::Line> summary;
     try {
-        shifts = ShiftBook::shifts(m_db, DateTimePicker1->date(), DateTimePicker2->date());
+        shifts = ShiftBook::shifts(m_db, from, to);
         for (const OperatorBook::Operator& o : OperatorBook(m_db, Clock::instance()).operators())
             names.insert(o.kod, o.ad);
+        summary = OperatorSummary::lines(m_db, from, to);
     } catch (const KorvelantError& e) {
         MessageBox::error(this, e.message());
     }
@@ -181,9 +200,24 @@ void TVardiyalar::ApplyRange()
                             moneyText(s.sayilan),
                             moneyText(s.fark)};
     }
+    QList<QStringList> operatorRows;
+    const QList<int> amounts = OperatorSummary::amountColumns();
+    for (const OperatorSummary::Line& line : std::as_const(summary)) {
+        QStringList cells = OperatorSummary::cells(line, Money::turkish());
+        for (const int column : amounts)
+            cells[column] += QStringLiteral(" TL");
+        operatorRows << cells;
+    }
+    showShifts(kods, rows);
+    showOperators(operatorRows);
+}
+
+void TVardiyalar::showShifts(const QList<qint64>& kods, const QList<QStringList>& rows)
+{
     // Unchanged lines are left as they are: a click that brings the window back keeps its line.
     if (kods == m_kods && rows == m_rows)
         return;
+    const qint64 selected = selectedShift();
     m_kods = kods;
     m_rows = rows;
     Grid->setRowCount(0);
@@ -201,6 +235,26 @@ void TVardiyalar::ApplyRange()
     if (!m_kods.isEmpty())
         Grid->selectRow(m_kods.contains(selected) ? int(m_kods.indexOf(selected)) : int(m_kods.size()) - 1);
     ZButton->setEnabled(selectedShift() != 0);
+}
+
+void TVardiyalar::showOperators(const QList<QStringList>& rows)
+{
+    if (rows == m_operatorRows)
+        return;
+    m_operatorRows = rows;
+    OperatorGrid->setRowCount(0);
+    OperatorGrid->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList& cells = rows.at(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells.at(column));
+            // Every column but the name and the role is a number.
+            if (column >= 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            OperatorGrid->setItem(row, column, item);
+        }
+    }
+    OperatorGrid->resizeColumnsToContents();
 }
 
 void TVardiyalar::ZButtonClick()

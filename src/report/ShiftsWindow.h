@@ -11,7 +11,7 @@ class QToolButton;
 
 // "Vardiyalar": the shifts opened on a range of days, one line each with its number, drawer,
 // operator(s), opening and closing time, float, expected, counted and difference, and the Z report
-// of the selected one.
+// of the selected one; below them what each operator did over the same days.
 class TVardiyalar : public QWidget
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
     QDateEdit* DateTimePicker2 = nullptr; // to
     QToolButton* ZButton = nullptr;       // "Z Raporu"
     QTableWidget* Grid = nullptr;
+    QTableWidget* OperatorGrid = nullptr; // one line per operator
 
     Database& database() const { return m_db; }
     // The shift of the selected line; 0 when none is selected.
@@ -33,9 +34,13 @@ public slots:
     void ZButtonClick();
 
 private:
+    void showShifts(const QList<qint64>& kods, const QList<QStringList>& rows);
+    void showOperators(const QList<QStringList>& rows);
+
     Database& m_db;
     QList<qint64> m_kods; // the shift of each line
     QList<QStringList> m_rows;
+    QList<QStringList> m_operatorRows;
 };
 
 namespace ShiftsWindow {
