@@ -91,7 +91,7 @@ TVardiyalar::TVardiyalar(Database& db, QWidget* parent) : QWidget(parent), m_db(
     setObjectName(QStringLiteral("Vardiyalar"));
     setWindowFlag(Qt::Window, true);
     setWindowTitle(QStringLiteral("Vardiyalar"));
-    resize(880, 560);
+    resize(980, 560);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("Başlangıç:"), this));
