@@ -32,9 +32,6 @@ QString settleForLess()
     return QStringLiteral("Eksik ücretle kapatma");
 }
 
-// An approval's amounts are whole kuruş.
-constexpr qint64 unitsPerKurus = Money::Scale / 100;
-
 // A server sums into a wider number; the cast back raises past the 64-bit range, as a file does.
 QString sum(Database& db, const QString& column)
 {
@@ -166,9 +163,7 @@ void readJournal(Database& db, const QDate& from, const QDate& to,
         if (approval.islem == settleForLess() && approval.kasiyerKod && approval.hesaplanan &&
             approval.ucret && *approval.ucret < *approval.hesaplanan) {
             if (const auto asker = byKod.find(*approval.kasiyerKod); asker != byKod.end())
-                addMoney(
-                    asker->indirim,
-                    Money::multiply(Money::subtract(*approval.hesaplanan, *approval.ucret), unitsPerKurus));
+                addMoney(asker->indirim, Money::subtract(*approval.hesaplanan, *approval.ucret));
         }
     }
     query.finish();

@@ -93,7 +93,7 @@ struct OperatorDay : ShiftFixture
         settle(20, tl(20));
         at(0, 9, 30);
         settle(10, tl(10));
-        approve(QStringLiteral("Eksik ücretle kapatma"), manager, 1500, 1000);
+        approve(QStringLiteral("Eksik ücretle kapatma"), manager, tl(15), tl(10));
         at(0, 9, 40);
         removeOpenAccount();
         at(0, 11, 59);
@@ -106,10 +106,10 @@ struct OperatorDay : ShiftFixture
         const qint64 first = lastSale();
         at(0, 12, 20);
         settle(25, tl(30));
-        approve(QStringLiteral("Eksik ücretle kapatma"), cashier, 4000, 2500);
+        approve(QStringLiteral("Eksik ücretle kapatma"), cashier, tl(40), tl(25));
         at(0, 12, 30);
         book.refund(first, tl(5), QStringLiteral("bozuk bilgisayar"));
-        approve(QStringLiteral("İade"), cashier, {}, {}, 500);
+        approve(QStringLiteral("İade"), cashier, {}, {}, tl(5));
         at(0, 12, 40);
         settle(35, tl(35));
         at(0, 12, 50);
@@ -124,7 +124,7 @@ struct OperatorDay : ShiftFixture
         settle(60, tl(100));
         at(0, 16, 20);
         book.refund(lastSale(), tl(12.5), QStringLiteral("erken kalktı"));
-        approve(QStringLiteral("İade"), zeynep, {}, {}, 1250);
+        approve(QStringLiteral("İade"), zeynep, {}, {}, tl(12.5));
         at(0, 16, 30);
         removeOpenAccount();
         approve(QStringLiteral("Açık hesap silme"), zeynep);
