@@ -2,6 +2,7 @@
 // settles for less, refunds, deletions, and the approvals given and received, each by its own day.
 #include "OperatorDay.h"
 
+#include "takings/ApprovalGuard.h"
 #include "takings/OperatorSummary.h"
 
 #include <QTest>
@@ -34,6 +35,7 @@ private slots:
     void eachOperatorsDay();
     void aSharedShortNameGoesToWhoseShiftWasOpen();
     void anInactiveOperatorShowsOnlyWithFigures();
+    void theCountersOwnApprovalsAreRead();
 };
 
 void TestOperatorSummary::eachOperatorsDay_data()
@@ -123,6 +125,43 @@ void TestOperatorSummary::anInactiveOperatorShowsOnlyWithFigures()
                                  {"Zeynep", "Kasiyer", "1", "15", "0", "0", "0", "0", "0", "0", "0", "0"}}));
     QCOMPARE(summary(f.db, OperatorDay::day().addDays(1), OperatorDay::day().addDays(1)),
              QList<QStringList>{idle("Ayşe Yılmaz", "Yönetici")});
+}
+
+// The approvals the counter's guard writes, read as the summary reads its fixture's.
+void TestOperatorSummary::theCountersOwnApprovalsAreRead()
+{
+    using Action = ApprovalGuard::Action;
+    OperatorDay f;
+    std::optional<OperatorBook::Operator> atCounter;
+    f.db.addWriteHook(
+        std::make_shared<ApprovalGuard>([&] { return f.operators.shiftsOn(); }, [&] { return atCounter; }));
+    ApprovalGuard& guard = *ApprovalGuard::of(f.db);
+    const OperatorBook::Operator ayse = *f.operators.byKod(f.manager);
+
+    f.at(0, 10, 0);
+    f.shiftOf(f.cashier, QStringLiteral("Mehmet"));
+    atCounter = f.operators.byKod(f.cashier);
+    {
+        ApprovalGuard::Scope approved(guard, Action::SettleShort, {ayse, QStringLiteral("tanıdık"), {}, {}});
+        f.settle(40, OperatorDay::tl(32.5));
+    }
+    {
+        ApprovalGuard::Scope approved(guard, Action::Refund, {ayse, QStringLiteral("bozuk"), {}, {}});
+        f.book.refund(f.lastSale(), OperatorDay::tl(2.5), QStringLiteral("bozuk klavye"));
+    }
+    f.endShift(f.cashier);
+    // Her own settle for less: traced, her discount, nobody's approval.
+    f.at(0, 11, 0);
+    f.shiftOf(f.manager, QStringLiteral("AYSE"));
+    atCounter = ayse;
+    f.settle(20, OperatorDay::tl(15));
+    f.endShift(f.manager);
+
+    QCOMPARE(
+        summary(f.db, OperatorDay::day(), OperatorDay::day()),
+        (QList<QStringList>{{"Ayşe Yılmaz", "Yönetici", "1", "20", "5", "0", "0", "0", "0", "0", "2", "0"},
+                            {"Mehmet", "Kasiyer", "1", "40", "7,50", "1", "2,50", "0", "0", "0", "0", "2"},
+                            idle("Zeynep", "Kasiyer")}));
 }
 
 QTEST_GUILESS_MAIN(TestOperatorSummary)
