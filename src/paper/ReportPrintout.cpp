@@ -2,7 +2,9 @@
 
 #include "PaperSheet.h"
 #include "base/KorvelantError.h"
+#include "base/Money.h"
 #include "store/Database.h"
+#include "takings/RefundSums.h"
 #include "takings/ReportTotalsQuery.h"
 
 #include <QPagedPaintDevice>
@@ -57,9 +59,12 @@ ReportPrintout::ReportPrintout(Database& db, const QDate& from, const QDate& to,
 
 int ReportPrintout::totalsRows() const
 {
-    if (m_products.products.isEmpty())
-        return S::TotalsRows;
-    return S::TotalsRows + 2 + int(m_products.vatByRate().size());
+    int rows = S::TotalsRows;
+    if (!m_products.products.isEmpty())
+        rows += 2 + int(m_products.vatByRate().size());
+    if (m_totals.refunds > 0)
+        rows += 2;
+    return rows;
 }
 
 int ReportPrintout::rowsPerPage()
@@ -165,6 +170,7 @@ void ReportPrintout::paint(QPainter& painter, int page, const QList<ReportRecord
         for (int i = 0; i < totals.size(); ++i)
             sheet.text(cell(6 + i, y), moneyText(totals.at(i)), Qt::AlignRight, true);
         paintProducts(sheet, y + S::RowHeight);
+        paintRefunds(sheet, y + S::RowHeight * (totalsRows() - S::TotalsRows - 1));
     }
     painter.restore();
 }
@@ -189,4 +195,19 @@ void ReportPrintout::paintProducts(PaperSheet& sheet, qreal y) const
     line(QStringLiteral("Ürünler:"), products);
     for (const ProductSums::RateSum& rate : m_products.vatByRate())
         line(QStringLiteral("KDV %%1 (%2 içinde):").arg(rate.rate).arg(moneyText(rate.amount)), rate.vat);
+}
+
+// Under the money received, after any product lines: what was handed back on the range's days and
+// what the range kept.
+void ReportPrintout::paintRefunds(PaperSheet& sheet, qreal y) const
+{
+    if (m_totals.refunds == 0)
+        return;
+    const QList<qreal> lefts = columnLefts();
+    const QRectF line(lefts[3], y, lefts[8] - lefts[3], S::RowHeight);
+    sheet.setFont(TableFontSize);
+    sheet.text(line, RefundSums::refundsText({m_totals.refunds, m_totals.refunded}, Money::turkish()),
+               Qt::AlignRight, true);
+    sheet.text(line.translated(0, S::RowHeight), RefundSums::netText(m_totals.net(), Money::turkish()),
+               Qt::AlignRight, true);
 }

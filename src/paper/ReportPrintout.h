@@ -12,7 +12,8 @@ class Database;
 
 // The full report of a range: a table of the records in the grid's columns, titled in Turkish, and
 // on the last page the totals and the count, to the kuruş; where the range sold products, the fee
-// total split into time and products and the VAT inside the products per rate. Every row has the same height,
+// total split into time and products and the VAT inside the products per rate; where refunds were made on the
+// range's days, their count and sum and the net. Every row has the same height,
 // so the page count follows from the record count, and the rows of a page are read from the database as that
 // page is drawn.
 class ReportPrintout : public PaperReport
@@ -29,7 +30,7 @@ public:
     const ProductTakings& products() const { return m_products; }
 
     // The lines the last page keeps below its records: a gap and the totals, then, with products,
-    // time, products and a line per VAT rate.
+    // time, products and a line per VAT rate, then, with refunds, the refunds and the net.
     int totalsRows() const;
 
     // Reads the records forward as it goes, not page by page.
@@ -40,6 +41,7 @@ public:
 private:
     void paint(QPainter& painter, int page, const QList<ReportRecord>& rows);
     void paintProducts(PaperSheet& sheet, qreal y) const;
+    void paintRefunds(PaperSheet& sheet, qreal y) const;
 
     Database& m_db;
     ReportTotals m_totals;

@@ -12,6 +12,8 @@ using S = PaperSheet;
 
 constexpr qreal FontSize = 7.5;
 constexpr qreal ColumnWidths[7] = {78, 44, 84, 84, 78, 92, 55};
+// With the refunds and the net after the money received.
+constexpr qreal RefundColumnWidths[9] = {66, 30, 62, 62, 62, 62, 58, 66, 47.28};
 
 bool isNumberColumn(int column)
 {
@@ -50,38 +52,51 @@ ReportSummary::ReportSummary(Database& db, const QDate& from, const QDate& to, c
         m_totals.fee = Money::add(m_totals.fee, line.fee);
         m_totals.received = Money::add(m_totals.received, line.received);
         m_totals.owed = Money::add(m_totals.owed, line.owed);
-        m_totals.deleted.sales += line.deleted.sales;
-        m_totals.deleted.fee = Money::add(m_totals.deleted.fee, line.deleted.fee);
-        m_totals.deleted.openAccounts += line.deleted.openAccounts;
+        m_totals.deleted += line.deleted;
         m_lines << line;
     }
 }
 
-QStringList ReportSummary::cells(const Line& line)
+QStringList ReportSummary::cells(const Line& line, bool withRefunds)
 {
     const QLocale& turkish = Money::turkish();
     const QString sales = line.deleted.sales == 0
                               ? QString()
                               : QStringLiteral("%1 · %2").arg(turkish.toString(line.deleted.sales),
                                                               moneyText(line.deleted.fee));
-    return {line.period,
-            turkish.toString(line.count),
-            moneyText(line.fee),
-            moneyText(line.received),
-            moneyText(line.owed),
-            sales,
-            line.deleted.openAccounts == 0 ? QString() : turkish.toString(line.deleted.openAccounts)};
+    QStringList cells{line.period,
+                      turkish.toString(line.count),
+                      moneyText(line.fee),
+                      moneyText(line.received),
+                      moneyText(line.owed),
+                      sales,
+                      line.deleted.openAccounts == 0 ? QString()
+                                                     : turkish.toString(line.deleted.openAccounts)};
+    if (withRefunds) {
+        const QString refunds = line.deleted.refunds == 0
+                                    ? QString()
+                                    : QStringLiteral("%1 · %2").arg(turkish.toString(line.deleted.refunds),
+                                                                    moneyText(line.deleted.refunded));
+        cells.insert(4, refunds);
+        cells.insert(5, moneyText(Money::subtract(line.received, line.deleted.refunded)));
+    }
+    return cells;
 }
 
 QStringList ReportSummary::columnTitles() const
 {
-    return {m_step == ChartSeries::Step::Day ? QStringLiteral("Gün") : QStringLiteral("Ay"),
-            QStringLiteral("Kayıt"),
-            QStringLiteral("Ücret"),
-            QStringLiteral("Alınan"),
-            QStringLiteral("Kalan"),
-            QStringLiteral("Silinen satış"),
-            QStringLiteral("Silinen açık")};
+    QStringList titles{m_step == ChartSeries::Step::Day ? QStringLiteral("Gün") : QStringLiteral("Ay"),
+                       QStringLiteral("Kayıt"),
+                       QStringLiteral("Ücret"),
+                       QStringLiteral("Alınan"),
+                       QStringLiteral("Kalan"),
+                       QStringLiteral("Silinen satış"),
+                       QStringLiteral("Silinen açık")};
+    if (hasRefunds()) {
+        titles.insert(4, QStringLiteral("İade"));
+        titles.insert(5, QStringLiteral("Net"));
+    }
+    return titles;
 }
 
 int ReportSummary::rowsPerPage()
@@ -107,9 +122,11 @@ void ReportSummary::paintPage(QPainter& painter, int page)
     paintFrame(sheet, page, pages);
     LedgerLine::paint(sheet, m_ledger);
 
+    const bool refunds = hasRefunds();
     QList<qreal> lefts;
     qreal x = S::Margin;
-    for (qreal width : ColumnWidths) {
+    for (qreal width : refunds ? QList<qreal>(std::begin(RefundColumnWidths), std::end(RefundColumnWidths))
+                               : QList<qreal>(std::begin(ColumnWidths), std::end(ColumnWidths))) {
         lefts << x;
         x += width;
     }
@@ -128,7 +145,7 @@ void ReportSummary::paintPage(QPainter& painter, int page)
     qreal y = S::TableTop + S::TitleRowHeight;
     for (qsizetype i = qsizetype(page) * perPage; i < qMin<qsizetype>(m_lines.size(), (page + 1) * perPage);
          ++i) {
-        drawLine(cells(m_lines.at(i)), y, S::RowHeight, true);
+        drawLine(cells(m_lines.at(i), refunds), y, S::RowHeight, true);
         y += S::RowHeight;
         sheet.setPen(QColor(200, 200, 200), 0.3);
         sheet.line(S::Margin, y, S::Margin + S::ContentWidth, y);
@@ -138,7 +155,7 @@ void ReportSummary::paintPage(QPainter& painter, int page)
         y += S::RowHeight * (S::TotalsRows - 1);
         sheet.line(S::Margin, y, S::Margin + S::ContentWidth, y);
         sheet.setFont(FontSize, true);
-        drawLine(cells(m_totals), y, S::RowHeight, true);
+        drawLine(cells(m_totals, refunds), y, S::RowHeight, true);
     }
     painter.restore();
 }

@@ -12,7 +12,8 @@ class Database;
 
 // The takings of a range in a few pages: one line a day for a range of up to two months, one line a
 // month for a longer one, each with the count, the fees, the money received, the amounts owed and
-// what was deleted then, and the totals of the range after the last line.
+// what was deleted then, and the totals of the range after the last line. A range with refunds
+// shows them and the net beside the money received, by the day they were made.
 class ReportSummary : public PaperReport
 {
 public:
@@ -32,8 +33,10 @@ public:
     ChartSeries::Step step() const { return m_step; }
     const QList<Line>& lines() const { return m_lines; }
     const Line& totals() const { return m_totals; }
+    // Whether the range had refunds: then the refunds and the net follow the money received.
+    bool hasRefunds() const { return m_totals.deleted.refunds > 0; }
     // The line's cells as the page shows them, in the order of columnTitles().
-    static QStringList cells(const Line& line);
+    static QStringList cells(const Line& line, bool withRefunds = false);
     QStringList columnTitles() const;
 
     static int rowsPerPage();

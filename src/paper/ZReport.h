@@ -9,7 +9,7 @@
 class Database;
 
 // The end-of-shift report of one closed shift on A4 paper: the counter, the shift and who opened and
-// closed it, the float, the sales, every pay-in and pay-out, what the drawer should hold and what was
+// closed it, the float, the sales, every pay-in, pay-out and refund, what the drawer should hold and what was
 // counted in it by note and coin, the difference, the deletions made during the shift, the accounts
 // still open on the board at the close, the products sold with their VAT, and the ledger's head.
 // One page where it fits; every line has the same height, so a long shift runs on to more pages.

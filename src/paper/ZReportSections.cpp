@@ -125,9 +125,18 @@ Lines drawerLines(Database& db, const ShiftBook::Shift& shift, const ShiftBook::
                               m.aciklama, {}, money(in ? m.tutar : -m.tutar));
         }
     }
+    // Money handed back in the shift, for a sale of this shift or of an earlier one.
+    for (const ShiftBook::Movement& m : movements) {
+        if (m.tur == ShiftBook::refundKind())
+            lines << item(QStringLiteral("İade ") + timeText(m.zaman),
+                          QStringLiteral("satış %1 · %2").arg(m.rapor).arg(m.aciklama), {}, money(m.tutar));
+    }
     lines << item(QStringLiteral("Kasaya Para Girişi"), QStringLiteral("toplam"), {}, money(figures.giris))
-          << item(QStringLiteral("Kasadan Para Çıkışı"), QStringLiteral("toplam"), {}, money(-figures.cikis))
-          << total(QStringLiteral("Beklenen"), money(shift.beklenen.value_or(figures.beklenen)));
+          << item(QStringLiteral("Kasadan Para Çıkışı"), QStringLiteral("toplam"), {}, money(-figures.cikis));
+    if (figures.iadeAdet > 0)
+        lines << item(QStringLiteral("İadeler"), QStringLiteral("toplam"),
+                      count(figures.iadeAdet, QStringLiteral("iade")), money(-figures.iade));
+    lines << total(QStringLiteral("Beklenen"), money(shift.beklenen.value_or(figures.beklenen)));
 
     lines << heading(QStringLiteral("Sayım"));
     const QList<ShiftBook::CountLine> counted = ShiftBook::count(db, shift.kod);

@@ -13,8 +13,8 @@ using Lines = QList<ZReport::Line>;
 
 // The counter, the shift's number, who opened and closed it, and when.
 Lines shiftLines(Database& db, const ShiftBook::Shift& shift);
-// The float, the sales, the pay-ins and pay-outs, the expected amount, the count by note and coin,
-// the counted amount and the difference.
+// The float, the sales, the pay-ins and pay-outs, the refunds, the expected amount, the count by note and
+// coin, the counted amount and the difference.
 Lines drawerLines(Database& db, const ShiftBook::Shift& shift, const ShiftBook::Figures& figures);
 // The products of the shift's sales, by product, and the VAT they hold, by rate.
 Lines productLines(Database& db, const ShiftBook::Shift& shift);

@@ -19,6 +19,7 @@
 #include "takings/DeletionJournal.h"
 #include "takings/ProductCsv.h"
 #include "takings/ProductTakings.h"
+#include "takings/RefundSums.h"
 #include "takings/ReportHeader.h"
 #include "takings/ReportTotals.h"
 #include "takings/ReportTotalsQuery.h"
@@ -206,6 +207,13 @@ void TRapor::buildStatusBar()
     StatusBar1->addPanel(90, Qt::AlignRight, true);
     StatusBar1->addPanel(35, Qt::AlignLeft, false, QStringLiteral("Ürün:"));
     StatusBar1->addPanel(90, Qt::AlignRight, true);
+    // The refunds made on the range's days and the net; shown only when there were refunds.
+    StatusBar1->addPanel(110, Qt::AlignLeft, true);
+    StatusBar1->addPanel(110, Qt::AlignLeft, true);
+    StatusBar1->setPanelFitsText(12);
+    StatusBar1->setPanelFitsText(13);
+    StatusBar1->panel(12)->hide();
+    StatusBar1->panel(13)->hide();
     setStatusBar(StatusBar1);
 }
 
@@ -324,6 +332,21 @@ void TRapor::ApplyRange()
     TabSheet2->showTakings(products, totals.fee);
     if (m_chart && m_chart->isVisible())
         m_chart->setRange(from, to);
-    // What was deleted from the range, from the journal of deletions; nothing when none was.
-    StatusBar1->setPanelText(1, DeletionJournal::deletionsText(DeletionJournal::deletions(m_db, from, to)));
+    showRefunds(totals);
+    // What was deleted from the range, from the journal of deletions, and what else was approved,
+    // changed or handed back; nothing when there was nothing. The panel is narrow: its tip is whole.
+    const QString deleted = DeletionJournal::deletionsText(DeletionJournal::deletions(m_db, from, to));
+    StatusBar1->setPanelText(1, deleted);
+    StatusBar1->panel(1)->setToolTip(deleted);
+}
+
+void TRapor::showRefunds(const ReportTotals& totals)
+{
+    const bool any = totals.refunds > 0;
+    StatusBar1->setPanelText(12, RefundSums::refundsText({totals.refunds, totals.refunded}));
+    StatusBar1->setPanelText(13, any ? RefundSums::netText(totals.net()) : QString());
+    StatusBar1->panel(12)->setVisible(any);
+    StatusBar1->panel(13)->setVisible(any);
+    // Read on the money received too, where a narrow window hides the panels at its right.
+    StatusBar1->panel(5)->setToolTip(any ? panelText(12) + QStringLiteral(" · ") + panelText(13) : QString());
 }

@@ -21,6 +21,7 @@ class QTabWidget;
 class ReportPreview;
 class ReportTotalsQuery;
 struct ReportHeader;
+struct ReportTotals;
 
 // The revenue report: the settled accounts of a range of days, with the totals of their fees, money
 // received and amounts owed, and their count; the fees split into time and products, and the
@@ -47,8 +48,9 @@ public:
     QTabWidget* PageControl1 = nullptr;
     DBGrid* DBGrid1 = nullptr;
     ProductPage* TabSheet2 = nullptr;
-    // Panels 0 to 11; 4 to 7 hold the totals and the count, 1 what was deleted from the range, 9
-    // the time and 11 the products of the fee total in 4.
+    // Panels 0 to 13; 4 to 7 hold the totals and the count, 1 what was deleted from the range, 9
+    // the time and 11 the products of the fee total in 4, 12 the refunds and 13 the net, shown only
+    // when the range had refunds.
     PanelStatusBar* StatusBar1 = nullptr;
 
     QString panelText(int panel) const;
@@ -73,6 +75,7 @@ private:
     void buildGrid();
     void buildStatusBar();
     ReportHeader currentHeader() const;
+    void showRefunds(const ReportTotals& totals);
 
     Database& m_db;
     Dataset* m_ayarlar = nullptr;

@@ -81,23 +81,33 @@ QJsonValue storedJson(const QVariant& value);
 QString describe(const Entry& entry);
 
 // What was deleted in a range of days: settled accounts deleted from Rapor (with the exact sum of
-// their fees) and open accounts deleted from Hesap without being settled.
+// their fees) and open accounts deleted from Hesap without being settled; beside them, what else
+// can take money out of the books and leaves a trace: the managers' approvals, the changes to open
+// accounts, and the refunds of the drawer (with the exact sum handed back).
 struct Deletions
 {
     qint64 sales = 0;
     qint64 fee = 0; // ten-thousandths
     qint64 openAccounts = 0;
+    qint64 approvals = 0;
+    qint64 accountChanges = 0;
+    qint64 refunds = 0;
+    qint64 refunded = 0; // ten-thousandths, positive
 
     friend bool operator==(const Deletions&, const Deletions&) = default;
 };
+Deletions& operator+=(Deletions& into, const Deletions& more);
 
-// The deletions made from..to, both inclusive, by the time of deletion.
+// The deletions made from..to, both inclusive, by the time of deletion (an approval, a change or a
+// refund by the time it was made).
 Deletions deletions(Database& db, const QDate& from, const QDate& to);
 
 // The same, by the first keyLength characters of the deletion time ("yyyy-MM-dd" is 10, "yyyy-MM" 7).
 QMap<QString, Deletions> deletionsByPeriod(Database& db, const QDate& from, const QDate& to, int keyLength);
 
-// "Silinen: 1 satış, 25 TL · 1 açık hesap"; empty when nothing was deleted.
+// "Silinen: 1 satış, 25 TL · 1 açık hesap"; the rest apart after it: "...; ayrıca 2 onay · 3 hesap
+// değişikliği · 1 iade, 10 TL", or alone when nothing was deleted ("2 onay"). Empty when there was
+// nothing.
 QString deletionsText(const Deletions& deleted, const QLocale& locale = QLocale());
 
 } // namespace DeletionJournal

@@ -1,5 +1,6 @@
 #include "ReportTotalsQuery.h"
 
+#include "RefundSums.h"
 #include "ReportTotals.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
@@ -53,5 +54,8 @@ ReportTotals ReportTotalsQuery::select(const QDate& from, const QDate& to)
     totals.owed = m_query.value(3).toLongLong();
     // Ends the read, so the statement holds no snapshot between reports.
     m_query.finish();
+    const RefundSums::Refunds refunds = RefundSums::made(m_db, from, to);
+    totals.refunds = refunds.count;
+    totals.refunded = refunds.amount;
     return totals;
 }

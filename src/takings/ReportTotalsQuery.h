@@ -14,7 +14,8 @@ public:
     explicit ReportTotalsQuery(Database& db);
 
     // Tarih on or after from and before the day after to, bound as values. An invalid date or from
-    // after to gives zero totals. Raises KorvelantError when the database refuses the statement.
+    // after to gives zero totals. The refunds made on those days come with them. Raises
+    // KorvelantError when the database refuses the statement.
     ReportTotals select(const QDate& from, const QDate& to);
 
     // The statement's text, for the benchmark's direct run through the sqlite3 library.

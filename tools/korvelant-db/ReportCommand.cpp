@@ -11,6 +11,7 @@
 #include "takings/DeletionJournal.h"
 #include "takings/ProductCsv.h"
 #include "takings/ProductTakings.h"
+#include "takings/RefundSums.h"
 #include "takings/ReportHeader.h"
 #include "takings/ReportTotals.h"
 
@@ -165,6 +166,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << "Toplam: " << PaperReport::countText(totals.count) << "; Ücret "
             << PaperReport::moneyText(totals.fee) << ", Alınan " << PaperReport::moneyText(totals.received)
             << ", Kalan " << PaperReport::moneyText(totals.owed) << "\n";
+        if (totals.refunds > 0)
+            out << RefundSums::refundsText({totals.refunds, totals.refunded}, Money::turkish()) << "; "
+                << RefundSums::netText(totals.net(), Money::turkish()) << "\n";
         const ProductTakings products = ProductTakings::select(db, from, to);
         if (!products.products.isEmpty()) {
             QStringList vat;
