@@ -13,7 +13,7 @@ using S = PaperSheet;
 constexpr qreal FontSize = 7.5;
 constexpr qreal ColumnWidths[7] = {78, 44, 84, 84, 78, 92, 55};
 // With the refunds and the net after the money received.
-constexpr qreal RefundColumnWidths[9] = {66, 30, 62, 62, 62, 62, 58, 66, 47.28};
+constexpr qreal RefundColumnWidths[9] = {62, 28, 60, 60, 60, 60, 55, 66, 64.28};
 
 bool isNumberColumn(int column)
 {

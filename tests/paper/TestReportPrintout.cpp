@@ -4,6 +4,7 @@
 #include "ExternalTool.h"
 #include "SettledAccounts.h"
 #include "SettledProducts.h"
+#include "ShiftFixture.h"
 #include "TempDatabase.h"
 
 #include "base/Money.h"
@@ -61,6 +62,7 @@ private slots:
     void pageCount();
     void productsSplitTheTotals();
     void productLinesNeedTheirRoomOnTheLastPage();
+    void refundsAndTheNetFollowTheTotals();
     void moneyText_data();
     void moneyText();
     void cancelledPdfLeavesNoFile();
@@ -247,6 +249,37 @@ void TestReportPrintout::productLinesNeedTheirRoomOnTheLastPage()
     QCOMPARE(ExternalTool::pdfPages(path), 2);
     QVERIFY(pdfText(path, 2).contains(QStringLiteral("KDV %10")));
     QVERIFY(!pdfText(path, 1).contains(QStringLiteral("Toplam:")));
+}
+
+// The refunds made on the range's days and the net under the money received, after the products.
+void TestReportPrintout::refundsAndTheNetFollowTheTotals()
+{
+    ShiftFixture f;
+    f.clock.set(QDateTime(From, QTime(10, 0)));
+    f.book.open(f.manager, Money::fromWhole(100));
+    SettledProducts::settle(f.db, From, 0, {SettledProducts::line(QStringLiteral("Çay"), 2, 75000, 10)});
+    f.settle(30, Money::fromWhole(30));
+    f.book.refund(f.lastSale(), 125000, QStringLiteral("bozuk kulaklık"));
+    f.settle(20, Money::fromWhole(20));
+    f.book.refund(f.lastSale(), Money::fromWhole(5), QStringLiteral("erken çıktı"));
+
+    ReportPrintout printout(f.db, From, To, ReportHeader::read(f.db), PrintedAt);
+    QCOMPARE(printout.totals().refunds, 2);
+    QCOMPARE(printout.totalsRows(), 2 + 3 + 2);
+    const QString text = pdfText(writePdf(printout, QStringLiteral("iade.pdf")));
+    QStringList lines;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        lines << squeezed(l);
+    const QStringList expected{QStringLiteral("3 Kayıt Toplam: 65 TL 65 TL 0 TL"),
+                               QStringLiteral("Süre: 50 TL"),
+                               QStringLiteral("Ürünler: 15 TL"),
+                               QStringLiteral("KDV %10 (15 TL içinde): 1,36 TL"),
+                               QStringLiteral("İade: 2, 17,50 TL"),
+                               QStringLiteral("Net: 47,50 TL")};
+    const qsizetype first = lines.indexOf(expected.first());
+    QVERIFY2(first >= 0, qPrintable(text));
+    for (int i = 1; i < expected.size(); ++i)
+        QVERIFY2(lines.indexOf(expected.at(i)) == first + i, qPrintable(expected.at(i) + "\n" + text));
 }
 
 void TestReportPrintout::moneyText_data()

@@ -4,6 +4,7 @@
 #include "AccountFixture.h"
 #include "ExternalTool.h"
 #include "SettledAccounts.h"
+#include "ShiftFixture.h"
 
 #include "paper/ReportSummary.h"
 #include "takings/ReportTotals.h"
@@ -24,6 +25,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void aLineADayWithItsDeletions();
     void aLineAMonthForALongRange();
+    void refundsAndTheNetBesideTheMoneyReceived();
     void pdfReadsBackInTurkish();
 };
 
@@ -74,6 +76,52 @@ void TestReportSummary::aLineAMonthForALongRange()
              (QStringList{"Aralık 2027", "1", "2,50 TL", "0 TL", "2,50 TL", "", ""}));
     QCOMPARE(summary.totals().count, 2);
     QCOMPARE(summary.totals().deleted.openAccounts, 1);
+}
+
+// A refund counts on the day it was made: the sale of the 1st refunded on the 2nd lowers the 2nd's
+// net.
+void TestReportSummary::refundsAndTheNetBesideTheMoneyReceived()
+{
+    ShiftFixture f;
+    f.clock.set(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
+    f.book.open(f.manager, Money::fromWhole(100));
+    f.settle(30, Money::fromWhole(30));
+    const qint64 sale = f.lastSale();
+    f.settle(20, Money::fromWhole(20));
+    f.book.refund(f.lastSale(), Money::fromWhole(5), QStringLiteral("erken çıktı"));
+    f.clock.set(QDateTime(QDate(2027, 3, 2), QTime(11, 0)));
+    f.book.refund(sale, 125000, QStringLiteral("bozuk kulaklık"));
+
+    ReportSummary summary(f.db, QDate(2027, 3, 1), QDate(2027, 3, 3), ReportHeader{}, PrintedAt);
+    QVERIFY(summary.hasRefunds());
+    QCOMPARE(summary.columnTitles(), (QStringList{"Gün", "Kayıt", "Ücret", "Alınan", "İade", "Net", "Kalan",
+                                                  "Silinen satış", "Silinen açık"}));
+    QCOMPARE(ReportSummary::cells(summary.lines().at(0), true),
+             (QStringList{"01.03.2027 Pzt", "2", "50 TL", "50 TL", "1 · 5 TL", "45 TL", "0 TL", "", ""}));
+    QCOMPARE(
+        ReportSummary::cells(summary.lines().at(1), true),
+        (QStringList{"02.03.2027 Sal", "0", "0 TL", "0 TL", "1 · 12,50 TL", "-12,50 TL", "0 TL", "", ""}));
+    QCOMPARE(ReportSummary::cells(summary.lines().at(2), true),
+             (QStringList{"03.03.2027 Çar", "0", "0 TL", "0 TL", "", "0 TL", "0 TL", "", ""}));
+    QCOMPARE(ReportSummary::cells(summary.totals(), true),
+             (QStringList{"Toplam", "2", "50 TL", "50 TL", "2 · 17,50 TL", "32,50 TL", "0 TL", "", ""}));
+    const ReportTotals totals = ReportTotals::select(f.db, QDate(2027, 3, 1), QDate(2027, 3, 3));
+    QCOMPARE(summary.totals().deleted.refunded, totals.refunded);
+    // A range without them keeps the columns it always had.
+    QVERIFY(
+        !ReportSummary(f.db, QDate(2027, 3, 3), QDate(2027, 3, 3), ReportHeader{}, PrintedAt).hasRefunds());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ozet.pdf"));
+    QVERIFY(summary.writePdf(path));
+    const ExternalTool::Result text = ExternalTool::run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY2(text.started, "pdftotext (poppler-utils) is missing");
+    const QString pages = QString::fromUtf8(text.out).simplified();
+    QVERIFY2(pages.contains(QStringLiteral("02.03.2027 Sal 0 0 TL 0 TL 1 · 12,50 TL -12,50 TL 0 TL")),
+             qPrintable(pages));
+    QVERIFY2(pages.contains(QStringLiteral("Toplam 2 50 TL 50 TL 2 · 17,50 TL 32,50 TL 0 TL")),
+             qPrintable(pages));
 }
 
 void TestReportSummary::pdfReadsBackInTurkish()

@@ -84,6 +84,7 @@ private slots:
     void openAccountsOnlyJustAfterTheClose();
     void anOpenShiftHasNoZReport();
     void approvalsAreNoDeletions();
+    void refundsAreListedAndCounted();
     void pdfHoldsTheReportOnOnePage();
     void zCommandWritesAndGuards();
     void theToolWritesItWithoutADisplayOrLocale();
@@ -112,6 +113,7 @@ void TestZReport::linesTellTheShift()
     QCOMPARE(linesOf(report, QStringLiteral("Çıkış 14:05:00")),
              QStringList{QStringLiteral("Çıkış 14:05:00\tTemizlik malzemesi\t\t-45,25 TL")});
     QCOMPARE(amountOf(report, QStringLiteral("Beklenen")), QStringLiteral("237,25 TL"));
+    QVERIFY(linesOf(report, QStringLiteral("İadeler")).isEmpty()); // none made
     QCOMPARE(linesOf(report, QStringLiteral("200 TL")),
              QStringList{QStringLiteral("200 TL\t\t1 adet\t200 TL")});
     QCOMPARE(linesOf(report, QStringLiteral("1 TL")), QStringList{QStringLiteral("1 TL\t\t4 adet\t4 TL")});
@@ -227,6 +229,47 @@ void TestZReport::approvalsAreNoDeletions()
     QCOMPARE(linesOf(report, QStringLiteral("Kasiyer")), QStringList{QStringLiteral("Kasiyer\tMehmet")});
     QVERIFY(linesOf(report, QStringLiteral("Kapatan")).isEmpty());
     QCOMPARE(amountOf(report, QStringLiteral("Fark")), QStringLiteral("0 TL"));
+}
+
+// Money handed back in the shift, for its own sale and for one of the shift before: each listed
+// with its time, the sale's key and the reason, their sum, and the expected amount without them.
+void TestZReport::refundsAreListedAndCounted()
+{
+    ShiftDay day;
+    const qint64 first = day.book.open(day.manager, ShiftDay::tl(100)).kod;
+    const qint64 earlier = day.settle(QStringLiteral("Dünkü"), 40, ShiftDay::tl(40));
+    day.book.close(day.manager, {{1000000, 1}, {200000, 2}});
+
+    const qint64 kod = day.book.open(day.cashier, ShiftDay::tl(100)).kod;
+    day.settle(QStringLiteral("Bugünkü"), 30, ShiftDay::tl(50)); // 20 TL change: 30 stays
+    const qint64 today = day.scalar(QStringLiteral("select max(\"Kod\") from \"Rapor\"")).toLongLong();
+    QVERIFY(today != earlier);
+    day.clock.set(QDateTime(day.clock.now().date(), QTime(14, 20, 0)));
+    day.book.refund(today, ShiftDay::tl(12.5), QStringLiteral("bozuk kulaklık"));
+    day.clock.set(QDateTime(day.clock.now().date(), QTime(14, 30, 0)));
+    day.book.refund(earlier, ShiftDay::tl(15), QStringLiteral("yanlış ücret"));
+    // 100 + 30 - 12,50 - 15 = 102,50: one 100 TL note, two 1 TL coins and two 25 kuruş.
+    day.book.close(day.cashier, {{1000000, 1}, {10000, 2}, {2500, 2}});
+
+    const ZReport report(day.db, kod, ReportHeader::read(day.db), day.clock.now(),
+                         ZReport::OpenAccounts::Now);
+    QCOMPARE(linesOf(report, QStringLiteral("İade 14:20:00")),
+             QStringList{QStringLiteral("İade 14:20:00\tsatış %1 · bozuk kulaklık\t\t-12,50 TL").arg(today)});
+    QCOMPARE(linesOf(report, QStringLiteral("İade 14:30:00")),
+             QStringList{QStringLiteral("İade 14:30:00\tsatış %1 · yanlış ücret\t\t-15 TL").arg(earlier)});
+    QCOMPARE(linesOf(report, QStringLiteral("İadeler")),
+             QStringList{QStringLiteral("İadeler\ttoplam\t2 iade\t-27,50 TL")});
+    QCOMPARE(amountOf(report, QStringLiteral("Satışlar")), QStringLiteral("30 TL"));
+    QCOMPARE(amountOf(report, QStringLiteral("Beklenen")), QStringLiteral("102,50 TL"));
+    QCOMPARE(amountOf(report, QStringLiteral("Fark")), QStringLiteral("0 TL"));
+    // The lines come before the expected amount they lower.
+    const QString text = report.text();
+    QVERIFY(text.indexOf(QStringLiteral("İadeler")) < text.indexOf(QStringLiteral("Beklenen")));
+    // The shift of the earlier sale was closed before: its drawer stays as it was counted.
+    const ZReport firstAfter(day.db, first, ReportHeader::read(day.db), day.clock.now(),
+                             ZReport::OpenAccounts::Unknown);
+    QVERIFY(linesOf(firstAfter, QStringLiteral("İadeler")).isEmpty());
+    QCOMPARE(amountOf(firstAfter, QStringLiteral("Beklenen")), QStringLiteral("140 TL"));
 }
 
 void TestZReport::pdfHoldsTheReportOnOnePage()
