@@ -3,6 +3,7 @@
 #include "ExternalTool.h"
 #include "SettledAccounts.h"
 #include "SettledProducts.h"
+#include "ShiftFixture.h"
 #include "TempDatabase.h"
 
 #include "DbTool.h"
@@ -46,6 +47,7 @@ private slots:
     void existingOutputIsKeptWithoutForce();
     void anExistingProductsFileIsKeptWithoutForce();
     void writesBothExports();
+    void refundsAndTheNetFollowTheTotals();
     void missingDatabase();
     void theToolRunsWithoutADisplay();
     void numbersAreTurkishWithoutALocale();
@@ -199,6 +201,24 @@ void TestReportCommand::writesBothExports()
                                             "Kod;Rapor;Tarih;Ürün;Adet;Birim Fiyat;KDV Oranı;Tutar\r\n"
                                             "1;2;03.03.2027;Çay;2;15;10;30\r\n"));
     QCOMPARE(entries(), QStringList({"mart-urunler.csv", "mart.csv", "mart.pdf"}));
+}
+
+// The refunds made in the range and the net after the totals and their split, then the journal's
+// line with them among what else left a trace.
+void TestReportCommand::refundsAndTheNetFollowTheTotals()
+{
+    ShiftFixture f;
+    f.clock.set(QDateTime(QDate(2027, 3, 2), QTime(10, 0)));
+    f.book.open(f.manager, 100 * Money::Scale);
+    f.settle(30, 30 * Money::Scale);
+    f.book.refund(f.lastSale(), 125000, QStringLiteral("bozuk kulaklık"));
+    const QString pdf = m_out->filePath(QStringLiteral("mart.pdf"));
+    const Run result = run({"--from", "2027-03-01", "--to", "2027-03-31", "--pdf", pdf, f.temp.path()});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out.section(QLatin1Char('\n'), 1),
+             QStringLiteral("Toplam: 1 Kayıt; Ücret 30 TL, Alınan 30 TL, Kalan 0 TL\n"
+                            "İade: 1, 12,50 TL; Net: 17,50 TL\n"
+                            "1 iade, 12,50 TL\n"));
 }
 
 void TestReportCommand::missingDatabase()

@@ -166,9 +166,6 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << "Toplam: " << PaperReport::countText(totals.count) << "; Ücret "
             << PaperReport::moneyText(totals.fee) << ", Alınan " << PaperReport::moneyText(totals.received)
             << ", Kalan " << PaperReport::moneyText(totals.owed) << "\n";
-        if (totals.refunds > 0)
-            out << RefundSums::refundsText({totals.refunds, totals.refunded}, Money::turkish()) << "; "
-                << RefundSums::netText(totals.net(), Money::turkish()) << "\n";
         const ProductTakings products = ProductTakings::select(db, from, to);
         if (!products.products.isEmpty()) {
             QStringList vat;
@@ -178,6 +175,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 << PaperReport::moneyText(products.total()) << "; KDV " << vat.join(QStringLiteral(", "))
                 << "\n";
         }
+        // The money handed back on the range's days, and what the range kept.
+        if (totals.refunds > 0)
+            out << RefundSums::refundsText({totals.refunds, totals.refunded}, Money::turkish()) << "; "
+                << RefundSums::netText(totals.net(), Money::turkish()) << "\n";
         const QString deleted =
             DeletionJournal::deletionsText(DeletionJournal::deletions(db, from, to), Money::turkish());
         if (!deleted.isEmpty())
