@@ -94,6 +94,8 @@ public:
         : m_from(range.from.toString(Qt::ISODate).toStdString()),
           m_next(range.to.addDays(1).toString(Qt::ISODate).toStdString())
     {
+        for (const QVariant& value : ReportTotalsQuery::values(range.from, range.to))
+            m_totalsValues.push_back(value.toString().toStdString());
         check(sqlite3_open_v2(fixturePath().toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr), m_db,
               "open");
         const QByteArray totalsSql = ReportTotalsQuery::sql().toUtf8();
@@ -113,13 +115,15 @@ public:
 
     qint64 pass(bool texts)
     {
-        sqlite3_bind_text(m_totals, 1, m_from.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(m_totals, 2, m_next.c_str(), -1, SQLITE_STATIC);
+        for (size_t i = 0; i < m_totalsValues.size(); ++i)
+            sqlite3_bind_text(m_totals, int(i + 1), m_totalsValues[i].c_str(), -1, SQLITE_STATIC);
         check(sqlite3_step(m_totals), m_db, "totals");
         const qint64 count = sqlite3_column_int64(m_totals, 0);
         benchmark::DoNotOptimize(sqlite3_column_int64(m_totals, 1));
         benchmark::DoNotOptimize(sqlite3_column_int64(m_totals, 2));
         benchmark::DoNotOptimize(sqlite3_column_int64(m_totals, 3));
+        benchmark::DoNotOptimize(sqlite3_column_int64(m_totals, 4));
+        benchmark::DoNotOptimize(sqlite3_column_int64(m_totals, 5));
         sqlite3_reset(m_totals);
 
         sqlite3_bind_text(m_rows, 1, m_from.c_str(), -1, SQLITE_STATIC);
@@ -148,6 +152,7 @@ private:
     std::vector<ColumnType> m_types;
     std::string m_from;
     std::string m_next;
+    std::vector<std::string> m_totalsValues;
 };
 
 void librarySelection(benchmark::State& state, bool texts)

@@ -99,8 +99,9 @@ public:
         const QString from = QLatin1Char('\'') + range.from.toString(Qt::ISODate) + QLatin1Char('\'');
         const QString next = QLatin1Char('\'') + range.to.addDays(1).toString(Qt::ISODate) + QLatin1Char('\'');
         QString totals = ReportTotalsQuery::sql(Schema::Engine::PostgreSQL);
-        totals.replace(totals.indexOf(QLatin1Char('?')), 1, from);
-        totals.replace(totals.indexOf(QLatin1Char('?')), 1, next);
+        for (const QVariant& value : ReportTotalsQuery::values(range.from, range.to))
+            totals.replace(totals.indexOf(QLatin1Char('?')), 1,
+                           QLatin1Char('\'') + value.toString() + QLatin1Char('\''));
         m_count = server().scalar(
             QStringLiteral("korvelant_bench_report"),
             QStringLiteral("select count(*) from \"Rapor\" where \"Tarih\" >= %1 and \"Tarih\" < %2").arg(from, next));

@@ -17,32 +17,42 @@ namespace H = Schema::KasaHareketi;
 namespace V = Schema::Vardiya;
 using ShiftQuery::q;
 
+} // namespace
+
 bool drawerTablesExist(Database& db)
 {
     return db.schemaVersion() >= Schema::VersionWithShifts || ShiftTables::exist(db);
 }
 
-} // namespace
+QString madeCondition()
+{
+    // A movement lies inside its shift's span, so only the shifts open at some time of the range
+    // are read, each through the movements' index by shift: the movements are as many as the sales.
+    return QStringLiteral("%1 = ? and %2 >= ? and %2 < ? and %3 in"
+                          " (select %4 from %5 where %6 < ? and (%7 is null or %7 >= ?))")
+        .arg(q(H::Tur), q(H::Zaman), q(H::Vardiya), q(V::Kod), q(V::Table), q(V::Acilis), q(V::Kapanis));
+}
+
+QVariantList madeValues(const QDate& from, const QDate& to)
+{
+    const QString start = from.toString(Qt::ISODate);
+    const QString end = to.addDays(1).toString(Qt::ISODate);
+    return {ShiftBook::refundKind(), start, end, end, start};
+}
 
 QMap<QString, Refunds> byPeriod(Database& db, const QDate& from, const QDate& to, int keyLength)
 {
     QMap<QString, Refunds> periods;
     if (!from.isValid() || !to.isValid() || from > to || !drawerTablesExist(db))
         return periods;
-    const QString start = from.toString(Qt::ISODate);
-    const QString end = to.addDays(1).toString(Qt::ISODate);
-    // A movement lies inside its shift's span, so only the shifts open at some time of the range
-    // are read, each through the movements' index by shift: the movements are as many as the sales.
-    QSqlQuery query = ShiftQuery::run(
-        db,
-        QStringLiteral("select substr(%1, 1, %2), count(*), coalesce(sum(%3), 0) from %4"
-                       " where %5 = ? and %1 >= ? and %1 < ? and %6 in"
-                       " (select %7 from %8 where %9 < ? and (%10 is null or %10 >= ?)) group by 1")
-            .arg(q(H::Zaman))
-            .arg(keyLength)
-            .arg(q(H::Tutar), q(H::Table), q(H::Tur), q(H::Vardiya), q(V::Kod), q(V::Table), q(V::Acilis),
-                 q(V::Kapanis)),
-        {ShiftBook::refundKind(), start, end, end, start}, QStringLiteral("İadeler okunamadı"));
+    QSqlQuery query =
+        ShiftQuery::run(db,
+                        QStringLiteral("select substr(%1, 1, %2), count(*), coalesce(sum(%3), 0)"
+                                       " from %4 where %5 group by 1")
+                            .arg(q(H::Zaman))
+                            .arg(keyLength)
+                            .arg(q(H::Tutar), q(H::Table), madeCondition()),
+                        madeValues(from, to), QStringLiteral("İadeler okunamadı"));
     while (query.next()) {
         Refunds& period = periods[query.value(0).toString()];
         period.count += query.value(1).toLongLong();

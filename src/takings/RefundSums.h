@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 class Database;
@@ -28,6 +29,14 @@ Refunds made(Database& db, const QDate& from, const QDate& to);
 // The same, by the first keyLength characters of the time made ("yyyy-MM-dd" is 10, "yyyy-MM" 7;
 // 0 puts all of them under "").
 QMap<QString, Refunds> byPeriod(Database& db, const QDate& from, const QDate& to, int keyLength);
+
+// Whether the database holds the drawer's tables, and with them its refunds.
+bool drawerTablesExist(Database& db);
+
+// The condition on KasaHareketi that picks the refunds made from..to, and the values it binds, in
+// their order.
+QString madeCondition();
+QVariantList madeValues(const QDate& from, const QDate& to);
 
 // "İade: 1, 10 TL"; empty when there were none.
 QString refundsText(const Refunds& refunds, const QLocale& locale = QLocale());
