@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
+#include "takings/AccountChangeTrace.h"
 #include "takings/DeletionJournal.h"
 #include "takings/Ledger.h"
 #include "takings/ManagerApproval.h"
@@ -190,13 +191,15 @@ Lines deletionLines(Database& db, const ShiftBook::Shift& shift)
     namespace G = Schema::Gunluk;
     Lines lines{heading(QStringLiteral("Vardiyada Silinenler"))};
     Lines approvals{heading(QStringLiteral("Vardiyada Yönetici Onayları"))};
+    Lines changes{heading(QStringLiteral("Vardiyada Açık Hesap Değişiklikleri"))};
     // Zaman is stored as yyyy-MM-dd HH:mm:ss, so the shift's span compares as text.
-    QSqlQuery query = ShiftQuery::run(
-        db,
-        QStringLiteral("select %1, %2, %3, %4, %5 from %6 where %1 >= ? and %1 <= ?"
-                       " order by %7")
-            .arg(q(G::Zaman), q(G::Tablo), q(G::Kayit), q(G::Ucret), q(G::Yetkili), q(G::Table), q(G::Kod)),
-        {ShiftQuery::stamp(shift.acilis), ShiftQuery::stamp(shift.kapanis)}, readFailure);
+    QSqlQuery query =
+        ShiftQuery::run(db,
+                        QStringLiteral("select %1, %2, %3, %4, %5, %6 from %7 where %1 >= ? and %1 <= ?"
+                                       " order by %8")
+                            .arg(q(G::Zaman), q(G::Tablo), q(G::Kayit), q(G::Ucret), q(G::Yetkili),
+                                 q(G::Anahtar), q(G::Table), q(G::Kod)),
+                        {ShiftQuery::stamp(shift.acilis), ShiftQuery::stamp(shift.kapanis)}, readFailure);
     while (query.next()) {
         DeletionJournal::Entry entry;
         entry.zaman = query.value(0).toString();
@@ -208,6 +211,15 @@ Lines deletionLines(Database& db, const ShiftBook::Shift& shift)
             if (described.startsWith(entry.zaman))
                 described = described.mid(entry.zaman.size()).trimmed();
             approvals << item(entry.zaman.mid(11) + QStringLiteral(" Onay"), described);
+            continue;
+        }
+        // A changed open account is no deletion.
+        if (entry.tablo == AccountChangeTrace::journalTable()) {
+            QString described =
+                AccountChangeTrace::describe(entry.zaman, query.value(5), entry.yetkili, entry.kayit);
+            if (described.startsWith(entry.zaman))
+                described = described.mid(entry.zaman.size()).trimmed();
+            changes << item(entry.zaman.mid(11) + QStringLiteral(" Değişiklik"), described);
             continue;
         }
         const bool account = entry.tablo == Schema::Hesap::Table || entry.tablo == Schema::Rapor::Table ||
@@ -237,6 +249,8 @@ Lines deletionLines(Database& db, const ShiftBook::Shift& shift)
         lines << note(QStringLiteral("Vardiyada kayıt silinmedi."));
     if (approvals.size() > 1)
         lines << approvals;
+    if (changes.size() > 1)
+        lines << changes;
     return lines;
 }
 

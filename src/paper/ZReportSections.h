@@ -18,8 +18,8 @@ Lines shiftLines(Database& db, const ShiftBook::Shift& shift);
 Lines drawerLines(Database& db, const ShiftBook::Shift& shift, const ShiftBook::Figures& figures);
 // The products of the shift's sales, by product, and the VAT they hold, by rate.
 Lines productLines(Database& db, const ShiftBook::Shift& shift);
-// What was deleted from the opening to the close, by the time of deletion, and the managers'
-// approvals given meanwhile.
+// What was deleted from the opening to the close, by the time of deletion, and apart from it the
+// managers' approvals given meanwhile and the changes to open accounts.
 Lines deletionLines(Database& db, const ShiftBook::Shift& shift);
 // The accounts on the board with their fees as the board prices them at now, when known is true;
 // otherwise a line saying they are not known any more.

@@ -84,6 +84,7 @@ private slots:
     void openAccountsOnlyJustAfterTheClose();
     void anOpenShiftHasNoZReport();
     void approvalsAreNoDeletions();
+    void accountChangesAreNoDeletions();
     void refundsAreListedAndCounted();
     void pdfHoldsTheReportOnOnePage();
     void zCommandWritesAndGuards();
@@ -229,6 +230,30 @@ void TestZReport::approvalsAreNoDeletions()
     QCOMPARE(linesOf(report, QStringLiteral("Kasiyer")), QStringList{QStringLiteral("Kasiyer\tMehmet")});
     QVERIFY(linesOf(report, QStringLiteral("Kapatan")).isEmpty());
     QCOMPARE(amountOf(report, QStringLiteral("Fark")), QStringLiteral("0 TL"));
+}
+
+void TestZReport::accountChangesAreNoDeletions()
+{
+    ShiftDay day;
+    const qint64 kod = day.book.open(day.cashier, ShiftDay::tl(50)).kod;
+    const qint64 account = day.open(QStringLiteral("Cem"));
+    day.clock.set(QDateTime(day.clock.now().date(), QTime(14, 15, 0)));
+    QVERIFY(AccountFlow::goToAccount(*day.hesap, account));
+    day.hesap->edit();
+    day.hesap->field(QStringLiteral("Basla")).setValue(QStringLiteral("14:10:00"));
+    day.hesap->post();
+    day.book.close(day.cashier, {{500000, 1}});
+    const ZReport report(day.db, kod, ReportHeader::read(day.db), day.clock.now(), ZReport::OpenAccounts::Now);
+    const QString text = report.text();
+    QVERIFY2(text.contains(QStringLiteral("Vardiyada kayıt silinmedi.")), qPrintable(text));
+    const QStringList changed = linesOf(report, QStringLiteral("14:15:00 Değişiklik"));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY2(changed.first().startsWith(
+                 QStringLiteral("14:15:00 Değişiklik\tHesap tablosunda Kod %1 açık hesabı değiştirildi: "
+                                "Basla 14:05:00 → 14:10:00")
+                     .arg(account)),
+             qPrintable(changed.first()));
+    QVERIFY(text.indexOf(QStringLiteral("Vardiyada Açık Hesap Değişiklikleri\n14:15:00 Değişiklik")) >= 0);
 }
 
 // Money handed back in the shift, for its own sale and for one of the shift before: each listed
