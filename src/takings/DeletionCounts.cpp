@@ -49,24 +49,28 @@ QMap<QString, Deletions> deletionsByPeriod(Database& db, const QDate& from, cons
     }
     if (!exists(db.connection()))
         return periods;
+    const QString start = from.toString(Qt::ISODate);
+    const QString end = to.addDays(1).toString(Qt::ISODate);
+    auto failure = [&](const QSqlQuery& query) {
+        return KorvelantError(
+            QStringLiteral("Silme günlüğü okunamadı (%1): %2").arg(db.path(), query.lastError().text()));
+    };
     QSqlQuery query(db.connection());
     query.setForwardOnly(true);
     // By when the record was deleted, not by the day of the sale: a sale of last month deleted
     // today is one of today's deletions.
     query.prepare(QStringLiteral("select substr(%1, 1, %2), %3, count(*), coalesce(sum(%4), 0) from %5"
-                                 " where %3 in (?, ?, ?, ?) and %1 >= ? and %1 < ? group by 1, 2")
+                                 " where %3 in (?, ?, ?) and %1 >= ? and %1 < ? group by 1, 2")
                       .arg(q(G::Zaman))
                       .arg(keyLength)
                       .arg(q(G::Tablo), q(G::Ucret), q(tableName())));
     query.addBindValue(Schema::Rapor::Table);
     query.addBindValue(Schema::Hesap::Table);
-    query.addBindValue(ManagerApproval::journalTable());
     query.addBindValue(AccountChangeTrace::journalTable());
-    query.addBindValue(from.toString(Qt::ISODate));
-    query.addBindValue(to.addDays(1).toString(Qt::ISODate));
+    query.addBindValue(start);
+    query.addBindValue(end);
     if (!query.exec())
-        throw KorvelantError(
-            QStringLiteral("Silme günlüğü okunamadı (%1): %2").arg(db.path(), query.lastError().text()));
+        throw failure(query);
     while (query.next()) {
         Deletions& period = periods[query.value(0).toString()];
         const QString tablo = query.value(1).toString();
@@ -76,11 +80,28 @@ QMap<QString, Deletions> deletionsByPeriod(Database& db, const QDate& from, cons
             period.fee = Money::add(period.fee, query.value(3).toLongLong());
         } else if (tablo == Schema::Hesap::Table) {
             period.openAccounts += count;
-        } else if (tablo == ManagerApproval::journalTable()) {
-            period.approvals += count;
         } else {
             period.accountChanges += count;
         }
+    }
+    query.finish();
+
+    // A Yönetici's own guarded action is traced with an approval record naming the Yönetici as both
+    // who approved and who asked: it is no approval, so each record is read. They are few.
+    query.prepare(QStringLiteral("select substr(%1, 1, %2), %3 from %4 where %5 = ? and %1 >= ? and %1 < ?")
+                      .arg(q(G::Zaman))
+                      .arg(keyLength)
+                      .arg(q(G::Kayit), q(tableName()), q(G::Tablo)));
+    query.addBindValue(ManagerApproval::journalTable());
+    query.addBindValue(start);
+    query.addBindValue(end);
+    if (!query.exec())
+        throw failure(query);
+    while (query.next()) {
+        const ManagerApproval::Recorded approval = ManagerApproval::read(query.value(1).toString());
+        if (approval.kasiyerKod && *approval.kasiyerKod == approval.yoneticiKod)
+            continue;
+        ++periods[query.value(0).toString()].approvals;
     }
     return periods;
 }

@@ -82,8 +82,9 @@ QString describe(const Entry& entry);
 
 // What was deleted in a range of days: settled accounts deleted from Rapor (with the exact sum of
 // their fees) and open accounts deleted from Hesap without being settled; beside them, what else
-// can take money out of the books and leaves a trace: the managers' approvals, the changes to open
-// accounts, and the refunds of the drawer (with the exact sum handed back).
+// can take money out of the books and leaves a trace: the managers' approvals (not a Yönetici's own
+// guarded action, traced as an approval of itself), the changes to open accounts, and the refunds
+// of the drawer (with the exact sum handed back).
 struct Deletions
 {
     qint64 sales = 0;

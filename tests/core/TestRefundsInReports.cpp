@@ -7,6 +7,7 @@
 #include "ShiftFixture.h"
 
 #include "base/Money.h"
+#include "takings/ApprovalGuard.h"
 #include "takings/DeletionJournal.h"
 #include "takings/ManagerApproval.h"
 #include "takings/RefundSums.h"
@@ -51,6 +52,7 @@ enum class Step
     SaleDeleted,
     OpenAccountDeleted,
     Approval,
+    OwnAction, // a Yönetici's own guarded action, traced as an approval of itself
     AccountChanged,
     Refund
 };
@@ -74,6 +76,8 @@ private slots:
     void withoutTheDrawerTablesNothingIsRead();
     void panelTellsEachKindApart_data();
     void panelTellsEachKindApart();
+    void aGuardedRefundCountsOnce_data();
+    void aGuardedRefundCountsOnce();
     void theToolsJournalTellsEachKindInOneLine();
 
 private:
@@ -209,6 +213,16 @@ void TestRefundsInReports::take(ShiftFixture& f, Step step)
         transaction.commit();
         break;
     }
+    case Step::OwnAction: {
+        Transaction transaction(f.db);
+        ManagerApproval::Action action;
+        action.islem = QStringLiteral("Satış silme");
+        action.kasiyer = QStringLiteral("AYSE");
+        action.kasiyerKod = f.manager;
+        ManagerApproval::record(f.db, *f.operators.byKod(f.manager), action);
+        transaction.commit();
+        break;
+    }
     case Step::AccountChanged: {
         const qint64 kod = f.open(QStringLiteral("Cem"), QStringLiteral("10:00:00"));
         f.clock.set(at(0, "11:00"));
@@ -231,12 +245,14 @@ void TestRefundsInReports::panelTellsEachKindApart_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("a sale deleted") << QList<Step>{Step::SaleDeleted} << QStringLiteral("Silinen: 1 satış, 30 TL");
     QTest::newRow("an approval") << QList<Step>{Step::Approval} << QStringLiteral("1 onay");
+    QTest::newRow("a Yönetici's own action is no approval") << QList<Step>{Step::OwnAction} << QString();
     QTest::newRow("an open account changed")
         << QList<Step>{Step::AccountChanged} << QStringLiteral("1 hesap değişikliği");
     QTest::newRow("a refund") << QList<Step>{Step::Refund} << QStringLiteral("1 iade, 10 TL");
     QTest::newRow("deletions first, the rest apart")
-        << QList<Step>{Step::Refund, Step::AccountChanged, Step::OpenAccountDeleted, Step::Approval,
-                       Step::SaleDeleted, Step::Approval}
+        << QList<Step>{Step::Refund,   Step::AccountChanged, Step::OpenAccountDeleted,
+                       Step::Approval, Step::OwnAction,      Step::SaleDeleted,
+                       Step::Approval}
         << QStringLiteral("Silinen: 1 satış, 30 TL · 1 açık hesap; ayrıca 2 onay · 1 hesap değişikliği · "
                           "1 iade, 10 TL");
 }
@@ -259,25 +275,55 @@ void TestRefundsInReports::panelTellsEachKindApart()
              QString());
 }
 
-// Refunds show in the journal through the approval that let them be made.
+// At a counter with the guard every refund leaves its approval record: a Kasiyer's is an approval,
+// a Yönetici's own is not; the refund counts once either way.
+void TestRefundsInReports::aGuardedRefundCountsOnce_data()
+{
+    QTest::addColumn<bool>("byCashier");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a Kasiyer's, approved") << true << QStringLiteral("1 onay · 1 iade, 10 TL");
+    QTest::newRow("a Yönetici's own") << false << QStringLiteral("1 iade, 10 TL");
+}
+
+void TestRefundsInReports::aGuardedRefundCountsOnce()
+{
+    QFETCH(bool, byCashier);
+    QFETCH(QString, text);
+    ShiftFixture f;
+    std::optional<OperatorBook::Operator> signedIn = f.operators.byKod(byCashier ? f.cashier : f.manager);
+    auto guard =
+        std::make_shared<ApprovalGuard>([&f] { return f.operators.shiftsOn(); }, [&] { return signedIn; });
+    f.db.addWriteHook(guard);
+    f.clock.set(at(0, "09:00"));
+    f.book.open(byCashier ? f.cashier : f.manager, tl(100));
+    f.settle(30, tl(30));
+    if (byCashier) {
+        ApprovalGuard::Scope scope(*guard, ApprovalGuard::Action::Refund,
+                                   {*f.operators.byKod(f.manager), QStringLiteral("bozuk kulaklık")});
+        f.book.refund(f.lastSale(), tl(10), QStringLiteral("bozuk kulaklık"));
+        QVERIFY(scope.used());
+    } else {
+        f.book.refund(f.lastSale(), tl(10), QStringLiteral("bozuk kulaklık"));
+    }
+    QCOMPARE(
+        f.scalar(QStringLiteral("select count(*) from \"Gunluk\" where \"Tablo\" = 'Onay'")).toLongLong(), 1);
+    QCOMPARE(DeletionJournal::deletionsText(DeletionJournal::deletions(f.db, Day, Day)), text);
+}
+
+// At a counter with the guard and a Yönetici signed in, each guarded action leaves its trace; a
+// refund shows in the journal through it.
 void TestRefundsInReports::theToolsJournalTellsEachKindInOneLine()
 {
     ShiftFixture f;
+    std::optional<OperatorBook::Operator> signedIn = f.operators.byKod(f.manager);
+    f.db.addWriteHook(
+        std::make_shared<ApprovalGuard>([&f] { return f.operators.shiftsOn(); }, [&] { return signedIn; }));
     f.clock.set(at(0, "09:00"));
     f.book.open(f.manager, tl(100));
-    for (Step step : {Step::SaleDeleted, Step::OpenAccountDeleted, Step::AccountChanged, Step::Refund})
+    for (Step step : {Step::SaleDeleted, Step::OpenAccountDeleted, Step::AccountChanged, Step::Refund}) {
         take(f, step);
-    {
-        Transaction transaction(f.db);
-        ManagerApproval::Action action;
-        action.islem = ShiftBook::refundKind();
-        action.tablo = QStringLiteral("Rapor");
-        action.anahtar = f.lastSale();
-        action.kasiyer = QStringLiteral("Mehmet");
-        action.neden = QStringLiteral("bozuk kulaklık");
-        action.sonra = QStringLiteral("10 TL iade");
-        ManagerApproval::record(f.db, *f.operators.byKod(f.manager), action);
-        transaction.commit();
+        if (QTest::currentTestFailed())
+            return;
     }
     QString out;
     QString err;
@@ -290,9 +336,15 @@ void TestRefundsInReports::theToolsJournalTellsEachKindInOneLine()
     for (const QString& said :
          {QStringLiteral("Rapor tablosundan silindi"), QStringLiteral("Hesap tablosundan silindi"),
           QStringLiteral("açık hesabı değiştirildi: Basla 10:00:00 → 10:45:00"),
-          QStringLiteral("onay: İade; onaylayan: Ayşe Yılmaz; isteyen: Mehmet; neden: bozuk kulaklık")}) {
-        QCOMPARE(lines.filter(said).size(), 1);
+          QStringLiteral("onay: Satış silme"), QStringLiteral("onay: Açık hesap silme"),
+          QStringLiteral("onay: Açık hesabı değiştirme"),
+          QStringLiteral("onay: İade; onaylayan: Ayşe Yılmaz")}) {
+        QVERIFY2(lines.filter(said).size() == 1, qPrintable(said + QLatin1Char('\n') + out));
     }
+    QVERIFY2(lines.filter(QStringLiteral("onay: İade"))
+                 .first()
+                 .contains(QStringLiteral("İade 10 TL, satış Kod %1").arg(f.lastSale())),
+             qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TestRefundsInReports)
