@@ -168,6 +168,11 @@ void Program::bindLateWindows()
     QObject::connect(UrunEkle, &QDialog::rejected, Form1, &TForm1::walkInProductsDone);
     QObject::connect(Bitir, &TBitir::closed, Form1, &TForm1::walkInClosed);
     Rapor->setSettings(m_shared.ayarlar);
+    // The report hands money back from this counter's drawer, while its operator is in the shift.
+    if (CounterShifts* shifts = m_shifts.get())
+        Rapor->setCounter({[shifts] { return shifts->on(); },
+                           [shifts] { return shifts->mayTakeMoney() ? QString() : shifts->refusal(); },
+                           shifts->drawer()});
 }
 
 void Program::destroyLateWindows()

@@ -94,6 +94,7 @@ TRapor::TRapor(Database& db, QWidget* parent)
     buildToolBar();
     buildGrid();
     buildStatusBar();
+    buildGuard();
 
     // Coming back from a box of this window (the "Ok" box, an error box, the calendar) keeps the
     // range the operator chose, and an error box raised by the activation cannot bring it round
@@ -225,6 +226,7 @@ QString TRapor::panelText(int panel) const
 void TRapor::FormActivate()
 {
     Table1->open();
+    showIadeButon();
     const QDate today = Clock::instance().now().date();
     {
         // Setting the pickers is no change by the operator: the range is applied once, below.

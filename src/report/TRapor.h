@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ReportCounter.h"
 #include "windows/LateWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class Database;
 class Dataset;
@@ -13,6 +16,7 @@ class QDateEdit;
 class PanelStatusBar;
 class QToolBar;
 class QToolButton;
+class QAction;
 class QWidget;
 class ReportChart;
 class PaperReport;
@@ -37,6 +41,8 @@ public:
 
     // The settings record the report's header is read from, as everyone reads it.
     void setSettings(Dataset* ayarlar) { m_ayarlar = ayarlar; }
+    // The counter this window stands at; without one, shifts are off here.
+    void setCounter(ReportCounter counter);
     QToolBar* ToolBar1 = nullptr;
     QToolButton* ToolButton1 = nullptr;   // print
     QDateEdit* DateTimePicker1 = nullptr; // from
@@ -44,6 +50,8 @@ public:
     QToolButton* ToolButton5 = nullptr;   // export as CSV
     QToolButton* ToolButton6 = nullptr;   // chart
     QToolButton* ToolButton7 = nullptr;   // the summary's print preview
+    // Money handed back for the selected sale: made with the counter, shown while shifts are on.
+    QToolButton* IadeButon = nullptr;
     // Two pages: the settled accounts (DBGrid1) and the products sold on them.
     QTabWidget* PageControl1 = nullptr;
     DBGrid* DBGrid1 = nullptr;
@@ -65,6 +73,7 @@ public slots:
     void ToolButton5Click();      // export the range as a CSV file
     void ToolButton6Click();      // the chart of the range
     void ToolButton7Click();      // the summary of the range: a line a day or a month
+    void IadeButonClick();        // a refund on the selected sale, approved when it needs to be
 
     // Selects the records of the pickers' days and writes the totals and the count.
     void ApplyRange();
@@ -76,12 +85,19 @@ private:
     void buildStatusBar();
     ReportHeader currentHeader() const;
     void showRefunds(const ReportTotals& totals);
+    void buildGuard();
+    void showIadeButon();
+    void deleteSale(); // the grid's delete while it needs a manager's approval
+    std::optional<qint64> currentSale() const;
+    QStringList currentSaleLines() const;
 
     Database& m_db;
     Dataset* m_ayarlar = nullptr;
     std::unique_ptr<ReportTotalsQuery> m_totals;
     QPointer<ReportPreview> m_preview; // goes when the preview is closed
     ReportChart* m_chart = nullptr;
+    ReportCounter m_counter;
+    QAction* m_iadeAction = nullptr;
 };
 
 extern LateWindow<TRapor> Rapor; // made after the first frame

@@ -15,17 +15,24 @@ bool ClosedShiftGuard::watches(const TableDef& table, Kind kind) const
 
 void ClosedShiftGuard::written(Database& db, const Write& write)
 {
-    // A file not yet given the shift tables has no shifts to keep.
     if (db.schemaVersion() < Schema::Version && !ShiftTables::exist(db))
         return;
     const std::optional<qint64> kod = ShiftQuery::kodOfRow(db, write.table, write.rowId);
     if (!kod)
         return;
-    const std::optional<ShiftBook::Shift> shift = ShiftBook::shiftOfSale(db, *kod);
+    if (const std::optional<QString> refused = refusal(db, *kod, write.kind))
+        throw KorvelantError(*refused);
+}
+
+std::optional<QString> ClosedShiftGuard::refusal(Database& db, qint64 raporKod, Kind kind)
+{
+    // A file not yet given the shift tables has no shifts to keep.
+    if (db.schemaVersion() < Schema::Version && !ShiftTables::exist(db))
+        return std::nullopt;
+    const std::optional<ShiftBook::Shift> shift = ShiftBook::shiftOfSale(db, raporKod);
     if (!shift || shift->isOpen())
-        return;
-    throw KorvelantError(QStringLiteral("Bu satış kapanmış %1 numaralı vardiyaya ait; %2.")
-                             .arg(shift->kod)
-                             .arg(write.kind == Kind::Delete ? QStringLiteral("silinemez")
-                                                             : QStringLiteral("değiştirilemez")));
+        return std::nullopt;
+    return QStringLiteral("Bu satış kapanmış %1 numaralı vardiyaya ait; %2.")
+        .arg(shift->kod)
+        .arg(kind == Kind::Delete ? QStringLiteral("silinemez") : QStringLiteral("değiştirilemez"));
 }
