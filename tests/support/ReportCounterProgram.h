@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ShiftProgram.h"
+
+#include "report/TRapor.h"
+#include "takings/ManagerApproval.h"
+#include "windows/Approval.h"
+#include "windows/ApprovalDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+// The program at a counter with a settled sale in the report: Gülşen's account from 14:05 settled
+// at 15:20 for 19 TL (15 TL an hour, rounded) with 20 TL received and 1 TL handed back, in the shift of the operator
+// chosen, or without operators (shifts off). The report window is open on today.
+class ReportCounterProgram
+{
+public:
+    enum class Who
+    {
+        Cashier,
+        Manager,
+        NoOperators
+    };
+    static constexpr qint64 TL = Money::Scale;
+    static constexpr qint64 saleFee = 190000; // 19 TL, rounded up
+    static constexpr qint64 saleKept = 190000; // 20 received, 1 handed back
+
+    explicit ReportCounterProgram(Who who) : m_who(who)
+    {
+        if (who == Who::NoOperators)
+            m_plain = std::make_unique<AccountProgram>();
+        else
+            m_shifts = std::make_unique<ShiftProgram>();
+        program().addAccount(QStringLiteral("Gülşen"), QStringLiteral("14:05:00"), 15);
+    }
+
+    AccountProgram& program() { return m_shifts ? *m_shifts->program : *m_plain; }
+    qint64 manager() const { return m_shifts ? m_shifts->manager : 0; }
+    QList<QVariantMap> rows(const QString& table) { return program().rows(table); }
+
+    // Starts the program, opens the shift, settles the account and opens the report on it.
+    void startWithSale()
+    {
+        if (m_shifts) {
+            m_shifts->startAndWaitForDialog();
+            if (m_who == Who::Manager)
+                ShiftProgram::openShift(0, ShiftProgram::managerPin(), QStringLiteral("100"));
+            else
+                ShiftProgram::openShift(1, ShiftProgram::cashierPin(), QStringLiteral("100"));
+            QVERIFY(Form1->counterShifts()->mayTakeMoney());
+        } else {
+            program().start();
+        }
+        program().at(15, 20, 0);
+        Form1->Timer1Timer();
+        program().closeRow(1);
+        QVERIFY(Bitir->isVisible());
+        AccountProgram::activate(Bitir);
+        AccountProgram::retype(Bitir->DBEdit8, QStringLiteral("20"));
+        KeyTyping::pressKey(Bitir->DBEdit8, Qt::Key_Tab);
+        QTest::mouseClick(Bitir->SpeedButton1, Qt::LeftButton);
+        QVERIFY(!Bitir->isVisible());
+        // The settle starts the metering again; the dialogs to come must not wait on its ticks.
+        Form1->Timer1->stop();
+        QCOMPARE(rows(QStringLiteral("Rapor")).size(), 1);
+        sale = rows(QStringLiteral("Rapor")).first();
+        QCOMPARE(sale.value("Ucret").toLongLong(), saleFee);
+        openReport();
+    }
+
+    // The report through the main window's button, made the active window.
+    static void openReport()
+    {
+        AccountProgram::activate(Form1);
+        QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton);
+        AccountProgram::activate(Rapor);
+        QTRY_VERIFY(Rapor->isActiveWindow());
+    }
+
+    qint64 saleKod() const { return sale.value("Kod").toLongLong(); }
+    qint64 currentKod() const { return Rapor->Table1->field(QStringLiteral("Kod")).asInteger(); }
+
+    int wrongPins()
+    {
+        for (const QVariantMap& row : rows(QStringLiteral("Kasiyer"))) {
+            if (row.value("Kod").toLongLong() == manager())
+                return row.value("Hatali").toInt();
+        }
+        return -1;
+    }
+
+    // The journal's approval records, read back.
+    QList<QVariantMap> approvals()
+    {
+        QList<QVariantMap> found;
+        for (const QVariantMap& row : rows(QStringLiteral("Gunluk"))) {
+            if (row.value("Tablo").toString() == ManagerApproval::journalTable())
+                found << row;
+        }
+        return found;
+    }
+
+    // Answers the dialog find returns once it is up, on the next pass of the event loop that finds
+    // it (a dialog opened after another one comes up only once the first has gone); only while the
+    // watch returned lives, so an answer never meant for it cannot reach a later dialog.
+    template <typename Dialog>
+    [[nodiscard]] static std::unique_ptr<QTimer> whenOpen(std::function<Dialog*()> find,
+                                                          std::function<void(Dialog&)> answer)
+    {
+        auto watch = std::make_unique<QTimer>();
+        watch->setInterval(0);
+        QTimer* timer = watch.get();
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, find, answer] {
+            Dialog* dialog = find();
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            answer(*dialog);
+        });
+        watch->start();
+        return watch;
+    }
+
+    [[nodiscard]] static std::unique_ptr<QTimer> whenApprovalOpen(std::function<void(ApprovalDialog&)> answer)
+    {
+        return whenOpen<ApprovalDialog>([] { return Approval::openDialog(); }, std::move(answer));
+    }
+
+    // The manager's approval as it is typed: PIN, Tab, reason, F2.
+    static void approve(ApprovalDialog& dialog, const QString& pin, const QString& reason)
+    {
+        dialog.ManagerPin->setFocus();
+        QTest::keyClicks(dialog.ManagerPin, pin);
+        QTest::keyClick(dialog.ManagerPin, Qt::Key_Tab);
+        KeyTyping::typeText(dialog.Reason, reason);
+        QTest::keyClick(dialog.Reason, Qt::Key_F2);
+    }
+
+    QVariantMap sale;
+
+private:
+    Who m_who;
+    std::unique_ptr<ShiftProgram> m_shifts;
+    std::unique_ptr<AccountProgram> m_plain;
+};
