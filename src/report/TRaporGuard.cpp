@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -64,6 +65,27 @@ private:
     std::function<void()> m_remove;
 };
 
+// A button's Alt key clicks it at once, as its click does, rather than after showing it pressed for a
+// moment: what it opens is up as the key is let go.
+class ClickOnKey : public QObject
+{
+public:
+    explicit ClickOnKey(QAbstractButton* button) : QObject(button), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_button || event->type() != QEvent::Shortcut ||
+            static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return QObject::eventFilter(watched, event);
+        m_button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* m_button;
+};
+
 } // namespace
 
 void TRapor::buildGuard()
@@ -83,6 +105,7 @@ void TRapor::setCounter(ReportCounter counter)
         IadeButon->setFixedHeight(21);
         // A toolbar shows and hides its widgets through their actions.
         m_iadeAction = ToolBar1->addWidget(IadeButon);
+        IadeButon->installEventFilter(new ClickOnKey(IadeButon));
         connect(IadeButon, &QToolButton::clicked, this, &TRapor::IadeButonClick);
     }
     showIadeButon();

@@ -73,13 +73,13 @@ public:
         openReport();
     }
 
-    // The report through the main window's button, made the active window.
+    // The report through the main window's button, the active window as the window system has it
+    // (its keyboard shortcuts answer).
     static void openReport()
     {
         AccountProgram::activate(Form1);
         QTest::mouseClick(Form1->SpeedButton3, Qt::LeftButton);
-        AccountProgram::activate(Rapor);
-        QTRY_VERIFY(Rapor->isActiveWindow());
+        QVERIFY(QTest::qWaitForWindowActive(Rapor));
     }
 
     qint64 saleKod() const { return sale.value("Kod").toLongLong(); }
