@@ -25,6 +25,8 @@ RefundDialog::RefundDialog(const QStringList& sale, qint64 most, QWidget* parent
     setObjectName(QStringLiteral("RefundDialog"));
     setWindowTitle(QStringLiteral("İade"));
     setModal(true);
+    // Wide enough for the sale's lines and what is said under the inputs.
+    setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
     Satis = new QLabel(sale.join(QLatin1Char('\n')), this);
     Satis->setObjectName(QStringLiteral("Satis"));
@@ -52,6 +54,8 @@ RefundDialog::RefundDialog(const QStringList& sale, qint64 most, QWidget* parent
     Problem->setObjectName(QStringLiteral("Problem"));
     Problem->setStyleSheet(QStringLiteral("color: #b00000"));
     Problem->setWordWrap(true);
+    // Room for two lines, so that what is said does not move the buttons.
+    Problem->setMinimumHeight(2 * Problem->fontMetrics().lineSpacing());
     layout->addWidget(Problem);
     auto* buttons = new QDialogButtonBox(this);
     OkButton = buttons->addButton(QStringLiteral("İade Et (F2)"), QDialogButtonBox::AcceptRole);
