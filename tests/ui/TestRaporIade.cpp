@@ -168,6 +168,9 @@ void TestRaporIade::boundsThroughTheDialog()
     QCOMPARE(record.value("Yonetici").toString(), QStringLiteral("Ayşe Yılmaz"));
     QCOMPARE(record.value("Kasiyer").toString(), QStringLiteral("MEHMET"));
     QVERIFY(record.value("Sonra").toString().contains(QStringLiteral("oyun çalışmadı")));
+    // The report's totals are read again: the refund apart, and the net.
+    QCOMPARE(Rapor->panelText(12), QStringLiteral("İade: 1, 5 TL"));
+    QCOMPARE(Rapor->panelText(13), QStringLiteral("Net: 15 TL"));
     // The sale itself is as it was, and the grid is still on it.
     QCOMPARE(counter.rows(QStringLiteral("Rapor")), QList<QVariantMap>{counter.sale});
     QCOMPARE(counter.currentKod(), counter.saleKod());
