@@ -20,9 +20,9 @@ public:
     // sale: the sale in a line or two; most: what can still be handed back for it, in Money units.
     RefundDialog(const QStringList& sale, qint64 most, QWidget* parent = nullptr);
 
-    static QString amountWrong();          // "Tutar sıfırdan büyük olmalı."
-    static QString tooMuch(qint64 most);   // "Bu satış için en çok 18,75 TL iade edilebilir."
-    static QString reasonMissing();        // "İade için bir neden yazın."
+    static QString amountWrong();        // "Tutar sıfırdan büyük olmalı."
+    static QString tooMuch(qint64 most); // "Bu satış için en çok 18,75 TL iade edilebilir."
+    static QString reasonMissing();      // "İade için bir neden yazın."
 
     // What was taken, once accepted.
     qint64 amount() const { return m_amount; }

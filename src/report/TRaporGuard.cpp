@@ -90,8 +90,8 @@ private:
 
 void TRapor::buildGuard()
 {
-    DBGrid1->installEventFilter(
-        new SaleDeletion(this, [this] { return Approval::needed(m_db); }, [this] { deleteSale(); }));
+    DBGrid1->installEventFilter(new SaleDeletion(
+        this, [this] { return Approval::needed(m_db); }, [this] { deleteSale(); }));
 }
 
 void TRapor::setCounter(ReportCounter counter)
@@ -153,7 +153,8 @@ void TRapor::deleteSale()
     if (!kod)
         return;
     // A sale of a closed shift is never deleted: nobody is asked to approve it.
-    if (const std::optional<QString> refused = ClosedShiftGuard::refusal(m_db, *kod, WriteHook::Kind::Delete)) {
+    if (const std::optional<QString> refused =
+            ClosedShiftGuard::refusal(m_db, *kod, WriteHook::Kind::Delete)) {
         MessageBox::warning(this, *refused);
         return;
     }
@@ -165,8 +166,11 @@ void TRapor::deleteSale()
 
 void TRapor::IadeButonClick()
 {
-    if (!m_counter.on())
+    // Shifts went off since the window was last activated: the button goes too.
+    if (!m_counter.on()) {
+        showIadeButon();
         return;
+    }
     if (const QString why = m_counter.refusal ? m_counter.refusal() : QString(); !why.isEmpty()) {
         MessageBox::warning(this, why);
         return;
@@ -187,8 +191,8 @@ void TRapor::IadeButonClick()
         return;
     const qint64 amount = dialog.amount();
     const QString reason = dialog.reason();
-    const QStringList details =
-        sale + QStringList{QStringLiteral("İade: %1").arg(liraText(amount)), QStringLiteral("Neden: %1").arg(reason)};
+    const QStringList details = sale + QStringList{QStringLiteral("İade: %1").arg(liraText(amount)),
+                                                   QStringLiteral("Neden: %1").arg(reason)};
     bool done = false;
     try {
         done = Approval::run(this, m_db, request(Action::Refund, details), [&] {

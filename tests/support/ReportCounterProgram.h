@@ -15,8 +15,8 @@
 #include <memory>
 
 // The program at a counter with a settled sale in the report: Gülşen's account from 14:05 settled
-// at 15:20 for 19 TL (15 TL an hour, rounded) with 20 TL received and 1 TL handed back, in the shift of the operator
-// chosen, or without operators (shifts off). The report window is open on today.
+// at 15:20 for 19 TL (15 TL an hour, rounded) with 20 TL received and 1 TL handed back, in the shift of the
+// operator chosen, or without operators (shifts off). The report window is open on today.
 class ReportCounterProgram
 {
 public:
@@ -27,8 +27,7 @@ public:
         NoOperators
     };
     static constexpr qint64 TL = Money::Scale;
-    static constexpr qint64 saleFee = 190000; // 19 TL, rounded up
-    static constexpr qint64 saleKept = 190000; // 20 received, 1 handed back
+    static constexpr qint64 saleFee = 19 * TL;
 
     explicit ReportCounterProgram(Who who) : m_who(who)
     {

@@ -56,12 +56,16 @@ void TestRaporDeletion::cases_data()
     QTest::addColumn<QString>("approver"); // of the journal's approval record; empty: none
     QTest::addColumn<QString>("asker");
 
-    QTest::newRow("cashier alone") << Who::Cashier << "refuse" << true << false << 0 << "" << "";
-    QTest::newRow("cashier, wrong PIN") << Who::Cashier << "wrong" << true << false << 1 << "" << "";
+    QTest::newRow("cashier alone") << Who::Cashier << "refuse" << true << false << 0 << ""
+                                   << "";
+    QTest::newRow("cashier, wrong PIN") << Who::Cashier << "wrong" << true << false << 1 << ""
+                                        << "";
     QTest::newRow("cashier, approved") << Who::Cashier << "approve" << true << true << 0 << "Ayşe Yılmaz"
                                        << "MEHMET";
-    QTest::newRow("manager's own shift") << Who::Manager << "" << false << true << 0 << "Ayşe Yılmaz" << "AYSE";
-    QTest::newRow("no operators") << Who::NoOperators << "" << false << true << 0 << "" << "";
+    QTest::newRow("manager's own shift") << Who::Manager << "" << false << true << 0 << "Ayşe Yılmaz"
+                                         << "AYSE";
+    QTest::newRow("no operators") << Who::NoOperators << "" << false << true << 0 << ""
+                                  << "";
 }
 
 void TestRaporDeletion::cases()
@@ -86,15 +90,17 @@ void TestRaporDeletion::cases()
     const auto watch = ReportCounterProgram::whenApprovalOpen([&](ApprovalDialog& dialog) {
         dialogShown = true;
         QCOMPARE(dialog.Islem->text(), QStringLiteral("Satış silme bir Yöneticinin onayını ister."));
-        QCOMPARE(dialog.Ayrinti->text(), QStringLiteral("Satış: 21.03.2026, Gülşen, PC-Gül, 14:05:00 - 15:20:00\n"
-                                                        "Ücret: 19 TL, Alınan: 20 TL, Kalan: -1 TL"));
+        QCOMPARE(dialog.Ayrinti->text(),
+                 QStringLiteral("Satış: 21.03.2026, Gülşen, PC-Gül, 14:05:00 - 15:20:00\n"
+                                "Ücret: 19 TL, Alınan: 20 TL, Kalan: -1 TL"));
         if (answer == QLatin1String("wrong")) {
             ReportCounterProgram::approve(dialog, QStringLiteral("1111"), QStringLiteral("yanlış giriş"));
             problem = dialog.Problem->text();
             QVERIFY(dialog.isVisible());
         }
         if (answer == QLatin1String("approve"))
-            ReportCounterProgram::approve(dialog, ShiftProgram::managerPin(), QStringLiteral("iki kez yazıldı"));
+            ReportCounterProgram::approve(dialog, ShiftProgram::managerPin(),
+                                          QStringLiteral("iki kez yazıldı"));
         else
             QTest::keyClick(&dialog, Qt::Key_Escape);
     });
@@ -163,8 +169,9 @@ void TestRaporDeletion::saleOfAClosedShiftIsRefusedBeforeAsking()
     AccountProgram::activate(Rapor);
     QTest::keyClick(Rapor->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(!asked);
-    QCOMPARE(MessageBox::shown(),
-             QStringList{QStringLiteral("Bu satış kapanmış %1 numaralı vardiyaya ait; silinemez.").arg(closed)});
+    QCOMPARE(
+        MessageBox::shown(),
+        QStringList{QStringLiteral("Bu satış kapanmış %1 numaralı vardiyaya ait; silinemez.").arg(closed)});
     QCOMPARE(counter.rows(QStringLiteral("Rapor")).size(), 1);
     QVERIFY(counter.rows(QStringLiteral("Gunluk")).isEmpty());
     QCOMPARE(counter.currentKod(), counter.saleKod());
@@ -192,12 +199,13 @@ void TestRaporDeletion::saleDeletedToBeEnteredAgainIsInTheJournal()
     }
     const QList<QVariantMap> approvals = counter.approvals();
     QCOMPARE(approvals.size(), 1);
-    const QString told =
-        ManagerApproval::describe(approvals[0].value("Zaman").toString(), approvals[0].value("Kayit").toString());
+    const QString told = ManagerApproval::describe(approvals[0].value("Zaman").toString(),
+                                                   approvals[0].value("Kayit").toString());
     QVERIFY2(told.startsWith(QStringLiteral("2026-03-21 15:20:00  onay: Satış silme; onaylayan: Ayşe Yılmaz; "
                                             "isteyen: MEHMET; neden: müşteri itiraz etti; önce: ")),
              qPrintable(told));
-    QVERIFY2(told.contains(QStringLiteral("Kullanici Gülşen")) && told.contains(QStringLiteral("Alinan 20 TL")),
+    QVERIFY2(told.contains(QStringLiteral("Kullanici Gülşen")) &&
+                 told.contains(QStringLiteral("Alinan 20 TL")),
              qPrintable(told));
     QCOMPARE(deletions(counter).size(), 1);
 }

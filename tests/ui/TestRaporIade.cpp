@@ -95,11 +95,12 @@ void TestRaporIade::withoutAnOpenShiftTheButtonSaysWhy()
 {
     // A sale settled before, and the counter's operator has not opened a shift today.
     ReportCounterProgram counter(Who::Cashier);
-    counter.program().fixture.insert(QStringLiteral("Rapor"), {{QStringLiteral("Tarih"), QStringLiteral("2026-03-21")},
-                                                               {QStringLiteral("Kullanici"), QStringLiteral("Ali")},
-                                                               {QStringLiteral("Ucret"), 30 * TL},
-                                                               {QStringLiteral("Alinan"), 30 * TL},
-                                                               {QStringLiteral("Kalan"), 0}});
+    counter.program().fixture.insert(QStringLiteral("Rapor"),
+                                     {{QStringLiteral("Tarih"), QStringLiteral("2026-03-21")},
+                                      {QStringLiteral("Kullanici"), QStringLiteral("Ali")},
+                                      {QStringLiteral("Ucret"), 30 * TL},
+                                      {QStringLiteral("Alinan"), 30 * TL},
+                                      {QStringLiteral("Kalan"), 0}});
     counter.program().start();
     QTRY_VERIFY(Form1->VardiyaAc && Form1->VardiyaAc->isVisible());
     Form1->VardiyaAc->close();
@@ -128,8 +129,8 @@ void TestRaporIade::boundsThroughTheDialog()
     auto approvalWatch = std::make_unique<QTimer>();
     const auto watch = whenRefundOpen([&](RefundDialog& dialog) {
         most = dialog.EnCok->text();
-        for (const auto& [amount, reason] : {std::pair{"25", "para üstü eksik"}, {"0", "para üstü eksik"},
-                                             {"5", ""}}) {
+        for (const auto& [amount, reason] :
+             {std::pair{"25", "para üstü eksik"}, {"0", "para üstü eksik"}, {"5", ""}}) {
             fill(dialog, QString::fromUtf8(amount), QString::fromUtf8(reason));
             QTest::keyClick(dialog.Neden, Qt::Key_F2);
             said << dialog.Problem->text();
@@ -137,7 +138,8 @@ void TestRaporIade::boundsThroughTheDialog()
         }
         approvalWatch = ReportCounterProgram::whenApprovalOpen([&](ApprovalDialog& approval) {
             said << approval.Ayrinti->text().split(QLatin1Char('\n')).mid(2);
-            ReportCounterProgram::approve(approval, ShiftProgram::managerPin(), QStringLiteral("müşteri şikâyeti"));
+            ReportCounterProgram::approve(approval, ShiftProgram::managerPin(),
+                                          QStringLiteral("müşteri şikâyeti"));
         });
         // Enter in the amount moves on to the reason; F2 there takes both.
         fill(dialog, QStringLiteral("5"), QStringLiteral("oyun çalışmadı"), Qt::Key_Return);
@@ -190,7 +192,8 @@ void TestRaporIade::boundsThroughTheDialog()
     QCOMPARE(refused, RefundDialog::tooMuch(14 * TL));
     QCOMPARE(refunds(counter).size(), 1);
     QCOMPARE(counter.approvals().size(), 1);
-    QCOMPARE(ShiftBook::refundable(*counter.program().fixture.program().database(), counter.saleKod()), 14 * TL);
+    QCOMPARE(ShiftBook::refundable(*counter.program().fixture.program().database(), counter.saleKod()),
+             14 * TL);
 }
 
 void TestRaporIade::approval_data()
@@ -265,7 +268,8 @@ void TestRaporIade::aRefundMadeMeanwhileIsCounted()
         QTest::keyClick(dialog.Neden, Qt::Key_F2);
     });
     QTest::mouseClick(Rapor->IadeButon, Qt::LeftButton);
-    QCOMPARE(MessageBox::shown(), QStringList{QStringLiteral("İade yapılmadı: bu satış için en çok 4 TL iade edilebilir.")});
+    QCOMPARE(MessageBox::shown(),
+             QStringList{QStringLiteral("İade yapılmadı: bu satış için en çok 4 TL iade edilebilir.")});
     QCOMPARE(refunds(counter).size(), 1);
     QVERIFY(counter.approvals().isEmpty());
 }
