@@ -50,6 +50,7 @@ private slots:
     void withoutOperatorsSettlesAsBefore();
     void closedShiftKeepsItsSales();
     void closedShiftTakesNoMovement();
+    void saleFromBeforeTheOperatorsStays();
     void oneOpenShiftPerOperatorAcrossCounters();
     void olderDatabaseGainsTheShiftTables();
 };
@@ -244,6 +245,24 @@ void TestShifts::closedShiftKeepsItsSales()
     f.rapor->remove();
     QCOMPARE(f.count(QStringLiteral("Rapor")), 2);
     QCOMPARE(f.count(QStringLiteral("Gunluk")), journal + 1);
+}
+
+void TestShifts::saleFromBeforeTheOperatorsStays()
+{
+    // Settled while the database had no operators: no shift can account for it once they exist.
+    ShiftFixture f(false);
+    f.settle(30, tl(30));
+    f.operators.add(QStringLiteral("Ayşe Yılmaz"), OperatorBook::Role::Manager, {}, managerPin);
+    const QList<QVariantMap> rapor = f.temp.rows(QStringLiteral("Rapor"));
+    f.rapor->refresh();
+    f.rapor->first();
+    try {
+        f.rapor->remove();
+        QFAIL("a sale of no shift was deleted while operators are kept");
+    } catch (const KorvelantError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Bu satış hiçbir vardiyaya ait değil; vardiyalar kullanılırken silinemez."));
+    }
+    QCOMPARE(f.temp.rows(QStringLiteral("Rapor")), rapor);
 }
 
 void TestShifts::closedShiftTakesNoMovement()
