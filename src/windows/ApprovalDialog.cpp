@@ -17,6 +17,8 @@ ApprovalDialog::ApprovalDialog(const QStringList& managers, const QString& what,
     setObjectName(QStringLiteral("ApprovalDialog"));
     setWindowTitle(QStringLiteral("Yönetici Onayı"));
     setModal(true);
+    // Wide enough that the action and its amounts read as lines, not as a column of words.
+    setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
     Islem = new QLabel(what, this);
     Islem->setObjectName(QStringLiteral("Islem"));
