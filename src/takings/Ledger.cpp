@@ -1,7 +1,8 @@
 #include "Ledger.h"
 
 #include "ChainedTables.h"
-#include "base/Clock.h"
+#include "LedgerAppender.h"
+#include "LedgerRows.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
 #include "store/TableSql.h"
@@ -17,6 +18,8 @@ namespace Ledger {
 namespace {
 
 namespace D = Schema::Defter;
+using LedgerWrite::kept;
+using LedgerWrite::refuse;
 
 // The advisory lock under which a server's counters extend the chain one at a time.
 constexpr qint64 ChainLock = 0x4b6f7244656674; // "KorDeft"
@@ -24,22 +27,6 @@ constexpr qint64 ChainLock = 0x4b6f7244656674; // "KorDeft"
 QString q(const QString& name)
 {
     return Schema::quotedName(name);
-}
-
-[[noreturn]] void refuse(Database& db, const QString& why)
-{
-    throw KorvelantError(
-        QStringLiteral("Değişiklik yapılmadı: defter kaydı yazılamadı (%1): %2").arg(db.path(), why));
-}
-
-// A statement the chain runs on every write, kept prepared on the connection.
-QSqlQuery& kept(Database& db, const QString& sql)
-{
-    QSqlError error;
-    QSqlQuery* query = db.keptStatement(sql, error);
-    if (!query)
-        refuse(db, error.text());
-    return *query;
 }
 
 QString columnList(const QStringList& columns)
@@ -54,10 +41,11 @@ QString columnList(const QStringList& columns)
 struct ReadRecord
 {
     qint64 key = 1;
-    QString kayit;
+    QByteArray kayit;
     qint64 amount = 0;
 };
 
+// From a query's values, for the paths that chain whole tables at once.
 ReadRecord readRecord(const QSqlQuery& query, const QStringList& columns, int keyIndex, int amountIndex)
 {
     QList<QVariant> values;
@@ -69,44 +57,26 @@ ReadRecord readRecord(const QSqlQuery& query, const QStringList& columns, int ke
         record.key = values[keyIndex].toLongLong();
     if (amountIndex >= 0)
         record.amount = values[amountIndex].toLongLong();
-    record.kayit = CanonicalRecord::text(columns, values);
+    record.kayit = CanonicalRecord::text(columns, values).toUtf8();
     return record;
 }
 
 // The last Kayit chained for the record; empty when it has none or its last entry is a deletion.
-QString lastChained(Database& db, const QString& table, qint64 key)
+QByteArray lastChained(Database& db, const QByteArray& table, qint64 key)
 {
     static const QString sql =
         QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %6 desc limit 1")
             .arg(q(D::Islem), q(D::Kayit), q(D::Table), q(D::Tablo), q(D::Anahtar), q(D::Sira));
-    QSqlQuery& query = kept(db, sql);
-    query.addBindValue(table);
-    query.addBindValue(key);
+    LedgerStatement query(kept(db, sql));
+    query.bind(table);
+    query.bind(key);
     if (!query.exec())
-        refuse(db, query.lastError().text());
-    QString kayit;
-    if (query.next() && query.value(0).toString() != LedgerEntry::deleteText())
-        kayit = query.value(1).toString();
-    // A server's forward-only result must be done with before the next statement runs.
+        refuse(db, query.error());
+    QByteArray kayit;
+    if (query.rows().next() && query.rows().text(0) != QByteArrayView(LedgerWrite::deleteText()))
+        kayit = query.rows().text(1).toByteArray();
     query.finish();
     return kayit;
-}
-
-// The statements of every write, their text made once.
-const QString& insertSql()
-{
-    static const QString sql =
-        QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(q(D::Table), columnList({D::Sira, D::Zaman, D::Tablo, D::Anahtar, D::Islem, D::Kayit,
-                                          D::Toplam, D::Onceki, D::Ozet}));
-    return sql;
-}
-
-const QString& headSql()
-{
-    static const QString sql = QStringLiteral("select %1, %2, %3 from %4 order by %1 desc limit 1")
-                                   .arg(q(D::Sira), q(D::Ozet), q(D::Toplam), q(D::Table));
-    return sql;
 }
 
 // The record's chained columns and the statement that reads them by key, per table and engine; on
@@ -114,7 +84,8 @@ const QString& headSql()
 struct ReadStatement
 {
     QStringList tableColumns; // the definition it was made for
-    QStringList columns;
+    QByteArray tablo;         // the table's name as Tablo holds it
+    QList<QByteArray> names;  // each column's name as the canonical text starts its member
     int keyIndex = -1;
     int amountIndex = -1;
     QString sql;
@@ -122,8 +93,8 @@ struct ReadStatement
 
 const ReadStatement& readStatement(Database& db, const ChainedTables::Table& chained, const TableDef& table)
 {
-    thread_local QHash<QString, ReadStatement> statements;
-    const QString name = (db.isServer() ? QStringLiteral("pg:") : QStringLiteral("file:")) + table.name;
+    thread_local QHash<QString, ReadStatement> statements[2];
+    QHash<QString, ReadStatement>& ofEngine = statements[db.isServer() ? 1 : 0];
     const auto sameDefinition = [&](const ReadStatement& statement) {
         if (statement.tableColumns.size() != table.columns.size())
             return false;
@@ -133,85 +104,42 @@ const ReadStatement& readStatement(Database& db, const ChainedTables::Table& cha
         }
         return true;
     };
-    const auto found = statements.constFind(name);
-    if (found != statements.constEnd() && sameDefinition(*found))
+    const auto found = ofEngine.constFind(table.name);
+    if (found != ofEngine.constEnd() && sameDefinition(*found))
         return *found;
     ReadStatement statement;
     for (const ColumnDef& column : table.columns)
         statement.tableColumns << column.name;
-    statement.columns = ChainedTables::columnsOf(chained, table);
-    statement.keyIndex = int(statement.columns.indexOf(ChainedTables::keyColumnOf(table)));
-    statement.amountIndex = int(statement.columns.indexOf(chained.amount));
+    statement.tablo = table.name.toUtf8();
+    const QStringList columns = ChainedTables::columnsOf(chained, table);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        QByteArray name(i == 0 ? "{" : ",");
+        appendCanonicalString(name, columns[i].toUtf8());
+        statement.names << name + ':';
+    }
+    statement.keyIndex = int(columns.indexOf(ChainedTables::keyColumnOf(table)));
+    statement.amountIndex = int(columns.indexOf(chained.amount));
     statement.sql = QStringLiteral("select %1 from %2 where %3")
-                        .arg(columnList(statement.columns), q(table.name), TableSql::keyCondition(db, table));
-    return *statements.insert(name, statement);
+                        .arg(columnList(columns), q(table.name), TableSql::keyCondition(db, table));
+    return *ofEngine.insert(table.name, statement);
 }
 
-Head keptHead(Database& db)
+// From the row the statement read, in the canonical text's bytes straight away.
+ReadRecord readRecord(const LedgerRows& row, const ReadStatement& statement)
 {
-    QSqlQuery& query = kept(db, headSql());
-    Head last;
-    if (!query.exec())
-        refuse(db, query.lastError().text());
-    if (query.next()) {
-        last.sira = query.value(0).toLongLong();
-        last.ozet = query.value(1).toString();
-        last.toplam = query.value(2).toLongLong();
+    ReadRecord record;
+    if (statement.keyIndex >= 0)
+        record.key = row.integer(statement.keyIndex);
+    if (statement.amountIndex >= 0)
+        record.amount = row.integer(statement.amountIndex);
+    record.kayit.reserve(512);
+    for (qsizetype i = 0; i < statement.names.size(); ++i) {
+        record.kayit += statement.names[i];
+        row.appendCanonical(int(i), record.kayit);
     }
-    query.finish();
-    return last;
+    record.kayit += '}';
+    return record;
 }
-
-// Adds the entry after the head, filling Sira, Onceki, Toplam (from the amount it adds) and Ozet.
-class Appender
-{
-public:
-    explicit Appender(Database& db) : m_db(db), m_insert(kept(db, insertSql()))
-    {
-        const Head last = keptHead(db);
-        m_sira = last.sira;
-        m_ozet = last.ozet;
-        m_toplam = last.toplam;
-        m_zaman = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-
-    void add(const QString& tablo, qint64 anahtar, const QString& islem, const QString& kayit, qint64 amount)
-    {
-        LedgerEntry entry;
-        entry.sira = m_sira + 1;
-        entry.zaman = m_zaman;
-        entry.tablo = tablo;
-        entry.anahtar = anahtar;
-        entry.islem = islem;
-        entry.kayit = kayit;
-        entry.toplam = m_toplam + amount;
-        entry.onceki = m_ozet;
-        entry.ozet = entry.digest();
-        m_insert.addBindValue(entry.sira);
-        m_insert.addBindValue(entry.zaman);
-        m_insert.addBindValue(entry.tablo);
-        m_insert.addBindValue(entry.anahtar);
-        m_insert.addBindValue(entry.islem);
-        m_insert.addBindValue(entry.kayit);
-        m_insert.addBindValue(entry.toplam);
-        m_insert.addBindValue(entry.onceki);
-        m_insert.addBindValue(entry.ozet);
-        if (!m_insert.exec())
-            refuse(m_db, m_insert.lastError().text());
-        m_insert.finish();
-        m_sira = entry.sira;
-        m_ozet = entry.ozet;
-        m_toplam = entry.toplam;
-    }
-
-private:
-    Database& m_db;
-    QSqlQuery& m_insert;
-    QString m_zaman;
-    qint64 m_sira = 0;
-    QString m_ozet;
-    qint64 m_toplam = 0;
-};
 
 void lockChain(Database& db)
 {
@@ -237,6 +165,7 @@ QStringList createStatements(Schema::Engine engine)
             .arg(q(QStringLiteral("DefterSira")), table, q(D::Sira)),
         QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4, %5)")
             .arg(q(QStringLiteral("DefterKayit")), table, q(D::Tablo), q(D::Anahtar), q(D::Sira)),
+
     };
     const QString changed = QStringLiteral("Defter kayıtları değiştirilemez");
     const QString removed = QStringLiteral("Defter kayıtları silinemez");
@@ -305,37 +234,43 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
         return;
     lockChain(db);
     const ReadStatement& statement = readStatement(db, *chained, table);
-    QSqlQuery& read = kept(db, statement.sql);
-    read.addBindValue(TableSql::keyValue(db, table, rowId));
-    if (!read.exec())
-        refuse(db, read.lastError().text());
-    if (!read.next()) {
-        read.finish();
-        return; // nothing there to chain: the write itself finds the record gone
+    ReadRecord record;
+    {
+        // A server's table without a key of its own is read by the row's place, a text.
+        const QVariant key = TableSql::keyValue(db, table, rowId);
+        const QByteArray place = key.typeId() == QMetaType::QString ? key.toString().toUtf8() : QByteArray();
+        LedgerStatement read(kept(db, statement.sql));
+        if (key.typeId() == QMetaType::QString)
+            read.bind(place);
+        else
+            read.bind(key.toLongLong());
+        if (!read.exec())
+            refuse(db, read.error());
+        if (!read.rows().next())
+            return; // nothing there to chain: the write itself finds the record gone
+        record = readRecord(read.rows(), statement);
     }
-    const ReadRecord record = readRecord(read, statement.columns, statement.keyIndex, statement.amountIndex);
-    read.finish();
 
     const bool removed = kind == WriteHook::Kind::Delete || kind == WriteHook::Kind::Move ||
                          kind == WriteHook::Kind::Discard;
-    QString islem = removed ? LedgerEntry::deleteText() : LedgerEntry::insertText();
+    QByteArrayView islem = removed ? LedgerWrite::deleteText() : LedgerWrite::insertText();
     qint64 amount = removed ? -record.amount : record.amount;
     if (kind == WriteHook::Kind::Update) {
-        const QString before = lastChained(db, table.name, record.key);
+        const QByteArray before = lastChained(db, statement.tablo, record.key);
         // A change to columns the ledger does not keep (the settings' other fields) adds nothing.
         if (before == record.kayit)
             return;
         qint64 old = 0;
         if (!before.isEmpty()) {
-            islem = LedgerEntry::updateText();
+            islem = LedgerWrite::updateText();
             if (!chained->amount.isEmpty())
-                CanonicalRecord::integerMember(before, chained->amount, &old);
+                CanonicalRecord::integerMember(QString::fromUtf8(before), chained->amount, &old);
         }
         amount = record.amount - old;
     }
     if (chained->amount.isEmpty())
         amount = 0;
-    Appender(db).add(table.name, record.key, islem, record.kayit, amount);
+    LedgerWrite::Appender(db).add(statement.tablo, record.key, islem, record.kayit, amount);
 }
 
 QString restoreTable()
@@ -355,7 +290,7 @@ void chainRestore(Database& db, qint64 journalKod, const QString& backup, const 
                                replacedHead ? QVariant(replacedHead->sira) : none,
                                replacedHead ? QVariant(replacedHead->ozet) : none,
                                replacedHead ? QVariant(replacedHead->toplam) : none});
-    Appender(db).add(restoreTable(), journalKod, LedgerEntry::insertText(), kayit, 0);
+    LedgerWrite::Appender(db).add(restoreTable().toUtf8(), journalKod, LedgerWrite::insertText(), kayit.toUtf8(), 0);
 }
 
 qint64 chainExisting(Database& db)
@@ -366,7 +301,7 @@ qint64 chainExisting(Database& db)
 qint64 chainExisting(Database& db, const QStringList& tables)
 {
     lockChain(db);
-    Appender appender(db);
+    LedgerWrite::Appender appender(db);
     qint64 added = 0;
     for (const ChainedTables::Table* chained : ChainedTables::present(db.connection())) {
         if (!tables.isEmpty() && !tables.contains(chained->name))
@@ -382,9 +317,10 @@ qint64 chainExisting(Database& db, const QStringList& tables)
             refuse(db, read.lastError().text());
         const int keyIndex = columns.indexOf(keyColumn);
         const int amountIndex = columns.indexOf(chained->amount);
+        const QByteArray tablo = table.name.toUtf8();
         while (read.next()) {
             const ReadRecord record = readRecord(read, columns, keyIndex, amountIndex);
-            appender.add(table.name, record.key, LedgerEntry::insertText(), record.kayit, record.amount);
+            appender.add(tablo, record.key, LedgerWrite::insertText(), record.kayit, record.amount);
             ++added;
         }
         if (read.lastError().isValid())
@@ -425,13 +361,14 @@ qint64 chainUnchained(Database& db, const QString& tableName)
         refuse(db, read.lastError().text());
     const int keyIndex = columns.indexOf(keyColumn);
     const int amountIndex = columns.indexOf(chained->amount);
-    Appender appender(db);
+    const QByteArray tablo = table->name.toUtf8();
+    LedgerWrite::Appender appender(db);
     qint64 added = 0;
     while (read.next()) {
         const ReadRecord record = readRecord(read, columns, keyIndex, amountIndex);
         if (known.contains(record.key))
             continue;
-        appender.add(table->name, record.key, LedgerEntry::insertText(), record.kayit,
+        appender.add(tablo, record.key, LedgerWrite::insertText(), record.kayit,
                      chained->amount.isEmpty() ? 0 : record.amount);
         ++added;
     }

@@ -27,23 +27,31 @@ QByteArray LedgerEntry::hashedBytes() const
 {
     QByteArray bytes;
     bytes.reserve(160 + kayit.size() * 2);
-    bytes += QByteArray::number(sira);
-    bytes += '\n';
-    bytes += zaman.toUtf8();
-    bytes += '\n';
-    bytes += tablo.toUtf8();
-    bytes += '\n';
-    bytes += QByteArray::number(anahtar);
-    bytes += '\n';
-    bytes += islem.toUtf8();
-    bytes += '\n';
-    bytes += kayit.toUtf8();
-    bytes += '\n';
-    bytes += QByteArray::number(toplam);
-    bytes += '\n';
-    bytes += onceki.toLatin1();
-    bytes += '\n';
+    appendHashedBytes(bytes, sira, zaman.toUtf8(), tablo.toUtf8(), anahtar, islem.toUtf8(), kayit.toUtf8(), toplam,
+                      onceki.toLatin1());
     return bytes;
+}
+
+void LedgerEntry::appendHashedBytes(QByteArray& out, qint64 sira, QByteArrayView zaman, QByteArrayView tablo,
+                                    qint64 anahtar, QByteArrayView islem, QByteArrayView kayit, qint64 toplam,
+                                    QByteArrayView onceki)
+{
+    out += QByteArray::number(sira);
+    out += '\n';
+    out += zaman;
+    out += '\n';
+    out += tablo;
+    out += '\n';
+    out += QByteArray::number(anahtar);
+    out += '\n';
+    out += islem;
+    out += '\n';
+    out += kayit;
+    out += '\n';
+    out += QByteArray::number(toplam);
+    out += '\n';
+    out += onceki;
+    out += '\n';
 }
 
 QString LedgerEntry::digest() const
@@ -53,10 +61,17 @@ QString LedgerEntry::digest() const
 
 QString LedgerEntry::digestOf(const QByteArray& bytes)
 {
+    return QString::fromLatin1(hexDigestOf(bytes));
+}
+
+QByteArray LedgerEntry::hexDigestOf(QByteArrayView bytes)
+{
     unsigned char hash[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(bytes.constData()),
+    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(bytes.data()),
                        static_cast<unsigned long long>(bytes.size()));
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), sizeof hash).toHex());
+    QByteArray hex(2 * crypto_hash_sha256_BYTES, Qt::Uninitialized);
+    sodium_bin2hex(hex.data(), size_t(hex.size()) + 1, hash, sizeof hash);
+    return hex;
 }
 
 namespace CanonicalRecord {

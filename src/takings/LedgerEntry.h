@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -26,9 +27,14 @@ struct LedgerEntry
 
     // The fields and Onceki, each followed by a line feed, as UTF-8; no field can hold a line feed.
     QByteArray hashedBytes() const;
+    // The same bytes from fields already in UTF-8, added to out.
+    static void appendHashedBytes(QByteArray& out, qint64 sira, QByteArrayView zaman, QByteArrayView tablo,
+                                  qint64 anahtar, QByteArrayView islem, QByteArrayView kayit, qint64 toplam,
+                                  QByteArrayView onceki);
     // SHA-256 over hashedBytes(), as 64 lowercase hex digits.
     QString digest() const;
     static QString digestOf(const QByteArray& bytes);
+    static QByteArray hexDigestOf(QByteArrayView bytes);
 };
 
 // The canonical text of a record: {"Column":value,...} with the columns in the table's order, no

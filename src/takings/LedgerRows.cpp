@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QVariant>
 #include <sqlite3.h>
 #include <vector>
@@ -36,20 +37,36 @@ void appendInteger(QByteArray& out, qint64 value)
 class SqliteRows : public LedgerRows
 {
 public:
-    SqliteRows(sqlite3* handle, const QString& sql) : m_handle(handle)
+    SqliteRows(sqlite3* handle, const QString& sql) : m_handle(handle), m_owned(true)
     {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_statement, nullptr) !=
             SQLITE_OK)
             unreadable(QString::fromUtf8(sqlite3_errmsg(handle)));
     }
-    ~SqliteRows() override { sqlite3_finalize(m_statement); }
+    // On a statement kept elsewhere, already stepped to its first row (or to its end).
+    SqliteRows(sqlite3_stmt* statement, bool atRow)
+        : m_handle(sqlite3_db_handle(statement)), m_statement(statement), m_pending(atRow), m_ended(!atRow)
+    {
+    }
+    ~SqliteRows() override
+    {
+        if (m_owned)
+            sqlite3_finalize(m_statement);
+    }
 
     bool next() override
     {
+        if (m_pending) {
+            m_pending = false;
+            return true;
+        }
+        if (m_ended)
+            return false;
         const int rc = sqlite3_step(m_statement);
         if (rc == SQLITE_ROW)
             return true;
+        m_ended = true;
         if (rc != SQLITE_DONE)
             unreadable(QString::fromUtf8(sqlite3_errmsg(m_handle)));
         return false;
@@ -90,17 +107,23 @@ public:
 private:
     sqlite3* m_handle;
     sqlite3_stmt* m_statement = nullptr;
+    bool m_owned = false;
+    bool m_pending = false; // the kept statement's first row, stepped to when it ran
+    bool m_ended = false;
 };
 
 class DriverRows : public LedgerRows
 {
 public:
-    DriverRows(const QSqlDatabase& connection, const QString& sql) : m_query(connection)
+    DriverRows(const QSqlDatabase& connection, const QString& sql)
+        : m_own(std::make_unique<QSqlQuery>(connection)), m_query(*m_own)
     {
         m_query.setForwardOnly(true);
         if (!m_query.exec(sql))
             unreadable(m_query.lastError().text());
     }
+    // On a query kept elsewhere that has run.
+    explicit DriverRows(QSqlQuery& ran) : m_query(ran) {}
 
     bool next() override
     {
@@ -131,7 +154,8 @@ public:
     }
 
 private:
-    QSqlQuery m_query;
+    std::unique_ptr<QSqlQuery> m_own;
+    QSqlQuery& m_query;
     mutable std::vector<bool> m_read;
     mutable std::vector<QByteArray> m_texts;
 };
@@ -147,6 +171,78 @@ std::unique_ptr<LedgerRows> LedgerRows::run(const QSqlDatabase& connection, cons
             return std::make_unique<SqliteRows>(raw, sql);
     }
     return std::make_unique<DriverRows>(connection, sql);
+}
+
+LedgerStatement::LedgerStatement(QSqlQuery& kept)
+{
+    const QVariant handle = kept.result() ? kept.result()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        m_statement = *static_cast<sqlite3_stmt* const*>(handle.data());
+    if (!m_statement)
+        m_query = &kept;
+}
+
+LedgerStatement::~LedgerStatement()
+{
+    finish();
+}
+
+void LedgerStatement::bind(qint64 value)
+{
+    if (m_statement)
+        sqlite3_bind_int64(m_statement, ++m_bound, value);
+    else
+        m_query->addBindValue(value);
+}
+
+void LedgerStatement::bind(QByteArrayView utf8)
+{
+    if (m_statement)
+        sqlite3_bind_text(m_statement, ++m_bound, utf8.data() ? utf8.data() : "", int(utf8.size()),
+                          SQLITE_STATIC);
+    else
+        m_query->addBindValue(QString::fromUtf8(utf8));
+}
+
+bool LedgerStatement::exec()
+{
+    if (!m_statement) {
+        if (!m_query->exec())
+            return false;
+        m_rows = std::make_unique<DriverRows>(*m_query);
+        return true;
+    }
+    const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return false;
+    m_rows = std::make_unique<SqliteRows>(m_statement, rc == SQLITE_ROW);
+    return true;
+}
+
+LedgerRows& LedgerStatement::rows()
+{
+    return *m_rows;
+}
+
+QString LedgerStatement::error() const
+{
+    if (m_statement)
+        return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+    return m_query->lastError().text();
+}
+
+void LedgerStatement::finish()
+{
+    m_rows.reset();
+    m_bound = 0;
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        // The texts were bound where they lie; none is left pointing at them.
+        sqlite3_clear_bindings(m_statement);
+    } else {
+        // A server's forward-only result must be done with before the next statement runs.
+        m_query->finish();
+    }
 }
 
 void appendCanonicalString(QByteArray& out, QByteArrayView text)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <memory>
 
@@ -25,6 +26,35 @@ public:
     virtual QByteArrayView text(int column) const = 0;
     // The value as the canonical text of a record writes it (CanonicalRecord::appendValue), UTF-8.
     virtual void appendCanonical(int column, QByteArray& out) const = 0;
+};
+
+// A statement kept prepared on the connection (Database::keptStatement) that the chain runs on every
+// write: values bound as integers or UTF-8 bytes, rows read as LedgerRows. On SQLite straight on the
+// library's statement (the kept query is never run through the driver then), on a server through
+// the driver.
+class LedgerStatement
+{
+public:
+    explicit LedgerStatement(QSqlQuery& kept);
+    ~LedgerStatement();
+    LedgerStatement(const LedgerStatement&) = delete;
+    LedgerStatement& operator=(const LedgerStatement&) = delete;
+
+    void bind(qint64 value);
+    void bind(QByteArrayView utf8); // a text; its bytes must stay where they are until finish()
+    // Runs it with the values bound; false when it failed (error() says why). A statement that
+    // gives rows is then read with rows().next().
+    bool exec();
+    LedgerRows& rows();
+    QString error() const;
+    // Done with this use: the statement is reset and its bindings cleared for the next.
+    void finish();
+
+private:
+    std::unique_ptr<LedgerRows> m_rows;
+    QSqlQuery* m_query = nullptr;     // on a server
+    struct sqlite3_stmt* m_statement = nullptr; // on SQLite
+    int m_bound = 0;
 };
 
 // The canonical text's string form of UTF-8 bytes: quoted, with \" \\ and \u00xx escapes.
