@@ -222,8 +222,8 @@ using namespace Kalem;
 // database's identity (DatabaseIdentity), version 5 files the journal's guards against rewriting
 // and emptying it, version 6 files the products, version 7 files the drawer's records in the
 // ledger, version 8 files the ledger's entries of the products and of the settled product lines,
-// version 9 files the index that folds product names by the Turkish alphabet; the program adds
-// each on first open, one step at a time.
+// version 9 files the index that folds product names by the Turkish alphabet, version 10 files the
+// ledger's Sira as the file's own row key; the program adds each on first open, one step at a time.
 inline const QString VersionTable = QStringLiteral("Surum");
 constexpr int VersionWithoutJournal = 1;
 constexpr int VersionWithJournal = 2;
@@ -250,7 +250,11 @@ constexpr int VersionWithProductChain = VersionWithoutProductChain + 1;
 // Product names folded by the Turkish alphabet for their uniqueness, after the products' chain.
 constexpr int VersionWithoutFoldedNames = VersionWithProductChain;
 constexpr int VersionWithFoldedNames = VersionWithoutFoldedNames + 1;
-constexpr int Version = VersionWithFoldedNames;
+// On a file the ledger keyed by its Sira (the table's row key, no index of its own), after the
+// folded names. A server keeps its form; only its version moves.
+constexpr int VersionWithoutSiraKey = VersionWithFoldedNames;
+constexpr int VersionWithSiraKey = VersionWithoutSiraKey + 1;
+constexpr int Version = VersionWithSiraKey;
 
 // The five tables of the business data.
 const QList<TableDef>& tables();

@@ -155,18 +155,32 @@ QString tableName()
     return Schema::ledgerTable().name;
 }
 
-QStringList createStatements(Schema::Engine engine)
+QString createTableStatement(Schema::Engine engine, const QString& name)
+{
+    if (engine == Schema::Engine::PostgreSQL)
+        return Schema::createTableSql(Schema::ledgerTable(), engine).replace(q(tableName()), q(name));
+    // On a file Sira is the row's own key: the entries lie in its order, the next one after the last.
+    QStringList columns;
+    for (const ColumnDef& column : Schema::ledgerTable().columns) {
+        QString line = q(column.name) + QLatin1Char(' ') + Schema::sqlType(column.type, engine);
+        if (column.name == D::Sira)
+            line += QStringLiteral(" PRIMARY KEY");
+        columns << line;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(q(name), columns.join(QStringLiteral(", ")));
+}
+
+QStringList indexAndGuardStatements(Schema::Engine engine)
 {
     const QString table = q(tableName());
-    QStringList statements{
-        Schema::createTableSql(Schema::ledgerTable(), engine),
-        // Sira is unique as a backstop: two writers can never both add the same entry.
-        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-            .arg(q(QStringLiteral("DefterSira")), table, q(D::Sira)),
-        QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4, %5)")
-            .arg(q(QStringLiteral("DefterKayit")), table, q(D::Tablo), q(D::Anahtar), q(D::Sira)),
-
-    };
+    QStringList statements;
+    // Sira is unique as a backstop: two writers can never both add the same entry. On a file its
+    // being the row key already makes it so.
+    if (engine == Schema::Engine::PostgreSQL)
+        statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                          .arg(q(QStringLiteral("DefterSira")), table, q(D::Sira));
+    statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4, %5)")
+                      .arg(q(QStringLiteral("DefterKayit")), table, q(D::Tablo), q(D::Anahtar), q(D::Sira));
     const QString changed = QStringLiteral("Defter kayıtları değiştirilemez");
     const QString removed = QStringLiteral("Defter kayıtları silinemez");
     if (engine == Schema::Engine::PostgreSQL) {
@@ -190,6 +204,11 @@ QStringList createStatements(Schema::Engine engine)
                << QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
                       .arg(q(QStringLiteral("DefterSilinmez")), table, removed);
     return statements;
+}
+
+QStringList createStatements(Schema::Engine engine)
+{
+    return QStringList{createTableStatement(engine)} + indexAndGuardStatements(engine);
 }
 
 bool exists(const QSqlDatabase& connection)
@@ -290,7 +309,8 @@ void chainRestore(Database& db, qint64 journalKod, const QString& backup, const 
                                replacedHead ? QVariant(replacedHead->sira) : none,
                                replacedHead ? QVariant(replacedHead->ozet) : none,
                                replacedHead ? QVariant(replacedHead->toplam) : none});
-    LedgerWrite::Appender(db).add(restoreTable().toUtf8(), journalKod, LedgerWrite::insertText(), kayit.toUtf8(), 0);
+    LedgerWrite::Appender(db).add(restoreTable().toUtf8(), journalKod, LedgerWrite::insertText(), kayit.toUtf8(),
+                                  0);
 }
 
 qint64 chainExisting(Database& db)

@@ -19,6 +19,10 @@ QString tableName(); // "Defter"
 
 // The table, its indexes, and the triggers that refuse any change to it.
 QStringList createStatements(Schema::Engine engine = Schema::Engine::SQLite);
+// Those statements apart: the table alone, made under another name when one is given, and what
+// follows it once it has the ledger's name.
+QString createTableStatement(Schema::Engine engine, const QString& name = tableName());
+QStringList indexAndGuardStatements(Schema::Engine engine);
 bool exists(const QSqlDatabase& connection);
 
 struct Head

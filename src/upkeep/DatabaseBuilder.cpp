@@ -245,6 +245,12 @@ QString oldNameIndexNote()
                           "açışında yeniler.");
 }
 
+QString unkeyedLedgerNote()
+{
+    return QStringLiteral("Not: defter tablosu eski biçiminde; program bu dosyayı ilk açışında yeni biçimine "
+                          "geçirir.");
+}
+
 QStringList checkServer(const QString& address, QStringList& notes)
 {
     std::optional<Database> opened;
@@ -290,7 +296,7 @@ QStringList checkServer(const QString& address, QStringList& notes)
     else if (version >= 0 && version != Schema::Version && version != Schema::VersionWithoutIdentity &&
              version != Schema::VersionWithoutJournalGuards && version != Schema::VersionWithoutProducts &&
              version != Schema::VersionWithoutDrawerChain && version != Schema::VersionWithoutProductChain &&
-             version != Schema::VersionWithoutFoldedNames)
+             version != Schema::VersionWithoutFoldedNames && version != Schema::VersionWithoutSiraKey)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;
 }
@@ -513,6 +519,8 @@ QStringList check(const QString& path, QStringList* notes)
         *notes << productChainNote();
     if (version == Schema::VersionWithoutFoldedNames && notes)
         *notes << oldNameIndexNote();
+    if (version == Schema::VersionWithoutSiraKey && notes)
+        *notes << unkeyedLedgerNote();
     if (version < Schema::VersionWithoutJournal || version > Schema::Version)
         problems << QStringLiteral("Şema sürümü %1 (olması gereken %2)").arg(version).arg(Schema::Version);
     return problems;

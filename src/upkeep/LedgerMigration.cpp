@@ -10,6 +10,61 @@
 
 namespace LedgerMigration {
 
+namespace {
+
+QString q(const QString& name)
+{
+    return Schema::quotedName(name);
+}
+
+void run(QSqlQuery& query, const QString& sql, const Database& db)
+{
+    if (!query.exec(sql))
+        throw KorvelantError(QStringLiteral("Defter yeni biçimine geçirilemedi: %1 (%2)")
+                                 .arg(db.path(), query.lastError().text()));
+}
+
+qint64 number(QSqlQuery& query, const QString& sql, const Database& db)
+{
+    run(query, sql, db);
+    const qint64 value = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
+    return value;
+}
+
+// Whether the file's ledger is as the program made it in the form before: its columns in order,
+// both guards in place, and every Sira a whole number of its own.
+bool rebuildable(QSqlQuery& query, const Database& db)
+{
+    QStringList columns;
+    run(query, QStringLiteral("select name from pragma_table_info('%1') order by cid").arg(Ledger::tableName()),
+        db);
+    while (query.next())
+        columns << query.value(0).toString();
+    QStringList wanted;
+    for (const ColumnDef& column : Schema::ledgerTable().columns)
+        wanted << column.name;
+    if (columns != wanted)
+        return false;
+    const qint64 guards = number(query,
+                                 QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and"
+                                                " tbl_name = '%1' and name in ('DefterDegismez', 'DefterSilinmez')")
+                                     .arg(Ledger::tableName()),
+                                 db);
+    if (guards != 2)
+        return false;
+    const QString sira = q(Schema::Defter::Sira);
+    return number(query,
+                  QStringLiteral("select count(*) from %1 where typeof(%2) <> 'integer'")
+                      .arg(q(Ledger::tableName()), sira),
+                  db) == 0 &&
+           number(query,
+                  QStringLiteral("select count(*) - count(distinct %2) from %1").arg(q(Ledger::tableName()), sira),
+                  db) == 0;
+}
+
+} // namespace
+
 bool migrate(Database& db)
 {
     if (db.schemaVersion() != Schema::VersionWithLedger - 1)
@@ -43,6 +98,42 @@ bool migrateDrawer(Database& db)
     Ledger::chainExisting(db, {Schema::Kasiyer::Table, Schema::Vardiya::Table, Schema::VardiyaSayim::Table,
                                Schema::KasaHareketi::Table});
     db.setSchemaVersion(Schema::VersionWithDrawerChain);
+    transaction.commit();
+    return true;
+}
+
+bool migrateSiraKey(Database& db)
+{
+    if (db.schemaVersion() != Schema::VersionWithoutSiraKey)
+        return false;
+    Transaction transaction(db);
+    if (db.schemaVersion() != Schema::VersionWithoutSiraKey)
+        return false;
+    QSqlQuery query(db.connection());
+    const bool keyed =
+        !db.isServer() && number(query,
+                                 QStringLiteral("select pk from pragma_table_info('%1') where name = '%2'")
+                                     .arg(Ledger::tableName(), Schema::Defter::Sira),
+                                 db) == 1;
+    if (!db.isServer() && !keyed && rebuildable(query, db)) {
+        const QString table = q(Ledger::tableName());
+        const QString made = QStringLiteral("DefterYeni");
+        QStringList columns;
+        for (const ColumnDef& column : Schema::ledgerTable().columns)
+            columns << q(column.name);
+        const QString list = columns.join(QStringLiteral(", "));
+        run(query, Ledger::createTableStatement(db.engine(), made), db);
+        run(query,
+            QStringLiteral("insert into %1 (%2) select %2 from %3 order by %4")
+                .arg(q(made), list, table, q(Schema::Defter::Sira)),
+            db);
+        // Its indexes and triggers go with the table; no trigger fires on a table dropped.
+        run(query, QStringLiteral("drop table %1").arg(table), db);
+        run(query, QStringLiteral("alter table %1 rename to %2").arg(q(made), table), db);
+        for (const QString& sql : Ledger::indexAndGuardStatements(db.engine()))
+            run(query, sql, db);
+    }
+    db.setSchemaVersion(Schema::VersionWithSiraKey);
     transaction.commit();
     return true;
 }

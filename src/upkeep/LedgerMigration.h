@@ -16,4 +16,11 @@ bool migrate(Database& db);
 // that raises the version. Only a database of the version just before it.
 bool migrateDrawer(Database& db);
 
+// The step after the folded product names: on a file the ledger is made again with Sira as the
+// table's own row key, every entry copied as it is stored, under the same index and triggers, in one
+// transaction that raises the version. A ledger that is no longer as the program left it (a guard
+// dropped, a Sira that is no whole number or is there twice, a column added) keeps its form, so
+// that the check still shows what was done to it. A server only raises its version.
+bool migrateSiraKey(Database& db);
+
 } // namespace LedgerMigration

@@ -17,7 +17,7 @@ int upgrade(Database& db)
                                      &ShiftTables::migrate,       &DatabaseIdentity::migrate,
                                      &DeletionJournal::migrateGuards, &ProductTables::migrate,
                                      &LedgerMigration::migrateDrawer, &ProductChain::migrate,
-                                     &ProductTables::migrateFoldedNames};
+                                     &ProductTables::migrateFoldedNames, &LedgerMigration::migrateSiraKey};
     int taken = 0;
     for (const Step step : steps) {
         if (step(db))

@@ -180,7 +180,7 @@ void TestProductTables::databaseOfTheVersionBeforeGainsTheFoldedIndex()
     QCOMPARE(notes.size(), 1);
     QVERIFY2(notes.first().startsWith("Not: ürün adlarının dizini"), qPrintable(notes.first()));
 
-    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 1);
+    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), Schema::Version - Schema::VersionWithoutFoldedNames);
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
     QCOMPARE(temp.count("Urunler"), 1);
     QVERIFY_THROWS_EXCEPTION(
