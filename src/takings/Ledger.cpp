@@ -309,8 +309,8 @@ void chainRestore(Database& db, qint64 journalKod, const QString& backup, const 
                                replacedHead ? QVariant(replacedHead->sira) : none,
                                replacedHead ? QVariant(replacedHead->ozet) : none,
                                replacedHead ? QVariant(replacedHead->toplam) : none});
-    LedgerWrite::Appender(db).add(restoreTable().toUtf8(), journalKod, LedgerWrite::insertText(), kayit.toUtf8(),
-                                  0);
+    LedgerWrite::Appender(db).add(restoreTable().toUtf8(), journalKod, LedgerWrite::insertText(),
+                                  kayit.toUtf8(), 0);
 }
 
 qint64 chainExisting(Database& db)

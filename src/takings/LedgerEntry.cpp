@@ -27,8 +27,8 @@ QByteArray LedgerEntry::hashedBytes() const
 {
     QByteArray bytes;
     bytes.reserve(160 + kayit.size() * 2);
-    appendHashedBytes(bytes, sira, zaman.toUtf8(), tablo.toUtf8(), anahtar, islem.toUtf8(), kayit.toUtf8(), toplam,
-                      onceki.toLatin1());
+    appendHashedBytes(bytes, sira, zaman.toUtf8(), tablo.toUtf8(), anahtar, islem.toUtf8(), kayit.toUtf8(),
+                      toplam, onceki.toLatin1());
     return bytes;
 }
 

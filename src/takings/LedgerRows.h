@@ -52,7 +52,7 @@ public:
 
 private:
     std::unique_ptr<LedgerRows> m_rows;
-    QSqlQuery* m_query = nullptr;     // on a server
+    QSqlQuery* m_query = nullptr;               // on a server
     struct sqlite3_stmt* m_statement = nullptr; // on SQLite
     int m_bound = 0;
 };

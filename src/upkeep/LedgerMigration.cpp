@@ -37,8 +37,8 @@ qint64 number(QSqlQuery& query, const QString& sql, const Database& db)
 bool rebuildable(QSqlQuery& query, const Database& db)
 {
     QStringList columns;
-    run(query, QStringLiteral("select name from pragma_table_info('%1') order by cid").arg(Ledger::tableName()),
-        db);
+    run(query,
+        QStringLiteral("select name from pragma_table_info('%1') order by cid").arg(Ledger::tableName()), db);
     while (query.next())
         columns << query.value(0).toString();
     QStringList wanted;
@@ -46,11 +46,12 @@ bool rebuildable(QSqlQuery& query, const Database& db)
         wanted << column.name;
     if (columns != wanted)
         return false;
-    const qint64 guards = number(query,
-                                 QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and"
-                                                " tbl_name = '%1' and name in ('DefterDegismez', 'DefterSilinmez')")
-                                     .arg(Ledger::tableName()),
-                                 db);
+    const qint64 guards =
+        number(query,
+               QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and"
+                              " tbl_name = '%1' and name in ('DefterDegismez', 'DefterSilinmez')")
+                   .arg(Ledger::tableName()),
+               db);
     if (guards != 2)
         return false;
     const QString sira = q(Schema::Defter::Sira);
@@ -59,7 +60,8 @@ bool rebuildable(QSqlQuery& query, const Database& db)
                       .arg(q(Ledger::tableName()), sira),
                   db) == 0 &&
            number(query,
-                  QStringLiteral("select count(*) - count(distinct %2) from %1").arg(q(Ledger::tableName()), sira),
+                  QStringLiteral("select count(*) - count(distinct %2) from %1")
+                      .arg(q(Ledger::tableName()), sira),
                   db) == 0;
 }
 

@@ -13,11 +13,11 @@ int upgrade(Database& db)
 {
     // In the order of the versions they lead to; each takes only the version just before its own.
     using Step = bool (*)(Database&);
-    static constexpr Step steps[] = {&DeletionJournal::migrate,   &LedgerMigration::migrate,
-                                     &ShiftTables::migrate,       &DatabaseIdentity::migrate,
-                                     &DeletionJournal::migrateGuards, &ProductTables::migrate,
-                                     &LedgerMigration::migrateDrawer, &ProductChain::migrate,
-                                     &ProductTables::migrateFoldedNames, &LedgerMigration::migrateSiraKey};
+    static constexpr Step steps[] = {
+        &DeletionJournal::migrate,       &LedgerMigration::migrate,       &ShiftTables::migrate,
+        &DatabaseIdentity::migrate,      &DeletionJournal::migrateGuards, &ProductTables::migrate,
+        &LedgerMigration::migrateDrawer, &ProductChain::migrate,          &ProductTables::migrateFoldedNames,
+        &LedgerMigration::migrateSiraKey};
     int taken = 0;
     for (const Step step : steps) {
         if (step(db))

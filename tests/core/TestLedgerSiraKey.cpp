@@ -59,7 +59,8 @@ void fillLedger(TempDatabase& temp)
 QStringList unkeyedForm()
 {
     QStringList statements{
-        Schema::createTableSql(Schema::ledgerTable(), Schema::Engine::SQLite).replace("\"Defter\"", "\"DefterEski\""),
+        Schema::createTableSql(Schema::ledgerTable(), Schema::Engine::SQLite)
+            .replace("\"Defter\"", "\"DefterEski\""),
         QStringLiteral("insert into \"DefterEski\" select * from \"Defter\" order by \"Sira\""),
         QStringLiteral("drop table \"Defter\""),
         QStringLiteral("alter table \"DefterEski\" rename to \"Defter\""),
@@ -125,7 +126,8 @@ void TestLedgerSiraKey::fileOfTheVersionBeforeIsKeyedByItsSira()
     QStringList notes;
     QCOMPARE(DatabaseBuilder::check(temp.path(), &notes), QStringList());
     QCOMPARE(notes.size(), 1);
-    QVERIFY2(notes.first().startsWith(QStringLiteral("Not: defter tablosu eski biçiminde")), qPrintable(notes.first()));
+    QVERIFY2(notes.first().startsWith(QStringLiteral("Not: defter tablosu eski biçiminde")),
+             qPrintable(notes.first()));
 
     QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 1);
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
@@ -174,8 +176,8 @@ void TestLedgerSiraKey::changedLedgerKeepsItsForm_data()
                                                  "insert into \"Defter\" select 'iki', \"Zaman\", \"Tablo\","
                                                  " \"Anahtar\", \"Islem\", \"Kayit\", \"Toplam\", \"Onceki\","
                                                  " \"Ozet\" from \"Defter\" where \"Sira\" = 2"};
-    QTest::newRow("Sira twice") << QStringList{"drop index \"DefterSira\"",
-                                               "insert into \"Defter\" select * from \"Defter\" where \"Sira\" = 2"};
+    QTest::newRow("Sira twice") << QStringList{
+        "drop index \"DefterSira\"", "insert into \"Defter\" select * from \"Defter\" where \"Sira\" = 2"};
     QTest::newRow("column added") << QStringList{"alter table \"Defter\" add column \"Not\" text"};
 }
 
