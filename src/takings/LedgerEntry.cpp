@@ -1,5 +1,7 @@
 #include "LedgerEntry.h"
 
+#include "LedgerRows.h"
+
 #include <QStringList>
 #include <sodium.h>
 
@@ -36,19 +38,20 @@ void LedgerEntry::appendHashedBytes(QByteArray& out, qint64 sira, QByteArrayView
                                     qint64 anahtar, QByteArrayView islem, QByteArrayView kayit, qint64 toplam,
                                     QByteArrayView onceki)
 {
-    out += QByteArray::number(sira);
+    out.reserve(out.size() + 80 + zaman.size() + tablo.size() + islem.size() + kayit.size() + onceki.size());
+    appendCanonicalInteger(out, sira);
     out += '\n';
     out += zaman;
     out += '\n';
     out += tablo;
     out += '\n';
-    out += QByteArray::number(anahtar);
+    appendCanonicalInteger(out, anahtar);
     out += '\n';
     out += islem;
     out += '\n';
     out += kayit;
     out += '\n';
-    out += QByteArray::number(toplam);
+    appendCanonicalInteger(out, toplam);
     out += '\n';
     out += onceki;
     out += '\n';

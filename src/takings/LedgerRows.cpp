@@ -19,21 +19,6 @@ namespace {
     throw KorvelantError(QStringLiteral("Defter denetlenemedi: %1").arg(why));
 }
 
-void appendInteger(QByteArray& out, qint64 value)
-{
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* at = end;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        *--at = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (value < 0)
-        *--at = '-';
-    out.append(at, end - at);
-}
-
 class SqliteRows : public LedgerRows
 {
 public:
@@ -94,7 +79,7 @@ public:
             out += "null";
             return;
         case SQLITE_INTEGER:
-            appendInteger(out, sqlite3_column_int64(m_statement, column));
+            appendCanonicalInteger(out, sqlite3_column_int64(m_statement, column));
             return;
         case SQLITE_FLOAT:
             out += QString::number(sqlite3_column_double(m_statement, column), 'g', 17).toLatin1();
@@ -267,4 +252,19 @@ void appendCanonicalString(QByteArray& out, QByteArrayView text)
     }
     out.append(run, end - run);
     out += '"';
+}
+
+void appendCanonicalInteger(QByteArray& out, qint64 value)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--at = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+        *--at = '-';
+    out.append(at, end - at);
 }

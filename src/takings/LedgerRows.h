@@ -59,3 +59,6 @@ private:
 
 // The canonical text's string form of UTF-8 bytes: quoted, with \" \\ and \u00xx escapes.
 void appendCanonicalString(QByteArray& out, QByteArrayView text);
+// Its form of an integer, also that of the numbers in an entry's hashed bytes: the decimal digits,
+// with a leading - when negative.
+void appendCanonicalInteger(QByteArray& out, qint64 value);
