@@ -65,6 +65,39 @@ bool rebuildable(QSqlQuery& query, const Database& db)
                   db) == 0;
 }
 
+// Makes the ledger again with Sira as the row key. The entries go over a stretch of rows at a time,
+// each stretch then taken from the old table, so that the pages it frees hold the next ones and the
+// file does not grow by the size of the ledger. Inside this one transaction the old table needs
+// neither its guards nor its indexes; they go first, and the new table gets its own at the end.
+void rekey(QSqlQuery& query, const Database& db)
+{
+    constexpr qint64 Stretch = 5000;
+    const QString table = q(Ledger::tableName());
+    const QString made = QStringLiteral("DefterYeni");
+    QStringList columns;
+    for (const ColumnDef& column : Schema::ledgerTable().columns)
+        columns << q(column.name);
+    const QString list = columns.join(QStringLiteral(", "));
+    for (const char* trigger : {"DefterDegismez", "DefterSilinmez"})
+        run(query, QStringLiteral("drop trigger %1").arg(q(QString::fromLatin1(trigger))), db);
+    for (const char* index : {"DefterSira", "DefterKayit"})
+        run(query, QStringLiteral("drop index if exists %1").arg(q(QString::fromLatin1(index))), db);
+    run(query, Ledger::createTableStatement(db.engine(), made), db);
+    const qint64 first = number(query, QStringLiteral("select min(rowid) from %1").arg(table), db);
+    const qint64 last = number(query, QStringLiteral("select max(rowid) from %1").arg(table), db);
+    for (qint64 from = first; last > 0 && from <= last; from += Stretch) {
+        const QString rows =
+            QStringLiteral(" where rowid between %1 and %2").arg(from).arg(from + Stretch - 1);
+        run(query, QStringLiteral("insert into %1 (%2) select %2 from %3").arg(q(made), list, table) + rows,
+            db);
+        run(query, QStringLiteral("delete from %1").arg(table) + rows, db);
+    }
+    run(query, QStringLiteral("drop table %1").arg(table), db);
+    run(query, QStringLiteral("alter table %1 rename to %2").arg(q(made), table), db);
+    for (const QString& sql : Ledger::indexAndGuardStatements(db.engine()))
+        run(query, sql, db);
+}
+
 } // namespace
 
 bool migrate(Database& db)
@@ -117,24 +150,8 @@ bool migrateSiraKey(Database& db)
                                  QStringLiteral("select pk from pragma_table_info('%1') where name = '%2'")
                                      .arg(Ledger::tableName(), Schema::Defter::Sira),
                                  db) == 1;
-    if (!db.isServer() && !keyed && rebuildable(query, db)) {
-        const QString table = q(Ledger::tableName());
-        const QString made = QStringLiteral("DefterYeni");
-        QStringList columns;
-        for (const ColumnDef& column : Schema::ledgerTable().columns)
-            columns << q(column.name);
-        const QString list = columns.join(QStringLiteral(", "));
-        run(query, Ledger::createTableStatement(db.engine(), made), db);
-        run(query,
-            QStringLiteral("insert into %1 (%2) select %2 from %3 order by %4")
-                .arg(q(made), list, table, q(Schema::Defter::Sira)),
-            db);
-        // Its indexes and triggers go with the table; no trigger fires on a table dropped.
-        run(query, QStringLiteral("drop table %1").arg(table), db);
-        run(query, QStringLiteral("alter table %1 rename to %2").arg(q(made), table), db);
-        for (const QString& sql : Ledger::indexAndGuardStatements(db.engine()))
-            run(query, sql, db);
-    }
+    if (!db.isServer() && !keyed && rebuildable(query, db))
+        rekey(query, db);
     db.setSchemaVersion(Schema::VersionWithSiraKey);
     transaction.commit();
     return true;

@@ -21,6 +21,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
 
     void fileOfTheVersionBeforeIsKeyedByItsSira();
+    void longLedgerIsKeyedWithoutGrowingTheFile();
     void changedLedgerKeepsItsForm_data();
     void changedLedgerKeepsItsForm();
     void newFileIsKeyedAlready();
@@ -105,6 +106,12 @@ QStringList indexes(TempDatabase& temp)
     return names;
 }
 
+qint64 pages(TempDatabase& temp)
+{
+    QSqlQuery query(temp.db().connection());
+    return query.exec(QStringLiteral("pragma page_count")) && query.next() ? query.value(0).toLongLong() : -1;
+}
+
 QString runs(TempDatabase& temp, const QString& sql)
 {
     QSqlQuery query(temp.db().connection());
@@ -166,6 +173,37 @@ void TestLedgerSiraKey::fileOfTheVersionBeforeIsKeyedByItsSira()
     QString out;
     QCOMPARE(verifyLedger(temp.path(), &out), 0);
     QVERIFY2(out.startsWith(QStringLiteral("Defter sağlam: %1 kayıt").arg(head.sira + 2)), qPrintable(out));
+}
+
+void TestLedgerSiraKey::longLedgerIsKeyedWithoutGrowingTheFile()
+{
+    // More entries than the step copies at once, so that it goes over several stretches.
+    TempDatabase temp(false, Schema::Engine::SQLite);
+    temp.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 45000)"
+              " insert into \"Rapor\" (\"Tarih\", \"Kullanici\", \"Ucret\")"
+              " select '2024-03-14', 'Müşteri ' || i, i * 5000 from n");
+    {
+        Transaction transaction(temp.db());
+        QCOMPARE(Ledger::chainUnchained(temp.db(), Schema::Rapor::Table), qint64(45000));
+        transaction.commit();
+    }
+    tamper(temp, unkeyedForm() + QStringList{QStringLiteral("vacuum")});
+    const QStringList before = storedEntries(temp);
+    const qint64 pagesBefore = pages(temp);
+    QSqlQuery query(temp.db().connection());
+    QVERIFY(query.exec("select count(*) from dbstat where name = 'Defter'") && query.next());
+    const qint64 ledgerPages = query.value(0).toLongLong();
+    query.finish();
+    QVERIFY(ledgerPages > 1000);
+
+    QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 1);
+    QVERIFY(keyedBySira(temp));
+    QCOMPARE(storedEntries(temp), before);
+    // A copy beside the old table would have grown the file by the ledger's own pages.
+    const qint64 grown = pages(temp) - pagesBefore;
+    QVERIFY2(grown < ledgerPages / 10,
+             qPrintable(QStringLiteral("%1 pages more, the ledger has %2").arg(grown).arg(ledgerPages)));
+    QCOMPARE(LedgerVerifier::verify(temp.db().connection()).findings, QStringList());
 }
 
 void TestLedgerSiraKey::changedLedgerKeepsItsForm_data()
