@@ -1,11 +1,13 @@
 #include "TAyarlar.h"
 
+#include "RecordLines.h"
 #include "base/KorvelantError.h"
 #include "board/MeteringCycle.h"
 #include "dbwidgets/DBCheckBox.h"
 #include "dbwidgets/DBEdit.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
+#include "windows/Approval.h"
 #include "windows/MeteringControl.h"
 #include "windows/OuterBounds.h"
 #include "windows/WindowActivation.h"
@@ -143,6 +145,15 @@ void TAyarlar::BitBtn1Click()
         const Field yuvarla = ADOTable1->field(Schema::Ayarlar::Yuvarla);
         if (!yuvarla.isNull() && yuvarla.asMoney() < 0)
             throw KorvelantError(MeteringCycle::negativeStepMessage());
+        // What the manager approves is what is stored: every box's typed text is in the record.
+        for (DBEdit* edit : findChildren<DBEdit*>())
+            edit->updateRecord();
+        const QStringList changes = RecordLines::changes(*ADOTable1);
+        // Refused, the record stays in editing as it was typed, and the window stays open.
+        if (!changes.isEmpty() &&
+            !Approval::run(this, ADOTable1->database(), {ApprovalGuard::Action::SaveSettings, changes, {}, {}},
+                           [this] { ADOTable1->post(); }))
+            return;
     }
     ADOTable1->post();
     close();

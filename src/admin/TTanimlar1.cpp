@@ -1,5 +1,6 @@
 #include "TTanimlar1.h"
 
+#include "DefinitionApproval.h"
 #include "KasiyerlerPage.h"
 #include "UrunlerPage.h"
 #include "dbwidgets/DBGrid.h"
@@ -44,6 +45,9 @@ TTanimlar1::TTanimlar1(Database& db, QWidget* parent) : QWidget(parent)
     Table2 = new Dataset(db, Schema::Ucretler::Table, this);
     Table2->setObjectName(QStringLiteral("Table2"));
     Table2->open();
+    // A Kasiyer's computers and tariffs wait for a Yönetici, each write on its own.
+    DefinitionApproval::guard(this, *Table1, ApprovalGuard::Action::ChangeComputers);
+    DefinitionApproval::guard(this, *Table2, ApprovalGuard::Action::ChangeTariffs);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

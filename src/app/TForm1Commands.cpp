@@ -9,6 +9,7 @@
 #include "dbwidgets/MessageBox.h"
 #include "report/TRapor.h"
 #include "store/Dataset.h"
+#include "windows/Approval.h"
 #include "windows/OuterBounds.h"
 
 #include <QCoreApplication>
@@ -97,7 +98,17 @@ void TForm1::KapatButonClick()
         if (dataset)
             dataset->close();
     };
+    // What a Kasiyer may store only with a Yönetici's approval is not stored by the exit, nor asked
+    // for there: a pending edit of the settings, computers or tariffs is given up, and they stay as
+    // stored. A Yönetici's exit, or one with shifts off, stores them as always.
+    auto giveUpUnapproved = [](Dataset* dataset) {
+        if (dataset && dataset->isOpen() && dataset->isEditing() && Approval::needed(dataset->database()))
+            dataset->cancel();
+    };
     Dataset* ayarlar = settingsDataset();
+    giveUpUnapproved(ayarlar);
+    giveUpUnapproved(m_shared.bilgisayar);
+    giveUpUnapproved(m_shared.ucretler);
     last(ayarlar);
     close(ayarlar);
     Dataset* rapor = m_shared.rapor;

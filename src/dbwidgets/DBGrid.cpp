@@ -167,13 +167,13 @@ void DBGrid::moveTo(int row)
         // Moving to another row stores the record, or drops it when nothing was changed.
         const bool inserting = m_dataset->state() == Dataset::State::Insert;
         const int pending = m_dataset->recNo() - 1;
-        if (m_dataset->isModified()) {
-            m_dataset->post();
-        } else {
+        const int rows = m_dataset->recordCount();
+        if (m_dataset->isModified())
+            m_dataset->post(); // a new record the dataset does not store after all goes too
+        else
             m_dataset->cancel();
-            if (inserting && target > pending)
-                --target;
-        }
+        if (inserting && m_dataset->recordCount() < rows && target > pending)
+            --target;
     }
     if (target >= 0 && target < m_dataset->recordCount() && target != m_dataset->recNo() - 1)
         m_dataset->setRecNo(target + 1);

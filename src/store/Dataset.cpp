@@ -5,6 +5,7 @@
 #include "TableSql.h"
 #include "base/KorvelantError.h"
 
+#include <QScopedValueRollback>
 #include <optional>
 
 Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
@@ -33,6 +34,18 @@ QList<QVariant> Dataset::emptyValues() const
     QList<QVariant> values;
     values.resize(m_table.columns.size());
     return values;
+}
+
+bool Dataset::gated(WriteHook::Kind kind, const std::function<void()>& write)
+{
+    if (!m_gate || m_throughGate)
+        return false;
+    const WriteGate gate = m_gate; // kept while it runs, should it set another
+    gate(kind, [this, &write] {
+        const QScopedValueRollback through(m_throughGate, true);
+        write();
+    });
+    return true;
 }
 
 void Dataset::setState(State state)
@@ -314,6 +327,8 @@ void Dataset::post()
     emit aboutToPost();
     if (!isEditing())
         return;
+    if (gated(m_state == State::Edit ? WriteHook::Kind::Update : WriteHook::Kind::Insert, [this] { post(); }))
+        return;
     m_db.checkWritable();
 
     qint64 rowId = 0;
@@ -468,6 +483,11 @@ void Dataset::remove(Deletion deletion)
     }
     if (m_rows.isEmpty())
         throw KorvelantError(QStringLiteral("%1: boş veri kümesinde silinecek kayıt yok").arg(m_table.name));
+    const WriteHook::Kind kind = deletion == Deletion::Journaled ? WriteHook::Kind::Delete
+                                 : deletion == Deletion::Moved   ? WriteHook::Kind::Move
+                                                                 : WriteHook::Kind::Discard;
+    if (gated(kind, [this, deletion] { remove(deletion); }))
+        return;
     m_db.checkWritable();
     const qint64 rowId = row(m_current).rowId;
     {
@@ -475,9 +495,6 @@ void Dataset::remove(Deletion deletion)
         std::optional<Transaction> transaction;
         if (!m_db.inTransaction())
             transaction.emplace(m_db);
-        const WriteHook::Kind kind = deletion == Deletion::Journaled ? WriteHook::Kind::Delete
-                                     : deletion == Deletion::Moved   ? WriteHook::Kind::Move
-                                                                     : WriteHook::Kind::Discard;
         // A deletion for good is never made without a journal to keep it.
         if (m_db.offerWrite({m_table, kind, rowId}) == 0 && kind == WriteHook::Kind::Delete)
             throw KorvelantError(

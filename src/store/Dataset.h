@@ -4,6 +4,7 @@
 #include "ColumnRange.h"
 #include "Field.h"
 #include "Schema.h"
+#include "WriteHook.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,6 +97,14 @@ public:
     // same transaction, and does not happen when that record cannot be written.
     void remove(Deletion deletion = Deletion::Journaled);
 
+    // What stands between the operator and the table: while a gate is set, each write a post or a
+    // remove would make (an insert, a change, a deletion) is handed to it, with the kind of write,
+    // before anything is written; the gate runs the write, at most once, or does not. A post the
+    // gate does not run leaves the record as the gate left it (cancel() returns it to what is
+    // stored; left in edit, it is still pending); a remove not run deletes nothing.
+    using WriteGate = std::function<void(WriteHook::Kind kind, const std::function<void()>& write)>;
+    void setWriteGate(WriteGate gate) { m_gate = std::move(gate); }
+
     // Moves to the first record whose column equals the stored value; false leaves it where it was.
     bool locate(const QString& column, const QVariant& stored);
 
@@ -165,6 +175,11 @@ private:
     void setState(State state);
     qint64 m_postedRowId = 0;
     QList<QVariant> emptyValues() const;
+    // Hands the write to the gate when one is set and the write is not already the gate's; true when
+    // the gate had it.
+    bool gated(WriteHook::Kind kind, const std::function<void()>& write);
+    WriteGate m_gate;
+    bool m_throughGate = false; // the gate is running the write
 
     Database& m_db;
     TableDef m_table;
