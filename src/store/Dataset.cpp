@@ -7,6 +7,7 @@
 
 #include <QScopedValueRollback>
 #include <optional>
+#include <utility>
 
 Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
     : QObject(parent), m_db(db), m_table(Schema::table(tableName)),
@@ -41,7 +42,11 @@ bool Dataset::gated(WriteHook::Kind kind, const std::function<void()>& write)
     if (!m_gate || m_throughGate)
         return false;
     const WriteGate gate = m_gate; // kept while it runs, should it set another
-    gate(kind, [this, &write] {
+    bool ran = false;
+    gate(kind, [this, &write, &ran] {
+        // Once: a deletion run again would take the next record with it.
+        if (std::exchange(ran, true))
+            return;
         const QScopedValueRollback through(m_throughGate, true);
         write();
     });
