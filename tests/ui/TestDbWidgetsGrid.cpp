@@ -36,6 +36,7 @@ private slots:
     void anUntouchedNewRecordIsDropped_data();
     void anUntouchedNewRecordIsDropped();
     void insertKeyOpensARecordAtTheCurrentRow();
+    void aNewRecordNotStoredLeavesTheCursorOnTheRowBelow();
     void escapeDropsTypingThenTheEdit();
     void ctrlDeleteAsksFirst_data();
     void ctrlDeleteAsksFirst();
@@ -262,6 +263,25 @@ void TestDbWidgetsGrid::insertKeyOpensARecordAtTheCurrentRow()
     QCOMPARE(m_grid->currentIndex().row(), 1);
     QCOMPARE(m_grid->model()->index(2, 1).data().toString(), QStringLiteral("PC2"));
     QCOMPARE(m_grid->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("*"));
+}
+
+void TestDbWidgetsGrid::aNewRecordNotStoredLeavesTheCursorOnTheRowBelow()
+{
+    // A new record typed above PC2 that the dataset's gate gives up when Down stores it: the
+    // cursor goes to PC2, the row that was below it, not past it.
+    m_db->insert("Bilgisayar", {{"Bilgisayar", "PC3"}});
+    m_pcs->refresh();
+    m_pcs->setWriteGate([this](WriteHook::Kind, const std::function<void()>&) { m_pcs->cancel(); });
+    m_grid->setCurrentIndex(m_grid->model()->index(1, 1));
+    pressKey(m_grid.get(), Qt::Key_Insert);
+    typeAtFocus("PC9");
+    pressKey(QApplication::focusWidget(), Qt::Key_Down);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_pcs->state(), Dataset::State::Browse);
+    QCOMPARE(m_db->count("Bilgisayar"), 3);
+    QCOMPARE(m_pcs->recordCount(), 3);
+    QCOMPARE(m_pcs->field("Bilgisayar").asString(), QStringLiteral("PC2"));
+    QCOMPARE(m_grid->currentIndex().row(), 1);
 }
 
 void TestDbWidgetsGrid::escapeDropsTypingThenTheEdit()
