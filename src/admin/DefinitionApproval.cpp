@@ -28,7 +28,8 @@ QStringList details(const Dataset& dataset, WriteHook::Kind kind)
 void guard(QWidget* window, Dataset& dataset, ApprovalGuard::Action action)
 {
     QPointer<QWidget> parent(window);
-    dataset.setWriteGate([parent, &dataset, action](WriteHook::Kind kind, const std::function<void()>& write) {
+    dataset.setWriteGate([parent, &dataset, action](WriteHook::Kind kind,
+                                                    const std::function<void()>& write) {
         if (!Approval::needed(dataset.database())) {
             write();
             return;

@@ -150,9 +150,9 @@ void TAyarlar::BitBtn1Click()
             edit->updateRecord();
         const QStringList changes = RecordLines::changes(*ADOTable1);
         // Refused, the record stays in editing as it was typed, and the window stays open.
-        if (!changes.isEmpty() &&
-            !Approval::run(this, ADOTable1->database(), {ApprovalGuard::Action::SaveSettings, changes, {}, {}},
-                           [this] { ADOTable1->post(); }))
+        if (!changes.isEmpty() && !Approval::run(this, ADOTable1->database(),
+                                                 {ApprovalGuard::Action::SaveSettings, changes, {}, {}},
+                                                 [this] { ADOTable1->post(); }))
             return;
     }
     ADOTable1->post();

@@ -67,36 +67,46 @@ void TestDatasetGate::writesPassTheGate_data()
     using S = Dataset::State;
     const QStringList ab{"A", "B"};
     const QStringList update{"update"};
-    QTest::newRow("a change posted") << "edit; set Z; post" << "run" << update << QStringList{"Z", "B"} << "Z"
-                                     << S::Browse;
-    QTest::newRow("a change given up is as stored")
-        << "edit; set Z; post" << "give up" << update << ab << "A" << S::Browse;
-    QTest::newRow("a change kept stays pending") << "edit; set Z; post" << "keep" << update << ab << "Z" << S::Edit;
-    QTest::newRow("a change stored by moving on") << "edit; set Z; next" << "run" << update
-                                                  << QStringList{"Z", "B"} << "B" << S::Browse;
-    QTest::newRow("a change given up by moving on")
-        << "edit; set Z; next" << "give up" << update << ab << "B" << S::Browse;
+    QTest::newRow("a change posted") << "edit; set Z; post"
+                                     << "run" << update << QStringList{"Z", "B"} << "Z" << S::Browse;
+    QTest::newRow("a change given up is as stored") << "edit; set Z; post"
+                                                    << "give up" << update << ab << "A" << S::Browse;
+    QTest::newRow("a change kept stays pending") << "edit; set Z; post"
+                                                 << "keep" << update << ab << "Z" << S::Edit;
+    QTest::newRow("a change stored by moving on")
+        << "edit; set Z; next"
+        << "run" << update << QStringList{"Z", "B"} << "B" << S::Browse;
+    QTest::newRow("a change given up by moving on") << "edit; set Z; next"
+                                                    << "give up" << update << ab << "B" << S::Browse;
     QTest::newRow("a change stored by the exit")
-        << "edit; set Z; last" << "run" << update << QStringList{"Z", "B"} << "B" << S::Browse;
-    QTest::newRow("an untouched record left asks nothing") << "edit; next" << "keep" << QStringList{} << ab << "B"
-                                                           << S::Browse;
-    QTest::newRow("a new record posted") << "append; set N; post" << "run" << QStringList{"insert"}
-                                         << QStringList{"A", "B", "N"} << "N" << S::Browse;
+        << "edit; set Z; last"
+        << "run" << update << QStringList{"Z", "B"} << "B" << S::Browse;
+    QTest::newRow("an untouched record left asks nothing")
+        << "edit; next"
+        << "keep" << QStringList{} << ab << "B" << S::Browse;
+    QTest::newRow("a new record posted")
+        << "append; set N; post"
+        << "run" << QStringList{"insert"} << QStringList{"A", "B", "N"} << "N" << S::Browse;
     QTest::newRow("a new record given up goes")
-        << "append; set N; post" << "give up" << QStringList{"insert"} << ab << "B" << S::Browse;
+        << "append; set N; post"
+        << "give up" << QStringList{"insert"} << ab << "B" << S::Browse;
     QTest::newRow("a new record stored by the next one")
-        << "append; set N; append" << "run" << QStringList{"insert"} << QStringList{"A", "B", "N"} << ""
-        << S::Insert;
-    QTest::newRow("a deletion") << "delete" << "run" << QStringList{"delete"} << QStringList{"B"} << "B"
-                                << S::Browse;
+        << "append; set N; append"
+        << "run" << QStringList{"insert"} << QStringList{"A", "B", "N"} << "" << S::Insert;
+    QTest::newRow("a deletion") << "delete"
+                                << "run" << QStringList{"delete"} << QStringList{"B"} << "B" << S::Browse;
     QTest::newRow("a deletion run twice deletes one record")
-        << "delete" << "twice" << QStringList{"delete"} << QStringList{"B"} << "B" << S::Browse;
+        << "delete"
+        << "twice" << QStringList{"delete"} << QStringList{"B"} << "B" << S::Browse;
     QTest::newRow("a change run twice is written once")
-        << "edit; set Z; post" << "twice" << update << QStringList{"Z", "B"} << "Z" << S::Browse;
+        << "edit; set Z; post"
+        << "twice" << update << QStringList{"Z", "B"} << "Z" << S::Browse;
     QTest::newRow("a deletion not run deletes nothing")
-        << "delete" << "keep" << QStringList{"delete"} << ab << "A" << S::Browse;
+        << "delete"
+        << "keep" << QStringList{"delete"} << ab << "A" << S::Browse;
     QTest::newRow("a new record dropped before it is stored asks nothing")
-        << "append; set N; delete" << "keep" << QStringList{} << ab << "B" << S::Browse;
+        << "append; set N; delete"
+        << "keep" << QStringList{} << ab << "B" << S::Browse;
 }
 
 void TestDatasetGate::writesPassTheGate()

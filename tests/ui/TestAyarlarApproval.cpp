@@ -68,14 +68,23 @@ void TestAyarlarApproval::kaydet_data()
     QTest::addColumn<QString>("asker");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("cashier refuses") << Who::Cashier << Answer::Refuse << true << false << 0 << "" << "" << "";
-    QTest::newRow("cashier, wrong PIN") << Who::Cashier << Answer::WrongPin << true << false << 1 << "" << ""
+    QTest::newRow("cashier refuses") << Who::Cashier << Answer::Refuse << true << false << 0 << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("cashier, wrong PIN") << Who::Cashier << Answer::WrongPin << true << false << 1 << ""
+                                        << ""
                                         << "";
-    QTest::newRow("cashier, approved") << Who::Cashier << Answer::Approve << true << true << 0 << "Ayşe Yılmaz"
-                                       << "MEHMET" << "yeni tabela";
-    QTest::newRow("manager's own shift") << Who::Manager << Answer::Refuse << false << true << 0 << "Ayşe Yılmaz"
-                                         << "AYSE" << "";
-    QTest::newRow("no operators") << Who::NoOperators << Answer::Refuse << false << true << 0 << "" << "" << "";
+    QTest::newRow("cashier, approved")
+        << Who::Cashier << Answer::Approve << true << true << 0 << "Ayşe Yılmaz"
+        << "MEHMET"
+        << "yeni tabela";
+    QTest::newRow("manager's own shift")
+        << Who::Manager << Answer::Refuse << false << true << 0 << "Ayşe Yılmaz"
+        << "AYSE"
+        << "";
+    QTest::newRow("no operators") << Who::NoOperators << Answer::Refuse << false << true << 0 << ""
+                                  << ""
+                                  << "";
 }
 
 void TestAyarlarApproval::kaydet()
@@ -100,7 +109,8 @@ void TestAyarlarApproval::kaydet()
     MessageBox::shown().clear();
 
     ApprovalProgram::Seen seen;
-    const auto watch = ApprovalProgram::answer(answer, reason.isEmpty() ? QStringLiteral("deneme") : reason, seen);
+    const auto watch =
+        ApprovalProgram::answer(answer, reason.isEmpty() ? QStringLiteral("deneme") : reason, seen);
     QTest::mouseClick(Ayarlar->BitBtn1, Qt::LeftButton);
 
     QCOMPARE(seen.times, asked ? 1 : 0);

@@ -40,16 +40,18 @@ struct Write
 Write writeOf(const QString& op)
 {
     if (op == QLatin1String("tariff price typed in the grid"))
-        return {"Ucretler", "Tarife değişikliği", "Değişen:\nUcret: 3,50 TL → 4 TL", "Ucret 3,50 TL", "Ucret 4 TL",
-                {"Normal", "Oyun", "Gece"}};
+        return {"Ucretler",      "Tarife değişikliği", "Değişen:\nUcret: 3,50 TL → 4 TL",
+                "Ucret 3,50 TL", "Ucret 4 TL",         {"Normal", "Oyun", "Gece"}};
     if (op == QLatin1String("computer added with the navigator"))
-        return {"Bilgisayar", "Bilgisayar değişikliği", "Yeni kayıt:\nBilgisayar: PC4", "", "Bilgisayar PC4",
-                {"PC1", "PC2", "PC3", "PC4"}};
+        return {"Bilgisayar", "Bilgisayar değişikliği", "Yeni kayıt:\nBilgisayar: PC4",
+                "",           "Bilgisayar PC4",         {"PC1", "PC2", "PC3", "PC4"}};
     if (op == QLatin1String("tariff deleted with Ctrl+Delete"))
-        return {"Ucretler", "Tarife değişikliği", "Silinecek kayıt:\nSecim: Gece\nUcret: 3,50 TL", "Secim Gece",
-                "", {"Normal", "Oyun"}};
-    return {"Bilgisayar", "Bilgisayar değişikliği", "Silinecek kayıt:\nBilgisayar: PC2", "Bilgisayar PC2", "",
-            {"PC1", "PC3"}};
+        return {
+            "Ucretler", "Tarife değişikliği", "Silinecek kayıt:\nSecim: Gece\nUcret: 3,50 TL", "Secim Gece",
+            "",         {"Normal", "Oyun"}};
+    return {
+        "Bilgisayar",  "Bilgisayar değişikliği", "Silinecek kayıt:\nBilgisayar: PC2", "Bilgisayar PC2", "",
+        {"PC1", "PC3"}};
 }
 
 QString namesColumn(const QString& table)
@@ -125,7 +127,8 @@ void TestTanimlarApproval::make(const QString& op)
         openPage(QStringLiteral("Bilgisayarlar"));
         DBGrid* grid = Tanimlar1->DBGrid1;
         grid->setFocus();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 1)).center());
         QCOMPARE(Tanimlar1->Table1->recNo(), 2);
         QTest::mouseClick(Tanimlar1->DBNavigator1->button("Delete"), Qt::LeftButton);
     }
@@ -144,13 +147,19 @@ void TestTanimlarApproval::writes_data()
 
     for (const char* op : {"tariff price typed in the grid", "computer added with the navigator",
                            "tariff deleted with Ctrl+Delete", "computer deleted with the navigator"}) {
-        auto row = [op](const char* who) -> QTestData& { return QTest::addRow("%s, %s", op, who) << QString::fromLatin1(op); };
-        row("cashier refuses") << Who::Cashier << Answer::Refuse << true << false << 0 << "" << "";
-        row("cashier, wrong PIN") << Who::Cashier << Answer::WrongPin << true << false << 1 << "" << "";
+        auto row = [op](const char* who) -> QTestData& {
+            return QTest::addRow("%s, %s", op, who) << QString::fromLatin1(op);
+        };
+        row("cashier refuses") << Who::Cashier << Answer::Refuse << true << false << 0 << ""
+                               << "";
+        row("cashier, wrong PIN") << Who::Cashier << Answer::WrongPin << true << false << 1 << ""
+                                  << "";
         row("cashier, approved") << Who::Cashier << Answer::Approve << true << true << 0 << "Ayşe Yılmaz"
                                  << "MEHMET";
-        row("manager's own shift") << Who::Manager << Answer::Refuse << false << true << 0 << "Ayşe Yılmaz" << "AYSE";
-        row("no operators") << Who::NoOperators << Answer::Refuse << false << true << 0 << "" << "";
+        row("manager's own shift") << Who::Manager << Answer::Refuse << false << true << 0 << "Ayşe Yılmaz"
+                                   << "AYSE";
+        row("no operators") << Who::NoOperators << Answer::Refuse << false << true << 0 << ""
+                            << "";
     }
 }
 
@@ -204,7 +213,8 @@ void TestTanimlarApproval::writes()
         QCOMPARE(dataset->recordCount(), before.size());
         const int column = dataset->table().indexOf(namesColumn(write.table));
         for (int row = 0; row < before.size(); ++row)
-            QCOMPARE(dataset->valueAt(row, column).toString(), before[row].value(namesColumn(write.table)).toString());
+            QCOMPARE(dataset->valueAt(row, column).toString(),
+                     before[row].value(namesColumn(write.table)).toString());
         if (write.table == QLatin1String("Ucretler"))
             QCOMPARE(dataset->valueAt(2, dataset->table().indexOf(QStringLiteral("Ucret"))).toLongLong(),
                      before[2].value("Ucret").toLongLong());
@@ -221,8 +231,10 @@ void TestTanimlarApproval::writes()
     QCOMPARE(record.value("Yonetici").toString(), approver);
     QCOMPARE(record.value("Kasiyer").toString(), asker);
     QCOMPARE(record.value("Neden").toString(), answer == Answer::Approve ? reason : QString());
-    QVERIFY2(record.value("Once").toString().contains(write.once), qPrintable(record.value("Once").toString()));
-    QVERIFY2(record.value("Sonra").toString().contains(write.sonra), qPrintable(record.value("Sonra").toString()));
+    QVERIFY2(record.value("Once").toString().contains(write.once),
+             qPrintable(record.value("Once").toString()));
+    QVERIFY2(record.value("Sonra").toString().contains(write.sonra),
+             qPrintable(record.value("Sonra").toString()));
 }
 
 void TestTanimlarApproval::eachWriteAsksOnItsOwn()
