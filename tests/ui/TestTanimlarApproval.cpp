@@ -73,6 +73,7 @@ private slots:
     void writes();
     void eachWriteAsksOnItsOwn();
     void anEditStoredUnchangedAsksNobody();
+    void withNobodyToApproveNothingIsWritten();
 
 private:
     // The window through the main window's button, on the page with the tab clicked.
@@ -286,6 +287,35 @@ void TestTanimlarApproval::anEditStoredUnchangedAsksNobody()
     QCOMPARE(counter.rows(QStringLiteral("Bilgisayar")), before);
     QVERIFY(counter.approvals().isEmpty());
     QCOMPARE(MessageBox::shown(), QStringList());
+}
+
+void TestTanimlarApproval::withNobodyToApproveNothingIsWritten()
+{
+    // The only Yönetici is made inactive at another counter: a Kasiyer's change has nobody to
+    // approve it, says so once, and the grid shows the tariff as stored.
+    ApprovalProgram counter(Who::Cashier);
+    counter.start();
+    if (QTest::currentTestFailed())
+        return;
+    {
+        Database db(counter.program().fixture.databasePath());
+        OperatorBook(db, counter.program().clock).disable(QStringLiteral("Ayşe Yılmaz"));
+    }
+    const QList<QVariantMap> before = counter.rows(QStringLiteral("Ucretler"));
+    MessageBox::shown().clear();
+    ApprovalProgram::Seen seen;
+    const auto watch = ApprovalProgram::answer(Answer::Approve, QStringLiteral("yok"), seen);
+    make(QStringLiteral("tariff price typed in the grid"));
+    QCOMPARE(seen.times, 0);
+    QCOMPARE(MessageBox::shown(),
+             QStringList{
+                 QStringLiteral("Tarife değişikliği bir Yöneticinin onayını ister. Onay verebilecek, PIN'i "
+                                "olan etkin bir Yönetici yok; değişiklik yapılmadı.")});
+    QCOMPARE(counter.rows(QStringLiteral("Ucretler")), before);
+    QCOMPARE(Tanimlar1->Table2->state(), Dataset::State::Browse);
+    QCOMPARE(Tanimlar1->Table2->valueAt(2, Tanimlar1->Table2->table().indexOf(QStringLiteral("Ucret")))
+                 .toLongLong(),
+             before[2].value("Ucret").toLongLong());
 }
 
 KORVELANT_GUI_TEST_MAIN(TestTanimlarApproval)
