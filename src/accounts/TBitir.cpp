@@ -1,5 +1,6 @@
 #include "TBitir.h"
 
+#include "AccountApproval.h"
 #include "AccountDialogKeys.h"
 #include "DialogInputs.h"
 #include "ProductLineList.h"
@@ -222,11 +223,23 @@ void TBitir::SpeedButton1Click()
         return;
     if (!m_rapor)
         throw KorvelantError(QStringLiteral("Rapor tablosuna ulaşılamıyor; hesap kapatılamadı."));
+    commitTypedText();
+    // Less taken than the account came to, the fee changed, or a later start or another tariff
+    // pending: a Kasiyer settles it only with a manager's approval, which the settle's writes carry.
+    const std::optional<Approval::Request> request =
+        AccountApproval::settle(*m_hesap, AccountFlow::closingTotal(m_db, m_kod, ClosingFee));
+    if (request && (!m_metering || m_metering->takesMoneyNow()))
+        Approval::run(this, m_db, *request, [this] { settleHere(); });
+    else
+        settleHere();
+}
+
+void TBitir::settleHere()
+{
     if (m_metering) {
         m_metering->holdMetering();
         m_holdsMetering = true;
     }
-    commitTypedText();
     try {
         // A failed settle reads the account again and puts back what was entered: that is no
         // change of the fee or the received amount by the operator.
@@ -254,11 +267,27 @@ void TBitir::SpeedButton2Click()
     if (!onAccount())
         return;
     commitTypedText();
-    AccountFlow::storeAccount(*m_hesap);
+    // A start time of another form is refused as it always was, before anyone is asked.
+    const bool readable = AccountFlow::isValidStartTime(m_hesap->field(Schema::Hesap::Basla).asString());
+    if (const std::optional<Approval::Request> request = AccountApproval::pendingChange(*m_hesap);
+        request && readable) {
+        if (!Approval::run(this, m_db, *request, [this] { AccountFlow::storeAccount(*m_hesap); }))
+            return;
+    } else {
+        AccountFlow::storeAccount(*m_hesap);
+    }
     m_kod = 0;
     close();
     if (m_metering)
         m_metering->accountsChanged();
+}
+
+void TBitir::dropUnapprovedChange()
+{
+    if (!isCurrent())
+        return;
+    commitTypedText();
+    AccountApproval::putBackUnapproved(*m_hesap);
 }
 
 void TBitir::Kapat1Click()
@@ -331,8 +360,9 @@ void TBitir::closeEvent(QCloseEvent* event)
     // An amount typed just before closing enters the record while the dialog is still active, so
     // Kalan follows it. A text that is no amount keeps the dialog open.
     event->ignore();
-    if (isCurrent())
-        commitTypedText();
+    // Left pending, a later start or another tariff nobody approved would be refused whenever
+    // something stores the record: they go back to what is stored.
+    dropUnapprovedChange();
     event->accept();
     emit closed();
 }

@@ -52,6 +52,10 @@ public:
     // What the dialog says about such an account, and what settling or saving it answers.
     static QString goneMessage();
 
+    // A later start or another tariff pending on the account that needs an approval nobody gave
+    // goes back to what is stored; what the operator typed is taken into the record first.
+    void dropUnapprovedChange();
+
     qint64 ClosingFee = 0;          // the fee the close command computed; the report record's Ucret
     bool CloseDialogActive = false; // true exactly while this is the active window
 
@@ -114,6 +118,7 @@ private:
     void commitTypedText();
     void bindInputs(Dataset* hesap); // the inputs on Hesap's current record, or on none
     void refuseWhenGone() const;
+    void settleHere(); // the settle itself, once it needs nothing more or was approved
 
     Database& m_db;
     MeteringControl* m_metering = nullptr;

@@ -130,7 +130,8 @@ void TBitir::showAccount(qint64 kod, qint64 closingFee)
 
 void TBitir::followAccount()
 {
-    if (!m_hesap || m_kod == 0 || !isVisible())
+    // Closed as the program ends: there is nothing to come back to.
+    if (!m_hesap || !m_hesap->isOpen() || m_kod == 0 || !isVisible())
         return;
     if (m_hesap->state() == Dataset::State::Insert || isCurrent())
         return; // a new account being typed is never left unsaved

@@ -128,6 +128,7 @@ public:
     // The text a board cell shows; row 0 is the header row, column 1 the fixed column.
     QString cellText(int row, int column) const;
     int boardRowCount() const override; // account rows, without the header
+    bool takesMoneyNow() const override;
 
     // On a server: another counter wrote Hesap, or the connection is back. Refreshes the board at
     // once, around the account the close dialog holds; while a new account is being typed, as soon

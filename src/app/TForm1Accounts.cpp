@@ -39,10 +39,14 @@ void TForm1::SpeedButton1Click()
     if (!mayTakeMoney())
         return;
     const QString yetkili = newAccountManager();
+    const bool closeDialogOpen = Bitir.existing() && Bitir->isVisible() && Bitir->accountKod() != 0;
+    // The new record stores what is pending on the close dialog's account first: a later start or
+    // another tariff nobody approved is not among it.
+    if (closeDialogOpen)
+        Bitir->dropUnapprovedChange();
     AccountFlow::appendAccount(*Table1, yetkili, Clock::instance().now(), boardRowCount());
 
     // The close dialog must not show the new record; it comes back on its own account afterwards.
-    const bool closeDialogOpen = Bitir.existing() && Bitir->isVisible() && Bitir->accountKod() != 0;
     if (closeDialogOpen)
         Bitir->hide();
     if (Baslat)

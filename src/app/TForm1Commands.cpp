@@ -3,6 +3,8 @@
 
 #include "BoardGrid.h"
 #include "TAbout.h"
+#include "accounts/AccountApproval.h"
+#include "accounts/TBitir.h"
 #include "admin/TAyarlar.h"
 #include "admin/TTanimlar1.h"
 #include "base/KorvelantError.h"
@@ -120,6 +122,12 @@ void TForm1::KapatButonClick()
     last(tariffs);
     close(computers);
     close(tariffs);
+    // The accounts' pending values are stored as the program ends, save a later start or another
+    // tariff that needed an approval nobody gave: those go back, and the exit is not refused.
+    if (Bitir.existing())
+        Bitir->dropUnapprovedChange();
+    if (Table1 && Table1->isOpen())
+        AccountApproval::putBackUnapproved(*Table1);
     last(Table1);
     close(Table1);
 

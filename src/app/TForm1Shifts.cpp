@@ -125,6 +125,11 @@ bool TForm1::mayTakeMoney()
     return false;
 }
 
+bool TForm1::takesMoneyNow() const
+{
+    return !m_counter || m_counter->mayTakeMoney();
+}
+
 QString TForm1::newAccountManager() const
 {
     // While shifts are on, the account is the signed-in operator's.

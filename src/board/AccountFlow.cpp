@@ -309,6 +309,11 @@ void repriceClosing(Dataset& hesap, qint64 closingFee)
     matchRemaining(hesap);
 }
 
+qint64 closingTotal(Database& db, qint64 kod, qint64 closingFee)
+{
+    return Money::add(Money::fromWhole(closingFee), productsTotal(AccountLines::linesOf(db, kod)));
+}
+
 void recomputeRemaining(Dataset& hesap)
 {
     writeMoney(hesap, Hesap::Kalan,

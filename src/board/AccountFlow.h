@@ -87,6 +87,10 @@ bool markClosing(Dataset& hesap, qint64 kod, qint64 closingFee, const QDateTime&
 // command computed and the lines as they are now; Kalan follows when an amount was received.
 void repriceClosing(Dataset& hesap, qint64 closingFee);
 
+// What account kod comes to as the close command priced it: the time fee and its products' lines,
+// in Money units; the settled record's Ucret.
+qint64 closingTotal(Database& db, qint64 kod, qint64 closingFee);
+
 // Kalan := Ucret - Alinan, exactly; empty amounts count as 0.
 void recomputeRemaining(Dataset& hesap);
 

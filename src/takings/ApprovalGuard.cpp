@@ -172,6 +172,12 @@ QString ApprovalGuard::refusalText(Action action)
     return QStringLiteral("%1 bir Yöneticinin onayını ister; değişiklik yapılmadı.").arg(actionText(action));
 }
 
+bool ApprovalGuard::guardedAccountChange(const TableDef& hesap, const QList<QVariant>& before,
+                                         const QList<QVariant>& after)
+{
+    return guardedChange(rowOf(hesap, before), rowOf(hesap, after));
+}
+
 ApprovalGuard::ApprovalGuard(std::function<bool()> on, OperatorSource signedIn)
     : m_on(std::move(on)), m_signedIn(std::move(signedIn))
 {

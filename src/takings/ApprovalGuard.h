@@ -78,6 +78,12 @@ public:
     // The refusal of a guarded write made without approval.
     static QString refusalText(Action action);
 
+    // Whether a change of an open account, its Hesap values before and after in the table's column
+    // order, is one the guard stops: its start moved later (or no longer readable), or its tariff
+    // price changed. The windows ask before they store such a change.
+    static bool guardedAccountChange(const TableDef& hesap, const QList<QVariant>& before,
+                                     const QList<QVariant>& after);
+
     bool watches(const TableDef& table, Kind kind) const override;
     void written(Database& db, const Write& write) override;
 

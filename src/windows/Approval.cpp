@@ -8,6 +8,7 @@
 #include "takings/OperatorBook.h"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace Approval {
 
@@ -17,6 +18,18 @@ QPointer<ApprovalDialog>& current()
 {
     static QPointer<ApprovalDialog> dialog;
     return dialog;
+}
+
+// work inside a scope of each further action, the scopes ending in the order opposite to their start.
+void runWithin(ApprovalGuard& guard, const QList<ApprovalGuard::Action>& actions, int from,
+               const ApprovalGuard::Grant& grant, const std::function<void()>& work)
+{
+    if (from >= actions.size()) {
+        work();
+        return;
+    }
+    ApprovalGuard::Scope scope(guard, actions.at(from), grant);
+    runWithin(guard, actions, from + 1, grant, work);
 }
 
 } // namespace
@@ -71,10 +84,17 @@ bool run(QWidget* parent, Database& db, const Request& request, const std::funct
     current() = &dialog;
     const int answer = dialog.exec();
     current() = nullptr;
+    // Back to the window it was asked over, as the window system does after a modal dialog.
+    if (QWidget* opener = parent ? parent->window() : nullptr; opener && opener->isVisible())
+        opener->activateWindow();
     if (answer != QDialog::Accepted || !grant)
         return false;
-    ApprovalGuard::Scope scope(*guard, request.action, *grant);
-    work();
+    // The amounts belong to the action asked for, not to the further ones.
+    const ApprovalGuard::Grant further{grant->manager, grant->neden, std::nullopt, std::nullopt};
+    runWithin(*guard, request.also, 0, further, [&] {
+        ApprovalGuard::Scope scope(*guard, request.action, *grant);
+        work();
+    });
     return true;
 }
 

@@ -22,6 +22,9 @@ struct Request
     // A settle for less: the fee the program computed and the amount taken, in Money units.
     std::optional<qint64> hesaplanan;
     std::optional<qint64> ucret;
+    // Further actions the same approval stands for, when one step makes several guarded writes (a
+    // settle that also stores a later start).
+    QList<ApprovalGuard::Action> also;
 };
 
 // Whether doing the action now needs the dialog: the database has a guard, shifts are on and no

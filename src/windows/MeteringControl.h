@@ -15,4 +15,7 @@ public:
     virtual void productLinesChanged() {}
     // The board's account rows, which a new account must fit into.
     virtual int boardRowCount() const = 0;
+    // Whether money may be taken at this counter now (a shift of its own open); a settle that is
+    // refused anyway asks nobody for an approval first.
+    virtual bool takesMoneyNow() const { return true; }
 };
