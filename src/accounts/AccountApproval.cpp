@@ -1,5 +1,6 @@
 #include "AccountApproval.h"
 
+#include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "store/ColumnCodec.h"
 #include "store/Dataset.h"
@@ -109,11 +110,16 @@ std::optional<Approval::Request> settle(Dataset& hesap, qint64 total)
 
 bool putBackUnapproved(Dataset& hesap)
 {
-    if (!Approval::needed(hesap.database()))
-        return false;
     const std::optional<Values> values = valuesOf(hesap);
     if (!values || !guarded(hesap, values->read, values->pending))
         return false;
+    try {
+        if (!Approval::needed(hesap.database()))
+            return false;
+    } catch (const KorvelantError&) {
+        // Unreadable (the connection lost): nothing can be stored now either; the record stays.
+        return false;
+    }
     auto putBack = [&](QList<QVariant>& into, const QStringList& columns) {
         for (const QString& column : columns) {
             const int at = hesap.table().indexOf(column);

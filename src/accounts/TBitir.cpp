@@ -226,9 +226,16 @@ void TBitir::SpeedButton1Click()
     commitTypedText();
     // Less taken than the account came to, the fee changed, or a later start or another tariff
     // pending: a Kasiyer settles it only with a manager's approval, which the settle's writes carry.
-    const std::optional<Approval::Request> request =
-        AccountApproval::settle(*m_hesap, AccountFlow::closingTotal(m_db, m_kod, ClosingFee));
-    if (request && (!m_metering || m_metering->takesMoneyNow()))
+    // A settle the counter refuses anyway asks nobody.
+    std::optional<Approval::Request> request;
+    if (approvalAsked() && (!m_metering || m_metering->takesMoneyNow())) {
+        try {
+            request = AccountApproval::settle(*m_hesap, AccountFlow::closingTotal(m_db, m_kod, ClosingFee));
+        } catch (const KorvelantError&) {
+            // The lines cannot be read (the connection lost): the settle meets that itself.
+        }
+    }
+    if (request)
         Approval::run(this, m_db, *request, [this] { settleHere(); });
     else
         settleHere();
@@ -270,7 +277,7 @@ void TBitir::SpeedButton2Click()
     // A start time of another form is refused as it always was, before anyone is asked.
     const bool readable = AccountFlow::isValidStartTime(m_hesap->field(Schema::Hesap::Basla).asString());
     if (const std::optional<Approval::Request> request = AccountApproval::pendingChange(*m_hesap);
-        request && readable) {
+        request && readable && approvalAsked()) {
         if (!Approval::run(this, m_db, *request, [this] { AccountFlow::storeAccount(*m_hesap); }))
             return;
     } else {
@@ -280,14 +287,6 @@ void TBitir::SpeedButton2Click()
     close();
     if (m_metering)
         m_metering->accountsChanged();
-}
-
-void TBitir::dropUnapprovedChange()
-{
-    if (!isCurrent())
-        return;
-    commitTypedText();
-    AccountApproval::putBackUnapproved(*m_hesap);
 }
 
 void TBitir::Kapat1Click()

@@ -119,6 +119,7 @@ private:
     void bindInputs(Dataset* hesap); // the inputs on Hesap's current record, or on none
     void refuseWhenGone() const;
     void settleHere(); // the settle itself, once it needs nothing more or was approved
+    bool approvalAsked() const; // whether a manager is asked before a guarded write now
 
     Database& m_db;
     MeteringControl* m_metering = nullptr;

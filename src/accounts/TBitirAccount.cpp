@@ -1,7 +1,9 @@
 // The close dialog's hold on its account: binding to Hesap, showing the account, coming back to it
-// after something else moved Hesap, and letting go when another counter settled it.
+// after something else moved Hesap, letting go when another counter settled it, and of a change nobody
+// approved.
 #include "TBitir.h"
 
+#include "AccountApproval.h"
 #include "ProductLineList.h"
 #include "base/KorvelantError.h"
 #include "board/AccountFlow.h"
@@ -9,6 +11,7 @@
 #include "dbwidgets/DBLookupComboBox.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
+#include "windows/Approval.h"
 #include "windows/KeyboardOwner.h"
 
 #include <QGuiApplication>
@@ -159,4 +162,23 @@ void TBitir::rememberAmounts()
 {
     m_seenFee = m_hesap->field(Schema::Hesap::Ucret).value();
     m_seenReceived = m_hesap->field(Schema::Hesap::Alinan).value();
+}
+
+bool TBitir::approvalAsked() const
+{
+    // When this cannot be read (the connection lost), the write goes ahead and meets the failure
+    // itself; the guard in its transaction still refuses what nobody approved.
+    try {
+        return Approval::needed(m_db);
+    } catch (const KorvelantError&) {
+        return false;
+    }
+}
+
+void TBitir::dropUnapprovedChange()
+{
+    if (!isCurrent())
+        return;
+    commitTypedText();
+    AccountApproval::putBackUnapproved(*m_hesap);
 }

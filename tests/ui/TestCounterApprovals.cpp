@@ -422,6 +422,7 @@ void TestCounterApprovals::theProgramsOwnStoresMeetNoRefusal_data()
     QTest::newRow("exit with the dialog open") << "exit open";
     QTest::newRow("dialog closed, then exit") << "exit closed";
     QTest::newRow("dialog closed, then the board read again") << "refresh";
+    QTest::newRow("a new account opened over the dialog") << "open";
 }
 
 void TestCounterApprovals::theProgramsOwnStoresMeetNoRefusal()
@@ -434,17 +435,30 @@ void TestCounterApprovals::theProgramsOwnStoresMeetNoRefusal()
     answerer.arm(Answer::None);
     retype(Bitir->DBEdit11, QStringLiteral("50"));
     AccountProgram::retype(Bitir->DBEdit5, QStringLiteral("15:05:00")); // typed, not yet left
-    if (how != QLatin1String("exit open"))
+    if (how == QLatin1String("exit closed") || how == QLatin1String("refresh"))
         QTest::keyClick(Bitir->DBEdit5, Qt::Key_X, Qt::AltModifier);
-    if (how == QLatin1String("refresh"))
+    if (how == QLatin1String("refresh")) {
         Form1->accountsChanged();
-    else
+    } else if (how == QLatin1String("open")) {
+        int runs = 0;
+        ModalRunner::set([&runs](TBaslat& dialog) {
+            ++runs;
+            QTest::mouseClick(dialog.SpeedButton2, Qt::LeftButton);
+        });
+        AccountProgram::activate(Form1);
+        Form1->StringGrid1->setFocus();
+        QTest::keyClick(Form1->StringGrid1, Qt::Key_F2);
+        QCOMPARE(runs, 1);
+        QVERIFY(Bitir->isVisible());
+        QCOMPARE(Bitir->DBEdit5->text(), QStringLiteral("14:05:00"));
+    } else {
         Form1->KapatButonClick();
+    }
 
     QCoreApplication::processEvents();
     QVERIFY(!answerer.seen);
     QCOMPARE(MessageBox::shown().join(QLatin1Char('|')), QString());
-    if (how != QLatin1String("refresh"))
+    if (how.startsWith(QLatin1String("exit")))
         QVERIFY(Form1->exitRequested());
     const QVariantMap account = c.rows("Hesap").value(0);
     QCOMPARE(account.value("Basla").toString(), QStringLiteral("14:05:00"));
