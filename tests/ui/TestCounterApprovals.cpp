@@ -265,6 +265,7 @@ private slots:
     void guardedActions();
     void laterStartSavedThenSettledShowsInTheJournal();
     void aSettleInFullAsksNothing();
+    void aShortSettleWithALaterStartIsOneApprovalForBoth();
     void refusedTheDialogStaysWithItsFocusAndHold();
     void theProgramsOwnStoresMeetNoRefusal_data();
     void theProgramsOwnStoresMeetNoRefusal();
@@ -387,6 +388,29 @@ void TestCounterApprovals::aSettleInFullAsksNothing()
     QCOMPARE(MessageBox::shown(), QStringList());
     QCOMPARE(c.rows("Rapor").value(0).value("Alinan").toLongLong(), 35 * TL);
     QVERIFY(c.approvals().isEmpty());
+}
+
+void TestCounterApprovals::aShortSettleWithALaterStartIsOneApprovalForBoth()
+{
+    Counter c{Who::Cashier};
+    Answerer answerer;
+    answerer.arm(Answer::Approve);
+    retype(Bitir->DBEdit5, QStringLiteral("15:05:00"));
+    retype(Bitir->DBEdit8, QStringLiteral("20"));
+    settleKey();
+    QCOMPARE(answerer.details, QStringLiteral("Hesaplanan: 31 TL\nAlınan: 20 TL\nBaşla: 14:05:00 → 15:05:00"));
+    QCOMPARE(MessageBox::shown(), QStringList());
+    QCOMPARE(c.rows("Rapor").size(), 1);
+    // One record for each guarded write, both under the one approval; the amounts on the settle's.
+    QStringList recorded;
+    for (const QJsonObject& record : c.approvals()) {
+        QCOMPARE(record.value("Neden").toString(), reason);
+        QCOMPARE(record.value("Kasiyer").toString(), QStringLiteral("MEHMET"));
+        recorded << record.value("Islem").toString() + QLatin1Char(' ') +
+                        QString::number(qint64(record.value("Hesaplanan").toDouble()) / TL);
+    }
+    QCOMPARE(recorded, (QStringList{QStringLiteral("Açık hesabı değiştirme 0"),
+                                    QStringLiteral("Eksik ücretle kapatma 31")}));
 }
 
 void TestCounterApprovals::refusedTheDialogStaysWithItsFocusAndHold()
