@@ -398,7 +398,8 @@ void TestCounterApprovals::aShortSettleWithALaterStartIsOneApprovalForBoth()
     retype(Bitir->DBEdit5, QStringLiteral("15:05:00"));
     retype(Bitir->DBEdit8, QStringLiteral("20"));
     settleKey();
-    QCOMPARE(answerer.details, QStringLiteral("Hesaplanan: 31 TL\nAlınan: 20 TL\nBaşla: 14:05:00 → 15:05:00"));
+    QCOMPARE(answerer.details,
+             QStringLiteral("Hesaplanan: 31 TL\nAlınan: 20 TL\nBaşla: 14:05:00 → 15:05:00"));
     QCOMPARE(MessageBox::shown(), QStringList());
     QCOMPARE(c.rows("Rapor").size(), 1);
     // One record for each guarded write, both under the one approval; the amounts on the settle's.
