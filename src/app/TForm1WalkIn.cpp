@@ -8,11 +8,14 @@
 #include "accounts/TUrunEkle.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
+#include "base/Money.h"
 #include "board/AccountFlow.h"
 #include "board/AccountLines.h"
 #include "board/Sounds.h"
 #include "store/Dataset.h"
 #include "store/Schema.h"
+#include "takings/ApprovalGuard.h"
+#include "windows/Approval.h"
 
 #include <utility>
 
@@ -90,7 +93,29 @@ void TForm1::discardWalkIn()
         Table1->cancel();
     Table1->refresh();
     // Settled, it is in Rapor already; only an account still open is given up.
-    if (AccountFlow::goToAccount(*Table1, kod))
-        Table1->remove(Dataset::Deletion::Discarded);
+    if (AccountFlow::goToAccount(*Table1, kod)) {
+        auto discard = [this] { Table1->remove(Dataset::Deletion::Discarded); };
+        // Given up with products on it, the sale could have been paid: that is an open account
+        // deleted, asked of a Yönetici like any other and traced. Refused, it stays on the board
+        // to be settled.
+        const QList<ProductLine> lines = AccountLines::linesOf(m_db, kod);
+        ApprovalGuard* guard = ApprovalGuard::of(m_db);
+        if (lines.isEmpty() || !guard || !guard->on()) {
+            discard();
+        } else if (const std::optional<OperatorBook::Operator> own = guard->signedInManager()) {
+            ApprovalGuard::Scope traced(*guard, ApprovalGuard::Action::DeleteAccount, {*own, {}});
+            discard();
+        } else {
+            qint64 total = 0;
+            for (const ProductLine& line : lines)
+                total = Money::add(total, line.amount);
+            Approval::run(this, m_db,
+                          {ApprovalGuard::Action::DeleteAccount,
+                           {QStringLiteral("Peşin satış: %1 ürün, %2 TL")
+                                .arg(lines.size())
+                                .arg(Money::amountText(total, Money::turkish()))}},
+                          discard);
+        }
+    }
     Yenile1Click();
 }

@@ -227,7 +227,7 @@ bool ApprovalGuard::watches(const TableDef& table, Kind kind) const
     if (name == R::Table)
         return kind == Kind::Delete || kind == Kind::Insert;
     if (name == H::Table)
-        return kind == Kind::Delete || kind == Kind::Update;
+        return kind == Kind::Delete || kind == Kind::Update || kind == Kind::Discard;
     if (name == M::Table)
         return kind == Kind::Insert;
     if (name == Schema::Ayarlar::Table)
@@ -252,6 +252,13 @@ void ApprovalGuard::written(Database& db, const Write& write)
     if (table.name == R::Table && write.kind == Kind::Delete) {
         action = Action::DeleteSale;
     } else if (table.name == H::Table && write.kind == Kind::Delete) {
+        action = Action::DeleteAccount;
+    } else if (table.name == H::Table && write.kind == Kind::Discard) {
+        // A walk-in sale given up: its lines are gone before this is offered, so whether it held
+        // products (money that could have been taken) is the counter's to tell, by asking for
+        // the deletion's approval; one given up empty is no sale and asks nothing.
+        if (!grantFor(Action::DeleteAccount))
+            return;
         action = Action::DeleteAccount;
     } else if (table.name == H::Table && write.kind == Kind::Update) {
         if (!changed || !guardedChange(rowOf(table, *write.before), rowOf(table, *write.after)))
@@ -307,9 +314,10 @@ void ApprovalGuard::written(Database& db, const Write& write)
     if (!action || !on())
         return;
 
-    if ((write.kind == Kind::Delete || write.kind == Kind::Insert) && once.isEmpty() && sonra.isEmpty()) {
+    const bool removed = write.kind == Kind::Delete || write.kind == Kind::Discard;
+    if ((removed || write.kind == Kind::Insert) && once.isEmpty() && sonra.isEmpty()) {
         if (const std::optional<Row> row = readRow(db, table, write.rowId)) {
-            (write.kind == Kind::Delete ? once : sonra) = summary(table, *row);
+            (removed ? once : sonra) = summary(table, *row);
             if (!anahtar.isValid())
                 anahtar = row->value(QStringLiteral("Kod"));
         }
