@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShiftProgram.h"
+#include "ApprovalProgram.h"
 
 #include "report/TRapor.h"
 #include "takings/ManagerApproval.h"
@@ -17,44 +17,21 @@
 // The program at a counter with a settled sale in the report: Gülşen's account from 14:05 settled
 // at 15:20 for 19 TL (15 TL an hour, rounded) with 20 TL received and 1 TL handed back, in the shift of the
 // operator chosen, or without operators (shifts off). The report window is open on today.
-class ReportCounterProgram
+class ReportCounterProgram : public ApprovalProgram
 {
 public:
-    enum class Who
-    {
-        Cashier,
-        Manager,
-        NoOperators
-    };
     static constexpr qint64 TL = Money::Scale;
     static constexpr qint64 saleFee = 19 * TL;
 
-    explicit ReportCounterProgram(Who who) : m_who(who)
+    explicit ReportCounterProgram(Who who) : ApprovalProgram(who)
     {
-        if (who == Who::NoOperators)
-            m_plain = std::make_unique<AccountProgram>();
-        else
-            m_shifts = std::make_unique<ShiftProgram>();
         program().addAccount(QStringLiteral("Gülşen"), QStringLiteral("14:05:00"), 15);
     }
-
-    AccountProgram& program() { return m_shifts ? *m_shifts->program : *m_plain; }
-    qint64 manager() const { return m_shifts ? m_shifts->manager : 0; }
-    QList<QVariantMap> rows(const QString& table) { return program().rows(table); }
 
     // Starts the program, opens the shift, settles the account and opens the report on it.
     void startWithSale()
     {
-        if (m_shifts) {
-            m_shifts->startAndWaitForDialog();
-            if (m_who == Who::Manager)
-                ShiftProgram::openShift(0, ShiftProgram::managerPin(), QStringLiteral("100"));
-            else
-                ShiftProgram::openShift(1, ShiftProgram::cashierPin(), QStringLiteral("100"));
-            QVERIFY(Form1->counterShifts()->mayTakeMoney());
-        } else {
-            program().start();
-        }
+        start();
         program().at(15, 20, 0);
         Form1->Timer1Timer();
         program().closeRow(1);
@@ -84,17 +61,8 @@ public:
     qint64 saleKod() const { return sale.value("Kod").toLongLong(); }
     qint64 currentKod() const { return Rapor->Table1->field(QStringLiteral("Kod")).asInteger(); }
 
-    int wrongPins()
-    {
-        for (const QVariantMap& row : rows(QStringLiteral("Kasiyer"))) {
-            if (row.value("Kod").toLongLong() == manager())
-                return row.value("Hatali").toInt();
-        }
-        return -1;
-    }
-
-    // The journal's approval records, read back.
-    QList<QVariantMap> approvals()
+    // The journal's approval records, read back whole.
+    QList<QVariantMap> approvalRows()
     {
         QList<QVariantMap> found;
         for (const QVariantMap& row : rows(QStringLiteral("Gunluk"))) {
@@ -130,20 +98,5 @@ public:
         return whenOpen<ApprovalDialog>([] { return Approval::openDialog(); }, std::move(answer));
     }
 
-    // The manager's approval as it is typed: PIN, Tab, reason, F2.
-    static void approve(ApprovalDialog& dialog, const QString& pin, const QString& reason)
-    {
-        dialog.ManagerPin->setFocus();
-        QTest::keyClicks(dialog.ManagerPin, pin);
-        QTest::keyClick(dialog.ManagerPin, Qt::Key_Tab);
-        KeyTyping::typeText(dialog.Reason, reason);
-        QTest::keyClick(dialog.Reason, Qt::Key_F2);
-    }
-
     QVariantMap sale;
-
-private:
-    Who m_who;
-    std::unique_ptr<ShiftProgram> m_shifts;
-    std::unique_ptr<AccountProgram> m_plain;
 };

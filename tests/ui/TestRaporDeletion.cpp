@@ -119,7 +119,7 @@ void TestRaporDeletion::cases()
 
     QCOMPARE(counter.rows(QStringLiteral("Rapor")).isEmpty(), deleted);
     QCOMPARE(deletions(counter).size(), deleted ? 1 : 0);
-    const QList<QVariantMap> approvals = counter.approvals();
+    const QList<QVariantMap> approvals = counter.approvalRows();
     QCOMPARE(approvals.size(), approver.isEmpty() ? 0 : 1);
     if (!deleted) {
         // The grid stays on the sale the operator was on.
@@ -197,7 +197,7 @@ void TestRaporDeletion::saleDeletedToBeEnteredAgainIsInTheJournal()
         QTest::keyClick(Rapor->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(counter.rows(QStringLiteral("Rapor")).isEmpty(), approved);
     }
-    const QList<QVariantMap> approvals = counter.approvals();
+    const QList<QVariantMap> approvals = counter.approvalRows();
     QCOMPARE(approvals.size(), 1);
     const QString told = ManagerApproval::describe(approvals[0].value("Zaman").toString(),
                                                    approvals[0].value("Kayit").toString());

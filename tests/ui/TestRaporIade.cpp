@@ -161,7 +161,7 @@ void TestRaporIade::boundsThroughTheDialog()
     QCOMPARE(out[0].value("Tutar").toLongLong(), -5 * TL);
     QCOMPARE(out[0].value("Rapor").toLongLong(), counter.saleKod());
     QCOMPARE(out[0].value("Aciklama").toString(), QStringLiteral("oyun çalışmadı"));
-    const QList<QVariantMap> approvals = counter.approvals();
+    const QList<QVariantMap> approvals = counter.approvalRows();
     QCOMPARE(approvals.size(), 1);
     const QJsonObject record = kayit(approvals[0]);
     QCOMPARE(record.value("Islem").toString(), QStringLiteral("İade"));
@@ -191,7 +191,7 @@ void TestRaporIade::boundsThroughTheDialog()
     QCOMPARE(left, QStringLiteral("En çok: 14 TL"));
     QCOMPARE(refused, RefundDialog::tooMuch(14 * TL));
     QCOMPARE(refunds(counter).size(), 1);
-    QCOMPARE(counter.approvals().size(), 1);
+    QCOMPARE(counter.approvalRows().size(), 1);
     QCOMPARE(ShiftBook::refundable(*counter.program().fixture.program().database(), counter.saleKod()),
              14 * TL);
 }
@@ -238,13 +238,13 @@ void TestRaporIade::approval()
     QCOMPARE(approvalShown, asked);
     QCOMPARE(counter.wrongPins(), wrongPins);
     QCOMPARE(refunds(counter).size(), done ? 1 : 0);
-    QCOMPARE(counter.approvals().size(), done ? 1 : 0);
+    QCOMPARE(counter.approvalRows().size(), done ? 1 : 0);
     QCOMPARE(counter.rows(QStringLiteral("Rapor")), QList<QVariantMap>{counter.sale});
     QCOMPARE(counter.currentKod(), counter.saleKod());
     if (!done)
         return;
     // A Yönetici's own refund is traced with the manager as both.
-    const QJsonObject record = kayit(counter.approvals()[0]);
+    const QJsonObject record = kayit(counter.approvalRows()[0]);
     QCOMPARE(record.value("Yonetici").toString(), QStringLiteral("Ayşe Yılmaz"));
     QCOMPARE(record.value("Kasiyer").toString(), QStringLiteral("AYSE"));
     QCOMPARE(record.value("Tutar").toInteger(), 7 * TL);
@@ -271,7 +271,7 @@ void TestRaporIade::aRefundMadeMeanwhileIsCounted()
     QCOMPARE(MessageBox::shown(),
              QStringList{QStringLiteral("İade yapılmadı: bu satış için en çok 4 TL iade edilebilir.")});
     QCOMPARE(refunds(counter).size(), 1);
-    QVERIFY(counter.approvals().isEmpty());
+    QVERIFY(counter.approvalRows().isEmpty());
 }
 
 KORVELANT_GUI_TEST_MAIN(TestRaporIade)
