@@ -2,6 +2,7 @@
 
 #include "ChainedTables.h"
 #include "LedgerAppender.h"
+#include "LedgerLast.h"
 #include "LedgerRows.h"
 #include "base/KorvelantError.h"
 #include "store/Database.h"
@@ -59,24 +60,6 @@ ReadRecord readRecord(const QSqlQuery& query, const QStringList& columns, int ke
         record.amount = values[amountIndex].toLongLong();
     record.kayit = CanonicalRecord::text(columns, values).toUtf8();
     return record;
-}
-
-// The last Kayit chained for the record; empty when it has none or its last entry is a deletion.
-QByteArray lastChained(Database& db, const QByteArray& table, qint64 key)
-{
-    static const QString sql =
-        QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %6 desc limit 1")
-            .arg(q(D::Islem), q(D::Kayit), q(D::Table), q(D::Tablo), q(D::Anahtar), q(D::Sira));
-    LedgerStatement query(kept(db, sql));
-    query.bind(table);
-    query.bind(key);
-    if (!query.exec())
-        refuse(db, query.error());
-    QByteArray kayit;
-    if (query.rows().next() && query.rows().text(0) != QByteArrayView(LedgerWrite::deleteText()))
-        kayit = query.rows().text(1).toByteArray();
-    query.finish();
-    return kayit;
 }
 
 // The record's chained columns and the statement that reads them by key, per table and engine; on
@@ -179,8 +162,14 @@ QStringList indexAndGuardStatements(Schema::Engine engine)
     if (engine == Schema::Engine::PostgreSQL)
         statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                           .arg(q(QStringLiteral("DefterSira")), table, q(D::Sira));
-    statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4, %5)")
-                      .arg(q(QStringLiteral("DefterKayit")), table, q(D::Tablo), q(D::Anahtar), q(D::Sira));
+    // A server finds a record's last entry through an index; a file through a table that an insert,
+    // the settle's write, leaves alone (LedgerLast).
+    if (engine == Schema::Engine::PostgreSQL)
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4, %5)")
+                          .arg(q(QStringLiteral("DefterKayit")), table, q(D::Tablo), q(D::Anahtar),
+                               q(D::Sira));
+    else
+        statements << LedgerLast::createStatement();
     const QString changed = QStringLiteral("Defter kayıtları değiştirilemez");
     const QString removed = QStringLiteral("Defter kayıtları silinemez");
     if (engine == Schema::Engine::PostgreSQL) {
@@ -270,12 +259,13 @@ void chain(Database& db, const TableDef& table, WriteHook::Kind kind, qint64 row
         record = readRecord(read.rows(), statement);
     }
 
-    const bool removed = kind == WriteHook::Kind::Delete || kind == WriteHook::Kind::Move ||
-                         kind == WriteHook::Kind::Discard;
+    const bool removed =
+        kind == WriteHook::Kind::Delete || kind == WriteHook::Kind::Move || kind == WriteHook::Kind::Discard;
     QByteArrayView islem = removed ? LedgerWrite::deleteText() : LedgerWrite::insertText();
     qint64 amount = removed ? -record.amount : record.amount;
     if (kind == WriteHook::Kind::Update) {
-        const QByteArray before = lastChained(db, statement.tablo, record.key);
+        const LedgerLast::Entry last = LedgerLast::of(db, statement.tablo, record.key);
+        const QByteArray before = last.removed ? QByteArray() : last.kayit;
         // A change to columns the ledger does not keep (the settings' other fields) adds nothing.
         if (before == record.kayit)
             return;

@@ -100,7 +100,7 @@ const QByteArray& deleteText()
     return text;
 }
 
-Appender::Appender(Database& db) : m_db(db), m_insert(kept(db, insertSql()))
+Appender::Appender(Database& db) : m_db(db), m_insert(kept(db, insertSql())), m_last(db)
 {
     LedgerStatement head(kept(db, headSql()));
     if (!head.exec())
@@ -138,6 +138,7 @@ void Appender::add(QByteArrayView tablo, qint64 anahtar, QByteArrayView islem, Q
     if (!insert.exec())
         refuse(m_db, insert.error());
     insert.finish();
+    m_last.added(tablo, anahtar, islem == QByteArrayView(insertText()), sira);
     m_sira = sira;
     m_ozet = std::move(ozet);
     m_toplam = toplam;

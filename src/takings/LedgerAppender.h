@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LedgerLast.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -35,6 +37,7 @@ public:
 private:
     Database& m_db;
     QSqlQuery& m_insert;
+    LedgerLast::Keeper m_last;
     QByteArray m_zaman;
     qint64 m_sira = 0;
     QByteArray m_ozet;

@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "takings/Ledger.h"
+#include "takings/LedgerLast.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -152,6 +153,11 @@ bool migrateSiraKey(Database& db)
                                  db) == 1;
     if (!db.isServer() && !keyed && rebuildable(query, db))
         rekey(query, db);
+    if (!db.isServer() && keyed) {
+        // Made keyed already: a record's last entry is found as in the rekeyed form.
+        run(query, QStringLiteral("drop index if exists %1").arg(q(QStringLiteral("DefterKayit"))), db);
+        run(query, LedgerLast::createStatement(), db);
+    }
     db.setSchemaVersion(Schema::VersionWithSiraKey);
     transaction.commit();
     return true;

@@ -66,8 +66,10 @@ QStringList unkeyedForm()
         QStringLiteral("drop table \"Defter\""),
         QStringLiteral("alter table \"DefterEski\" rename to \"Defter\""),
         QStringLiteral("create unique index \"DefterSira\" on \"Defter\" (\"Sira\")"),
+        QStringLiteral("create index \"DefterKayit\" on \"Defter\" (\"Tablo\", \"Anahtar\", \"Sira\")"),
+        QStringLiteral("drop table \"DefterSon\""),
     };
-    statements << Ledger::indexAndGuardStatements(Schema::Engine::SQLite);
+    statements << Ledger::indexAndGuardStatements(Schema::Engine::SQLite).filter(QStringLiteral("TRIGGER"));
     statements << QStringLiteral("pragma user_version = %1").arg(Schema::VersionWithoutSiraKey);
     return statements;
 }
@@ -92,6 +94,13 @@ bool keyedBySira(TempDatabase& temp)
 {
     QSqlQuery query(temp.db().connection());
     return query.exec(QStringLiteral("select pk from pragma_table_info('Defter') where name = 'Sira'")) &&
+           query.next() && query.value(0).toInt() == 1;
+}
+
+bool holdsLastEntries(TempDatabase& temp)
+{
+    QSqlQuery query(temp.db().connection());
+    return query.exec(QStringLiteral("select count(*) from sqlite_master where name = 'DefterSon'")) &&
            query.next() && query.value(0).toInt() == 1;
 }
 
@@ -127,6 +136,7 @@ void TestLedgerSiraKey::fileOfTheVersionBeforeIsKeyedByItsSira()
     tamper(temp, unkeyedForm());
     QVERIFY(!keyedBySira(temp));
     QCOMPARE(indexes(temp), QStringList({"DefterKayit", "DefterSira"}));
+    QVERIFY(!holdsLastEntries(temp));
     const QStringList before = storedEntries(temp);
     QVERIFY(before.size() >= 6);
     const Ledger::Head head = Ledger::head(temp.db().connection());
@@ -139,7 +149,9 @@ void TestLedgerSiraKey::fileOfTheVersionBeforeIsKeyedByItsSira()
     QCOMPARE(SchemaUpgrade::upgrade(temp.db()), 1);
     QCOMPARE(temp.db().schemaVersion(), Schema::Version);
     QVERIFY(keyedBySira(temp));
-    QCOMPARE(indexes(temp), QStringList({"DefterKayit"}));
+    // A record's last entry is found through DefterSon; no index is written by each settle.
+    QCOMPARE(indexes(temp), QStringList());
+    QVERIFY(holdsLastEntries(temp));
     QCOMPARE(storedEntries(temp), before);
     const LedgerVerifier::Result verdict = LedgerVerifier::verify(temp.db().connection());
     QCOMPARE(verdict.findings, QStringList());
@@ -239,7 +251,8 @@ void TestLedgerSiraKey::newFileIsKeyedAlready()
 {
     TempDatabase temp(false, Schema::Engine::SQLite);
     QVERIFY(keyedBySira(temp));
-    QCOMPARE(indexes(temp), QStringList({"DefterKayit"}));
+    QCOMPARE(indexes(temp), QStringList());
+    QVERIFY(holdsLastEntries(temp));
     // A file keyed already (made by this program at the version before) only moves its version.
     fillLedger(temp);
     const QStringList before = storedEntries(temp);
