@@ -5,7 +5,7 @@ RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite qt6-multimedia-dev libqt6multimedia6
   qt6-charts-dev libqt6sql6-psql
-  libsqlite3-dev sqlite3 libpq-dev libsodium-dev libxcb1-dev
+  libsqlite3-dev sqlite3 libpq-dev libsodium-dev libssl-dev libxcb1-dev
   fonts-wine fonts-dejavu-core locales qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )

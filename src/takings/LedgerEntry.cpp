@@ -1,9 +1,9 @@
 #include "LedgerEntry.h"
 
 #include "LedgerRows.h"
+#include "Sha256.h"
 
 #include <QStringList>
-#include <sodium.h>
 
 namespace {
 
@@ -69,12 +69,9 @@ QString LedgerEntry::digestOf(const QByteArray& bytes)
 
 QByteArray LedgerEntry::hexDigestOf(QByteArrayView bytes)
 {
-    unsigned char hash[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(hash, reinterpret_cast<const unsigned char*>(bytes.data()),
-                       static_cast<unsigned long long>(bytes.size()));
-    QByteArray hex(2 * crypto_hash_sha256_BYTES, Qt::Uninitialized);
-    sodium_bin2hex(hex.data(), size_t(hex.size()) + 1, hash, sizeof hash);
-    return hex;
+    char hex[Sha256::HexDigits];
+    Sha256::hexDigest(bytes, hex);
+    return QByteArray(hex, sizeof hex);
 }
 
 namespace CanonicalRecord {

@@ -3,6 +3,7 @@
 #include "ChainedTables.h"
 #include "LedgerRows.h"
 #include "LedgerState.h"
+#include "Sha256.h"
 #include "base/KorvelantError.h"
 #include "base/Money.h"
 #include "store/Schema.h"
@@ -14,7 +15,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
-#include <sodium.h>
 
 namespace LedgerVerifier {
 
@@ -87,19 +87,6 @@ QString lastChainedKayit(const QSqlDatabase& connection, qint64 sira)
     if (!query.exec() || !query.next())
         return QString();
     return query.value(0).toString();
-}
-
-void update(crypto_hash_sha256_state& state, QByteArrayView bytes)
-{
-    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()),
-                              static_cast<unsigned long long>(bytes.size()));
-}
-
-void updateNumber(crypto_hash_sha256_state& state, qint64 number)
-{
-    char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
-    update(state, QByteArrayView(digits, length));
 }
 
 // The amount member of a Kayit ("Ucret":150000), read as CanonicalRecord::integerMember reads it.
@@ -191,8 +178,8 @@ private:
         qint64 previousTotal = 0;
         qint64 sira = 0;
         qint64 toplam = 0;
-        unsigned char hash[crypto_hash_sha256_BYTES];
-        char hex[2 * crypto_hash_sha256_BYTES + 1];
+        QByteArray bytes;
+        char hex[Sha256::HexDigits];
         while (rows->next()) {
             sira = rows->integer(0);
             const QByteArrayView tablo = rows->text(2);
@@ -204,26 +191,10 @@ private:
             const QByteArrayView ozet = rows->text(8);
             const qint64 order = m_result.entries++;
 
-            crypto_hash_sha256_state state;
-            crypto_hash_sha256_init(&state);
-            updateNumber(state, sira);
-            update(state, "\n");
-            update(state, rows->text(1));
-            update(state, "\n");
-            update(state, tablo);
-            update(state, "\n");
-            updateNumber(state, anahtar);
-            update(state, "\n");
-            update(state, islem);
-            update(state, "\n");
-            update(state, kayit);
-            update(state, "\n");
-            updateNumber(state, toplam);
-            update(state, "\n");
-            update(state, onceki);
-            update(state, "\n");
-            crypto_hash_sha256_final(&state, hash);
-            sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+            bytes.resize(0);
+            LedgerEntry::appendHashedBytes(bytes, sira, rows->text(1), tablo, anahtar, islem, kayit, toplam,
+                                           onceki);
+            Sha256::hexDigest(bytes, hex);
 
             LedgerState::Table* table = m_state.table(tablo);
             const auto where = [&] {
@@ -239,7 +210,7 @@ private:
             else if (onceki != QByteArrayView(previous))
                 chainFinding(sira,
                              QStringLiteral("%1 bir önceki kayda bağlı değil: zincir kopuk.").arg(where()));
-            if (ozet != QByteArrayView(hex, 2 * crypto_hash_sha256_BYTES))
+            if (ozet != QByteArrayView(hex, sizeof hex))
                 chainFinding(
                     sira, QStringLiteral("%1 program dışında değiştirilmiş: özeti tutmuyor.").arg(where()));
 
