@@ -47,8 +47,12 @@ const QString& headSql()
 // "yyyy-MM-dd HH:mm:ss", as QDateTime writes it, without going through a format's text.
 QByteArray zamanOf(const QDateTime& at)
 {
-    const QDate date = at.date();
-    if (!at.isValid() || date.year() < 1000 || date.year() > 9999)
+    // The date's parts in one conversion from its day number, not one for each.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    at.date().getDate(&year, &month, &day);
+    if (!at.isValid() || year < 1000 || year > 9999)
         return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     const QTime time = at.time();
     QByteArray text("0000-00-00 00:00:00");
@@ -56,9 +60,9 @@ QByteArray zamanOf(const QDateTime& at)
         for (int i = at + digits - 1; i >= at; --i, value /= 10)
             text[i] = char('0' + value % 10);
     };
-    put(0, 4, date.year());
-    put(5, 2, date.month());
-    put(8, 2, date.day());
+    put(0, 4, year);
+    put(5, 2, month);
+    put(8, 2, day);
     put(11, 2, time.hour());
     put(14, 2, time.minute());
     put(17, 2, time.second());

@@ -76,6 +76,13 @@ LedgerState::Record* LedgerState::Table::find(qint64 key)
     return at != m_records.end() && at->key == key ? &*at : nullptr;
 }
 
+qint64 LedgerState::Table::lastSira(qint64 key) const
+{
+    const auto after = std::upper_bound(m_records.begin(), m_records.end(), key,
+                                        [](qint64 k, const Record& record) { return k < record.key; });
+    return after != m_records.begin() && std::prev(after)->key == key ? std::prev(after)->sira : 0;
+}
+
 std::vector<qint64> LedgerState::Table::unseen() const
 {
     std::vector<qint64> keys;

@@ -49,6 +49,8 @@ public:
         // Keeps only the last entry of each key (after sort).
         void lastStates();
         Record* find(qint64 key);
+        // The Sira of the key's last entry (after sort); 0 when it has none.
+        qint64 lastSira(qint64 key) const;
         // The keys of records neither deleted nor met in the table, ascending.
         std::vector<qint64> unseen() const;
 

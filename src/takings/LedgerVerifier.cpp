@@ -1,6 +1,7 @@
 #include "LedgerVerifier.h"
 
 #include "ChainedTables.h"
+#include "LedgerLast.h"
 #include "LedgerRows.h"
 #include "LedgerState.h"
 #include "Sha256.h"
@@ -122,6 +123,7 @@ public:
         for (const ChainedTables::Table* table : ChainedTables::present(m_connection))
             compareTable(*table);
         reportRemovedTables();
+        checkLastEntries();
         return m_result;
     }
 
@@ -320,6 +322,36 @@ private:
             m_result.findings
                 << QStringLiteral("%1 tablosu yok: program dışında kaldırılmış.").arg(table->name);
         }
+    }
+
+    // A file's writes find a record's last entry through DefterSon: each Sira it holds must be that.
+    void checkLastEntries()
+    {
+        if (isServer(m_connection))
+            return;
+        QSqlQuery query(m_connection);
+        query.setForwardOnly(true);
+        if (!query.exec(
+                QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = '%1'")
+                    .arg(LedgerLast::tableName())) ||
+            !query.next() || query.value(0).toLongLong() == 0)
+            return;
+        if (!query.exec(QStringLiteral("select %1, %2, %3 from %4 order by %1, %2")
+                            .arg(q(D::Tablo), q(D::Anahtar), q(D::Sira), q(LedgerLast::tableName()))))
+            unreadable(query);
+        while (query.next()) {
+            const QString tablo = query.value(0).toString();
+            const qint64 key = query.value(1).toLongLong();
+            const qint64 last = m_state.table(tablo.toUtf8())->lastSira(key);
+            if (last != query.value(2).toLongLong())
+                m_result.findings << QStringLiteral("%1: %2 için son defter kaydı Sıra %3 gösteriliyor, "
+                                                    "defterde Sıra %4: program dışında değiştirilmiş.")
+                                         .arg(LedgerLast::tableName(), recordName(tablo, key))
+                                         .arg(query.value(2).toLongLong())
+                                         .arg(last);
+        }
+        if (query.lastError().isValid())
+            unreadable(query);
     }
 
     struct Change

@@ -91,23 +91,37 @@ void TestLedgerLast::changeChainsAfterTheLastEntry_data()
     // changed record's Kod, %2 the Kod of another record.
     QTest::addColumn<QStringList>("between");
     QTest::addColumn<bool>("oldForm");
-    QTest::newRow("held") << QStringList() << false;
-    QTest::newRow("no longer held") << QStringList{"delete from \"DefterSon\""} << false;
+    // What verify says before the change: a Sira DefterSon holds wrongly is named, with the record.
+    QTest::addColumn<QString>("finding");
+    // Whether what DefterSon holds misleads the change, so that verify still finds the books wrong.
+    QTest::addColumn<bool>("misled");
+    const QString wrong =
+        QStringLiteral("DefterSon: Rapor tablosunda Kod 1 kaydı için son defter kaydı Sıra %1 "
+                       "gösteriliyor, defterde Sıra 4: program dışında değiştirilmiş.");
+    QTest::newRow("held") << QStringList() << false << QString() << false;
+    QTest::newRow("no longer held") << QStringList{"delete from \"DefterSon\""} << false << QString()
+                                    << false;
     QTest::newRow("held at another record's entry")
         << QStringList{"update \"DefterSon\" set \"Sira\" = (select max(\"Sira\") from \"Defter\""
                        " where \"Tablo\" = 'Rapor' and \"Anahtar\" = %2)"}
-        << false;
-    QTest::newRow("held past the head") << QStringList{"update \"DefterSon\" set \"Sira\" = 9999"} << false;
+        << false << wrong.arg(3) << false;
+    // Its own earlier entry misleads the change itself; verify names it before and after.
+    QTest::newRow("held at its own entry before")
+        << QStringList{"update \"DefterSon\" set \"Sira\" = 2"} << false << wrong.arg(2) << true;
+    QTest::newRow("held past the head")
+        << QStringList{"update \"DefterSon\" set \"Sira\" = 9999"} << false << wrong.arg(9999) << false;
     QTest::newRow("ledger of the old form")
         << QStringList{"drop table \"DefterSon\"",
                        "create index \"DefterKayit\" on \"Defter\" (\"Tablo\", \"Anahtar\", \"Sira\")"}
-        << true;
+        << true << QString() << false;
 }
 
 void TestLedgerLast::changeChainsAfterTheLastEntry()
 {
     QFETCH(QStringList, between);
     QFETCH(bool, oldForm);
+    QFETCH(QString, finding);
+    QFETCH(bool, misled);
     TempDatabase temp(false, Schema::Engine::SQLite);
     const qint64 kod = settle(temp, QStringLiteral("Ayşe"), 150000);
     // Settled after it, so that its last entry is not at the head.
@@ -122,10 +136,16 @@ void TestLedgerLast::changeChainsAfterTheLastEntry()
         statements << QString(sql).replace("%1", QString::number(kod)).replace("%2", QString::number(other));
     if (!statements.isEmpty())
         tamper(temp, statements);
+    QCOMPARE(LedgerVerifier::verify(temp.db().connection()).findings,
+             finding.isEmpty() ? QStringList() : QStringList{finding});
 
     const Last before = lastEntry(temp);
     changeFee(temp, kod, 90000);
     const Last after = lastEntry(temp);
+    if (misled) {
+        QVERIFY(!LedgerVerifier::verify(temp.db().connection()).findings.isEmpty());
+        return;
+    }
     QCOMPARE(after.sira, before.sira + 1);
     QCOMPARE(after.islem, QStringLiteral("Değiştir"));
     // The difference to the fee it chained last, 120000, not to the one it was settled with.
