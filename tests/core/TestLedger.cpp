@@ -103,8 +103,7 @@ int verify(const QStringList& arguments, QString* out)
     return code;
 }
 
-const QRegularExpression
-    intact(QStringLiteral("^Defter sağlam: (\\d+) kayıt, son Sıra (\\d+), özet ([0-9a-f]{16})\n$"));
+const QRegularExpression intact(QStringLiteral("^Defter sağlam: (\\d+) kayıt, son Sıra (\\d+), özet ([0-9a-f]{16})\n$"));
 
 } // namespace
 
@@ -235,8 +234,7 @@ void TestLedger::tamperingIsFound_data()
                        "kayıtları değiştirilebilir.",
                        "Gunluk tablosunda Kod 1 kaydı program dışında silinmiş."};
     QTest::newRow("ledger entry edited")
-        << QStringList{"update \"Defter\" set \"Kayit\" = replace(\"Kayit\", '150000', '10000') where "
-                       "\"Sira\" = 2"}
+        << QStringList{"update \"Defter\" set \"Kayit\" = replace(\"Kayit\", '150000', '10000') where \"Sira\" = 2"}
         << QStringList{"DefterDegismez", "Defter"}
         << QStringList{"Defter tablosunun DefterDegismez tetikleyicisi yok: program dışında kaldırılmış, "
                        "kayıtları değiştirilebilir.",
@@ -291,8 +289,7 @@ void TestLedger::rewrittenChainIsCaughtByHeadAndBackup()
         Ledger::chainExisting(temp.db());
         transaction.commit();
     }
-    for (const QString& sql :
-         Ledger::createStatements(temp.db().engine()).filter(QStringLiteral("DefterSilinmez")))
+    for (const QString& sql : Ledger::createStatements(temp.db().engine()).filter(QStringLiteral("DefterSilinmez")))
         temp.exec(sql);
 
     QString out;
@@ -304,14 +301,12 @@ void TestLedger::rewrittenChainIsCaughtByHeadAndBackup()
                       .arg(printed.sira)
                       .arg(printed.ozet.left(16)));
     QCOMPARE(verify({temp.path(), "--head", "2", printed.ozet.left(16)}, &out), 1);
-    QVERIFY2(out.startsWith(
-                 QStringLiteral("Defter: Sıra 2 basılı özetle (%1) tutmuyor").arg(printed.ozet.left(16))),
+    QVERIFY2(out.startsWith(QStringLiteral("Defter: Sıra 2 basılı özetle (%1) tutmuyor").arg(printed.ozet.left(16))),
              qPrintable(out));
     if (temp.isServer())
         return; // backups are files
     QCOMPARE(verify({temp.path(), "--against", backup}, &out), 1);
-    QVERIFY2(out.contains(QStringLiteral("yedektekinden")) &&
-                 out.contains(QStringLiteral("yeniden yazılmış")),
+    QVERIFY2(out.contains(QStringLiteral("yedektekinden")) && out.contains(QStringLiteral("yeniden yazılmış")),
              qPrintable(out));
 }
 
@@ -321,10 +316,9 @@ void TestLedger::olderDatabaseGainsTheLedger()
     settle(temp, QStringLiteral("Ayşe"), 150000);
     settle(temp, QStringLiteral("Can"), 100000);
     // The database as the version before the ledger made it.
-    tamper(temp,
-           {dropTrigger(temp, "DefterDegismez", "Defter"), dropTrigger(temp, "DefterSilinmez", "Defter"),
-            temp.isServer() ? "drop table \"Defter\" cascade" : "drop table \"Defter\"",
-            temp.isServer() ? "update \"Surum\" set \"Surum\" = 2" : "pragma user_version = 2"});
+    tamper(temp, {dropTrigger(temp, "DefterDegismez", "Defter"), dropTrigger(temp, "DefterSilinmez", "Defter"),
+                  temp.isServer() ? "drop table \"Defter\" cascade" : "drop table \"Defter\"",
+                  temp.isServer() ? "update \"Surum\" set \"Surum\" = 2" : "pragma user_version = 2"});
     QVERIFY(!Ledger::exists(temp.db().connection()));
     QVERIFY(LedgerMigration::migrate(temp.db()));
     QVERIFY(!LedgerMigration::migrate(temp.db())); // once only
@@ -347,12 +341,11 @@ void TestLedger::verifyArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("why");
     QTest::newRow("head without digest") << QStringList{"--head", "3"} << QStringLiteral("--head bir sıra");
-    QTest::newRow("head not a number")
-        << QStringList{"--head", "x", "0123456789abcdef"} << QStringLiteral("geçersiz sıra: x");
-    QTest::newRow("digest too short")
-        << QStringList{"--head", "3", "0123"} << QStringLiteral("geçersiz özet: 0123");
-    QTest::newRow("against without backup")
-        << QStringList{"--against"} << QStringLiteral("--against bir yedek");
+    QTest::newRow("head not a number") << QStringList{"--head", "x", "0123456789abcdef"}
+                                       << QStringLiteral("geçersiz sıra: x");
+    QTest::newRow("digest too short") << QStringList{"--head", "3", "0123"}
+                                      << QStringLiteral("geçersiz özet: 0123");
+    QTest::newRow("against without backup") << QStringList{"--against"} << QStringLiteral("--against bir yedek");
     QTest::newRow("unknown option") << QStringList{"--all"} << QStringLiteral("bilinmeyen seçenek: --all");
 }
 
