@@ -16,8 +16,13 @@ QStringList details(const Dataset& dataset, WriteHook::Kind kind)
     switch (kind) {
     case WriteHook::Kind::Insert:
         return QStringList{QStringLiteral("Yeni kayıt:")} + RecordLines::changes(dataset);
-    case WriteHook::Kind::Update:
-        return QStringList{QStringLiteral("Değişen:")} + RecordLines::changes(dataset);
+    case WriteHook::Kind::Update: {
+        // Which record, as the manager knows it: a change names only its changed columns.
+        const QString name = RecordLines::name(dataset);
+        const QString head =
+            name.isEmpty() ? QStringLiteral("Değişen:") : QStringLiteral("Değişen: %1").arg(name);
+        return QStringList{head} + RecordLines::changes(dataset);
+    }
     default:
         return QStringList{QStringLiteral("Silinecek kayıt:")} + RecordLines::values(dataset);
     }

@@ -76,4 +76,18 @@ QStringList values(const Dataset& dataset)
     return lines;
 }
 
+QString name(const Dataset& dataset)
+{
+    const int row = dataset.recNo() - 1;
+    if (row < 0 || dataset.state() == Dataset::State::Insert)
+        return {};
+    const QList<ColumnDef>& columns = dataset.table().columns;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString value = dataset.readValueAt(row, i).toString();
+        if (columns[i].type == ColumnType::Text && !value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
 } // namespace RecordLines

@@ -16,4 +16,8 @@ QStringList changes(const Dataset& dataset);
 // The current record's values, as they are stored.
 QStringList values(const Dataset& dataset);
 
+// The record as the window's user calls it: its first text column with a value, as it is stored
+// ("Normal" for a tariff, "PC02" for a computer). Empty for a new record.
+QString name(const Dataset& dataset);
+
 } // namespace RecordLines

@@ -40,7 +40,7 @@ struct Write
 Write writeOf(const QString& op)
 {
     if (op == QLatin1String("tariff price typed in the grid"))
-        return {"Ucretler",      "Tarife değişikliği", "Değişen:\nUcret: 3,50 TL → 4 TL",
+        return {"Ucretler",      "Tarife değişikliği", "Değişen: Gece\nUcret: 3,50 TL → 4 TL",
                 "Ucret 3,50 TL", "Ucret 4 TL",         {"Normal", "Oyun", "Gece"}};
     if (op == QLatin1String("computer added with the navigator"))
         return {"Bilgisayar", "Bilgisayar değişikliği", "Yeni kayıt:\nBilgisayar: PC4",
