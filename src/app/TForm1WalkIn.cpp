@@ -107,12 +107,15 @@ void TForm1::discardWalkIn()
             discard();
         } else {
             qint64 total = 0;
-            for (const ProductLine& line : lines)
+            qint64 items = 0;
+            for (const ProductLine& line : lines) {
                 total = Money::add(total, line.amount);
+                items += line.quantity;
+            }
             Approval::run(this, m_db,
                           {ApprovalGuard::Action::DeleteAccount,
                            {QStringLiteral("Peşin satış: %1 ürün, %2 TL")
-                                .arg(lines.size())
+                                .arg(items)
                                 .arg(Money::amountText(total, Money::turkish()))}},
                           discard);
         }

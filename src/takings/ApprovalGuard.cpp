@@ -304,11 +304,17 @@ void ApprovalGuard::written(Database& db, const Write& write)
         once = was;
         sonra = is;
     } else if (table.name == Schema::Bilgisayar::Table || table.name == Schema::Ucretler::Table) {
-        action = table.name == Schema::Ucretler::Table ? Action::ChangeTariffs : Action::ChangeComputers;
+        const bool tariff = table.name == Schema::Ucretler::Table;
+        action = tariff ? Action::ChangeTariffs : Action::ChangeComputers;
         if (changed) {
-            const auto [was, is] = changedColumns(table, rowOf(table, *write.before), rowOf(table, *write.after));
-            once = was;
-            sonra = is;
+            // Named as it was stored: a tariff by its name, a computer by its own.
+            const Row before = rowOf(table, *write.before);
+            const QString name =
+                before.value(tariff ? Schema::Ucretler::Secim : Schema::Bilgisayar::Bilgisayar).toString();
+            const auto [was, is] = changedColumns(table, before, rowOf(table, *write.after));
+            const QString prefix = name.isEmpty() ? QString() : name + QStringLiteral(": ");
+            once = prefix + was;
+            sonra = prefix + is;
         }
     }
     if (!action || !on())

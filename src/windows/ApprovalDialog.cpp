@@ -72,6 +72,11 @@ ApprovalDialog::ApprovalDialog(const QStringList& managers, const QString& what,
     setTabOrder(ok, cancel);
 }
 
+QString ApprovalDialog::pinMissing()
+{
+    return QStringLiteral("Yöneticinin PIN'ini yazın.");
+}
+
 QString ApprovalDialog::reasonMissing()
 {
     return QStringLiteral("Onay için bir neden yazın.");
@@ -98,6 +103,11 @@ void ApprovalDialog::keyPressEvent(QKeyEvent* event)
 
 void ApprovalDialog::accept()
 {
+    if (ManagerPin->text().isEmpty()) {
+        Problem->setText(pinMissing());
+        ManagerPin->setFocus();
+        return;
+    }
     if (Reason->text().trimmed().isEmpty()) {
         // The PIN typed stays: nothing was checked yet.
         Problem->setText(reasonMissing());

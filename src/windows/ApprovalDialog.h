@@ -22,6 +22,7 @@ public:
     ApprovalDialog(const QStringList& managers, const QString& what, const QStringList& details, Check check,
                    QWidget* parent = nullptr);
 
+    static QString pinMissing();    // "Yöneticinin PIN'ini yazın."
     static QString reasonMissing(); // "Onay için bir neden yazın."
 
     QLabel* Islem = nullptr;

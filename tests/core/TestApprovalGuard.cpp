@@ -166,6 +166,21 @@ Case caseOf(const QString& name)
                     f.append(Schema::Bilgisayar::Table, {{Schema::Bilgisayar::Bilgisayar, QStringLiteral("PC9")}});
                 },
                 false, true};
+    if (name == QLatin1String("tariff changed"))
+        return {Action::ChangeTariffs,
+                [](GuardFixture& f) {
+                    f.append(Schema::Ucretler::Table,
+                             {{Schema::Ucretler::Secim, QStringLiteral("Gece")}, {Schema::Ucretler::Ucret, tl(0.5)}});
+                },
+                [](GuardFixture& f) {
+                    Dataset tariffs(f.db, Schema::Ucretler::Table);
+                    tariffs.open();
+                    QVERIFY(tariffs.locate(Schema::Ucretler::Secim, QStringLiteral("Gece")));
+                    tariffs.edit();
+                    tariffs.field(Schema::Ucretler::Ucret).setMoney(tl(0.25));
+                    tariffs.post();
+                },
+                true, true};
     return {Action::ChangeTariffs, [](GuardFixture&) {},
             [](GuardFixture& f) {
                 f.append(Schema::Ucretler::Table,
@@ -197,7 +212,7 @@ void TestApprovalGuard::guardedWrites_data()
                             QStringLiteral("start moved an hour later"), QStringLiteral("tariff price lowered"),
                             QStringLiteral("settled for less"), QStringLiteral("refund"),
                             QStringLiteral("settings saved"),   QStringLiteral("computer added"),
-                            QStringLiteral("tariff added")};
+                            QStringLiteral("tariff added"),     QStringLiteral("tariff changed")};
     const QList<std::pair<Who, const char*>> whos{{Who::CashierAlone, "cashier alone"},
                                                   {Who::CashierApproved, "cashier approved"},
                                                   {Who::Manager, "manager"},
@@ -268,6 +283,9 @@ void TestApprovalGuard::guardedWrites()
     }
     if (c.action == Action::Refund)
         QCOMPARE(read.tutar, std::optional<qint64>(tl(10)));
+    // A tariff changed is named by what it was stored as, not only by the columns that change.
+    if (name == QLatin1String("tariff changed"))
+        QCOMPARE(record.value("Once").toString(), QStringLiteral("Gece: Ucret 0,50 TL"));
 }
 
 void TestApprovalGuard::unguardedWritesPassWithoutATrace()

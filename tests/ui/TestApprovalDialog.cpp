@@ -133,6 +133,9 @@ void TestApprovalDialog::wrongPinCountsAndTheDialogStays()
     QStringList problems;
     const bool result = f.run(
         [&](ApprovalDialog& dialog) {
+            // Nothing typed: the PIN is asked for first, and nothing is counted.
+            QTest::keyClick(&dialog, Qt::Key_F2);
+            problems << dialog.Problem->text() + QLatin1Char('|') + QString::number(f.wrongPins());
             // No reason: nothing is checked, the PIN stays.
             type(dialog.ManagerPin, QStringLiteral("11111"));
             QTest::keyClick(dialog.ManagerPin, Qt::Key_Return);
@@ -148,7 +151,8 @@ void TestApprovalDialog::wrongPinCountsAndTheDialogStays()
         &ran);
     QVERIFY(result);
     QVERIFY(ran);
-    QCOMPARE(problems, (QStringList{ApprovalDialog::reasonMissing() + QStringLiteral("|11111"),
+    QCOMPARE(problems, (QStringList{ApprovalDialog::pinMissing() + QStringLiteral("|0"),
+                                    ApprovalDialog::reasonMissing() + QStringLiteral("|11111"),
                                     QStringLiteral("Onay verilmedi: PIN yanlış.||1")}));
     // The right PIN clears the count.
     QCOMPARE(f.wrongPins(), 0);
