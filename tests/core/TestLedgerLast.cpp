@@ -3,6 +3,7 @@
 // holds the record, does not, or holds a wrong Sira for it; a key used again moves it; a file whose
 // ledger kept its old form (no DefterSon, the index DefterKayit) finds it all the same.
 #include "BehindTheBack.h"
+#include "LedgerSales.h"
 #include "TempDatabase.h"
 
 #include "store/Dataset.h"
@@ -27,22 +28,8 @@ private slots:
 
 namespace {
 
-qint64 settle(TempDatabase& temp, const QString& user, qint64 fee)
-{
-    return temp.insert(Schema::Rapor::Table, {{Schema::Rapor::Tarih, QStringLiteral("2024-03-14")},
-                                              {Schema::Rapor::Kullanici, user},
-                                              {Schema::Rapor::Ucret, fee}});
-}
-
-void changeFee(TempDatabase& temp, qint64 kod, qint64 fee)
-{
-    Dataset rapor(temp.db(), Schema::Rapor::Table);
-    rapor.open();
-    QVERIFY(rapor.locate(Schema::Rapor::Kod, kod));
-    rapor.edit();
-    rapor.field(Schema::Rapor::Ucret).setValue(fee);
-    rapor.post();
-}
+using LedgerSales::changeFee;
+using LedgerSales::settle;
 
 // "Tablo Anahtar Sira" for each record DefterSon holds.
 QStringList held(TempDatabase& temp)

@@ -1,6 +1,7 @@
 // The perpetual grand total as verify checks it: a fee changed in the program adds its difference,
 // and a total forged on one entry, with every digest after it sealed again to match, is found at
 // that entry and nowhere else.
+#include "LedgerSales.h"
 #include "TempDatabase.h"
 
 #include "store/Dataset.h"
@@ -24,24 +25,8 @@ private slots:
 
 namespace {
 
-qint64 settle(TempDatabase& temp, const QString& user, qint64 fee)
-{
-    return temp.insert(Schema::Rapor::Table, {{Schema::Rapor::Tarih, QStringLiteral("2024-03-14")},
-                                              {Schema::Rapor::Kullanici, user},
-                                              {Schema::Rapor::Ucret, fee}});
-}
-
-// Through the program, as the report's editing does.
-void changeFee(TempDatabase& temp, qint64 kod, qint64 fee)
-{
-    Dataset rapor(temp.db(), Schema::Rapor::Table);
-    rapor.open();
-    if (!rapor.locate(Schema::Rapor::Kod, kod))
-        QFAIL("no such record");
-    rapor.edit();
-    rapor.field(Schema::Rapor::Ucret).setValue(fee);
-    rapor.post();
-}
+using LedgerSales::changeFee;
+using LedgerSales::settle;
 
 void removeReportRecord(TempDatabase& temp, qint64 kod)
 {
