@@ -250,7 +250,21 @@ void Database::watchConnection()
 
 QHash<QString, std::shared_ptr<QSqlQuery>> Database::takeKeptStatements()
 {
+    // What was kept of the connection goes with its statements.
+    m_memos.clear();
     return std::exchange(m_kept, {});
+}
+
+void Database::tellMemosBegun()
+{
+    for (const auto& memo : m_memos)
+        memo.second->transactionBegun();
+}
+
+void Database::tellMemos(bool committed)
+{
+    for (const auto& memo : m_memos)
+        memo.second->transactionEnded(committed);
 }
 
 void Database::closeConnection()
@@ -374,6 +388,7 @@ void Database::begin()
         throw KorvelantError(writeFailure(QStringLiteral("İşlem başlatılamadı"), query.lastError()));
     m_inTransaction = true;
     m_notices.clear();
+    tellMemosBegun();
 }
 
 QSqlQuery* Database::keptStatement(const QString& sql, QSqlError& error)
@@ -532,9 +547,11 @@ void Database::commit()
         // On a full disk or an input/output error SQLite has rolled everything back by itself.
         if (!engineInTransaction())
             m_inTransaction = false;
+        tellMemos(false);
         throw KorvelantError(writeFailure(QStringLiteral("İşlem kaydedilemedi"), error));
     }
     m_inTransaction = false;
+    tellMemos(true);
 }
 
 void Database::rollback()
@@ -543,6 +560,7 @@ void Database::rollback()
         return;
     m_inTransaction = false;
     m_notices.clear();
+    tellMemos(false);
     if (!engineInTransaction())
         return; // the engine ended it already, after a failed statement or commit
     QSqlQuery query(connection());

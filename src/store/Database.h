@@ -13,9 +13,24 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 class QSqlQuery;
 class ServerWatchdog;
+
+// What a room above keeps of one connection between its transactions (what it read and wrote
+// last), so it need not read it again. Given up with the connection; told when each transaction
+// begins, so it can see whether another connection wrote since, and how each ended, so what it kept
+// of a transaction rolled back is not taken for the database's.
+class ConnectionMemo
+{
+public:
+    virtual ~ConnectionMemo() = default;
+    virtual void transactionBegun() = 0;
+    virtual void transactionEnded(bool committed) = 0;
+};
 
 // The single connection to "Korvelant.mdb", or to a PostgreSQL server when given a connection URI
 // (ServerAddress). Opening never creates the file, a table or the settings record: each failure
@@ -76,6 +91,18 @@ public:
     // use, and again on a reopened connection. nullptr, with the engine's error, when the engine
     // refuses it. The caller binds its values, executes it and finishes it before it is used again.
     QSqlQuery* keptStatement(const QString& sql, QSqlError& error);
+
+    // The memo of this kind on this connection, made by Memo(Database&) on first use.
+    template <class Memo>
+    Memo& memo()
+    {
+        for (const auto& [type, kept] : m_memos) {
+            if (*type == typeid(Memo))
+                return static_cast<Memo&>(*kept);
+        }
+        m_memos.emplace_back(&typeid(Memo), std::make_unique<Memo>(*this));
+        return static_cast<Memo&>(*m_memos.back().second);
+    }
 
     // The schema version: PRAGMA user_version in the file, the one row of its own table on a server.
     int schemaVersion() const;
@@ -146,6 +173,8 @@ private:
 
     void watchConnection();
     void sendNotices(const QStringList& tables);
+    void tellMemosBegun();
+    void tellMemos(bool committed);
     // The kept statements go only once their driver has gone, so nothing is sent for them.
     QHash<QString, std::shared_ptr<QSqlQuery>> takeKeptStatements();
 
@@ -163,6 +192,7 @@ private:
     mutable bool m_lossTold = false;
     QStringList m_notices; // the tables written in the transaction under way
     QHash<QString, std::shared_ptr<QSqlQuery>> m_kept;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<ConnectionMemo>>> m_memos;
     std::function<std::optional<QString>()> m_operatorSource;
     QList<std::shared_ptr<WriteHook>> m_writeHooks;
 };

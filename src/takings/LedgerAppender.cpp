@@ -1,6 +1,7 @@
 #include "LedgerAppender.h"
 
 #include "LedgerEntry.h"
+#include "LedgerMemo.h"
 #include "LedgerRows.h"
 #include "base/Clock.h"
 #include "base/KorvelantError.h"
@@ -104,19 +105,28 @@ const QByteArray& deleteText()
     return text;
 }
 
-Appender::Appender(Database& db) : m_db(db), m_insert(kept(db, insertSql())), m_last(db)
+Appender::Appender(Database& db)
+    : m_db(db), m_insert(kept(db, insertSql())), m_last(db), m_memo(db.isServer() ? nullptr : &db.memo<LedgerMemo>())
 {
-    LedgerStatement head(kept(db, headSql()));
-    if (!head.exec())
-        refuse(db, head.error());
-    if (head.rows().next()) {
-        m_sira = head.rows().integer(0);
-        m_ozet = head.rows().text(1).toByteArray();
-        m_toplam = head.rows().integer(2);
+    if (const LedgerMemo::Head* known = m_memo ? m_memo->head() : nullptr) {
+        m_sira = known->sira;
+        m_ozet = known->ozet;
+        m_toplam = known->toplam;
     } else {
-        m_ozet = LedgerEntry::noDigest().toLatin1();
+        LedgerStatement head(kept(db, headSql()));
+        if (!head.exec())
+            refuse(db, head.error());
+        if (head.rows().next()) {
+            m_sira = head.rows().integer(0);
+            m_ozet = head.rows().text(1).toByteArray();
+            m_toplam = head.rows().integer(2);
+        } else {
+            m_ozet = LedgerEntry::noDigest().toLatin1();
+        }
+        head.finish();
+        if (m_memo)
+            m_memo->setHead(m_sira, m_ozet, m_toplam);
     }
-    head.finish();
     m_zaman = zamanOf(Clock::instance().now());
 }
 
@@ -142,10 +152,12 @@ void Appender::add(QByteArrayView tablo, qint64 anahtar, QByteArrayView islem, Q
     if (!insert.exec())
         refuse(m_db, insert.error());
     insert.finish();
-    m_last.added(tablo, anahtar, islem == QByteArrayView(insertText()), sira);
     m_sira = sira;
     m_ozet = std::move(ozet);
     m_toplam = toplam;
+    if (m_memo)
+        m_memo->setHead(m_sira, m_ozet, m_toplam);
+    m_last.added(tablo, anahtar, islem == QByteArrayView(insertText()), sira);
 }
 
 } // namespace LedgerWrite

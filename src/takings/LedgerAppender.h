@@ -7,6 +7,7 @@
 #include <QString>
 
 class Database;
+class LedgerMemo;
 class QSqlQuery;
 
 // What the ledger's write paths share: the statements kept on the connection, the refusal that
@@ -38,6 +39,7 @@ private:
     Database& m_db;
     QSqlQuery& m_insert;
     LedgerLast::Keeper m_last;
+    LedgerMemo* m_memo = nullptr; // on a file
     QByteArray m_zaman;
     qint64 m_sira = 0;
     QByteArray m_ozet;

@@ -1,6 +1,7 @@
 #include "LedgerLast.h"
 
 #include "LedgerAppender.h"
+#include "LedgerMemo.h"
 #include "LedgerRows.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -40,6 +41,13 @@ const QString& keepSql()
         QStringLiteral("insert into %1 (%2, %3, %4) values (?, ?, ?) on conflict (%2, %3) do update set %4 = "
                        "excluded.%4")
             .arg(q(tableName()), q(D::Tablo), q(D::Anahtar), q(D::Sira));
+    return sql;
+}
+
+const QString& largestSql()
+{
+    static const QString sql =
+        QStringLiteral("select max(%1) from %2 where %3 = ?").arg(q(D::Anahtar), q(tableName()), q(D::Tablo));
     return sql;
 }
 
@@ -84,6 +92,25 @@ void keep(Database& db, QByteArrayView tablo, qint64 anahtar, qint64 sira)
     statement.bind(sira);
     if (!statement.exec())
         LedgerWrite::refuse(db, statement.error());
+    db.memo<LedgerMemo>().kept(tablo, anahtar);
+}
+
+// Whether DefterSon may hold the record: not when its key is above every key it holds for the
+// table, as a new record's is.
+bool mayHold(Database& db, QByteArrayView tablo, qint64 anahtar)
+{
+    LedgerMemo& memo = db.memo<LedgerMemo>();
+    std::optional<qint64> largest = memo.largestKept(tablo);
+    if (!largest) {
+        LedgerStatement read(LedgerWrite::kept(db, largestSql()));
+        read.bind(tablo);
+        if (!read.exec())
+            LedgerWrite::refuse(db, read.error());
+        largest = read.rows().next() ? read.rows().integer(0) : 0;
+        read.finish();
+        memo.setLargestKept(tablo, *largest);
+    }
+    return anahtar <= *largest;
 }
 
 Entry entryFrom(const LedgerRows& row, int islem)
@@ -164,6 +191,8 @@ void Keeper::added(QByteArrayView tablo, qint64 anahtar, bool inserted, qint64 s
         return;
     }
     // A record the table does not hold stays out of it: its entry is found from the head.
+    if (!mayHold(m_db, tablo, anahtar))
+        return;
     LedgerStatement move(LedgerWrite::kept(m_db, moveSql()));
     move.bind(sira);
     move.bind(tablo);

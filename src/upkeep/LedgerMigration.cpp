@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 #include "takings/Ledger.h"
 #include "takings/LedgerLast.h"
+#include "takings/LedgerMemo.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -158,6 +159,9 @@ bool migrateSiraKey(Database& db)
         run(query, QStringLiteral("drop index if exists %1").arg(q(QStringLiteral("DefterKayit"))), db);
         run(query, LedgerLast::createStatement(), db);
     }
+    // What this connection knew of the ledger was of the table just made again.
+    if (!db.isServer())
+        db.memo<LedgerMemo>().forget();
     db.setSchemaVersion(Schema::VersionWithSiraKey);
     transaction.commit();
     return true;
