@@ -161,15 +161,7 @@ void TestLedgerLast::keyUsedAgainMovesIt()
     QCOMPARE(removed.islem, QStringLiteral("Sil"));
     QCOMPARE(held(temp), QStringList({QStringLiteral("Rapor %1 %2").arg(kod).arg(removed.sira)}));
 
-    // A record written again under that key, its entry chained as the program's insert chains it.
-    {
-        Transaction transaction(temp.db());
-        temp.exec("insert into \"Rapor\" (\"Kod\", \"Tarih\", \"Kullanici\", \"Ucret\")"
-                  " values (?, '2024-03-15', 'Eda', 80000)",
-                  {kod});
-        Ledger::chain(temp.db(), Schema::table(Schema::Rapor::Table), WriteHook::Kind::Insert, kod);
-        transaction.commit();
-    }
+    LedgerSales::settleUnderKey(temp, kod, QStringLiteral("Eda"), 80000);
     QCOMPARE(held(temp), QStringList({QStringLiteral("Rapor %1 %2").arg(kod).arg(removed.sira + 1)}));
 
     changeFee(temp, kod, 60000);

@@ -27,7 +27,6 @@ private slots:
 namespace {
 
 using LedgerSales::changeFee;
-using LedgerSales::settle;
 
 // A settle on the connection given, as the program's datasets write it.
 qint64 settleOn(Database& db, const QString& user, qint64 fee)
@@ -69,6 +68,17 @@ void verifyClean(Database& db)
     QCOMPARE(entries.count, entries.last);
 }
 
+// A settle of 4 TL here, chained right after the head the file holds now.
+void settleFollowsTheHead(Database& db)
+{
+    const Entries before = entriesOf(db);
+    settleOn(db, QStringLiteral("Deniz"), 40000);
+    const Entries after = entriesOf(db);
+    QCOMPARE(after.last, before.last + 1);
+    QCOMPARE(after.toplam, before.toplam + 40000);
+    verifyClean(db);
+}
+
 } // namespace
 
 void TestLedgerMemo::twoConnectionsInTurn()
@@ -98,11 +108,7 @@ void TestLedgerMemo::rolledBackEntryIsForgotten()
         transaction.rollback();
     }
     QCOMPARE(entriesOf(temp.db()).last, before.last);
-    settleOn(temp.db(), QStringLiteral("Deniz"), 40000);
-    const Entries after = entriesOf(temp.db());
-    QCOMPARE(after.last, before.last + 1);
-    QCOMPARE(after.toplam, before.toplam + 40000);
-    verifyClean(temp.db());
+    settleFollowsTheHead(temp.db());
 }
 
 void TestLedgerMemo::entryAddedBehindItsBack()
@@ -114,12 +120,7 @@ void TestLedgerMemo::entryAddedBehindItsBack()
         Database other(temp.path());
         settleOn(other, QStringLiteral("Can"), 20000);
     }
-    const Entries between = entriesOf(temp.db());
-    settleOn(temp.db(), QStringLiteral("Deniz"), 40000);
-    const Entries after = entriesOf(temp.db());
-    QCOMPARE(after.last, between.last + 1);
-    QCOMPARE(after.toplam, between.toplam + 40000);
-    verifyClean(temp.db());
+    settleFollowsTheHead(temp.db());
 }
 
 void TestLedgerMemo::keyUsedAgainAtAnotherConnection()
@@ -130,35 +131,18 @@ void TestLedgerMemo::keyUsedAgainAtAnotherConnection()
     {
         // Another connection changes the newest sale, so that DefterSon holds it, and deletes it.
         Database other(temp.path());
+        changeFee(other, last, 15000);
         Dataset rapor(other, Schema::Rapor::Table);
         rapor.open();
         QVERIFY(rapor.locate(Schema::Rapor::Kod, last));
-        rapor.edit();
-        rapor.field(Schema::Rapor::Ucret).setValue(qint64(15000));
-        rapor.post();
-        QVERIFY(rapor.locate(Schema::Rapor::Kod, last));
         rapor.remove();
     }
-    // A sale written here again under that key, its entry chained as the program's insert chains it.
+    // A sale written here again under that key.
     const qint64 again = last;
-    {
-        Transaction transaction(temp.db());
-        temp.exec("insert into \"Rapor\" (\"Kod\", \"Tarih\", \"Kullanici\", \"Ucret\")"
-                  " values (?, '2024-03-14', 'Deniz', 40000)",
-                  {again});
-        Ledger::chain(temp.db(), Schema::table(Schema::Rapor::Table), WriteHook::Kind::Insert, again);
-        transaction.commit();
-    }
+    LedgerSales::settleUnderKey(temp, again, QStringLiteral("Deniz"), 40000);
     // Changed here, it is chained against the settle just made, not against what was deleted.
     const Entries before = entriesOf(temp.db());
-    {
-        Dataset rapor(temp.db(), Schema::Rapor::Table);
-        rapor.open();
-        QVERIFY(rapor.locate(Schema::Rapor::Kod, again));
-        rapor.edit();
-        rapor.field(Schema::Rapor::Ucret).setValue(qint64(30000));
-        rapor.post();
-    }
+    changeFee(temp, again, 30000);
     QCOMPARE(entriesOf(temp.db()).toplam, before.toplam - 10000);
     verifyClean(temp.db());
 }

@@ -4,6 +4,7 @@
 
 #include "store/Dataset.h"
 #include "store/Schema.h"
+#include "takings/Ledger.h"
 
 #include <QTest>
 
@@ -18,14 +19,31 @@ inline qint64 settle(TempDatabase& temp, const QString& user, qint64 fee)
                                               {Schema::Rapor::Ucret, fee}});
 }
 
-inline void changeFee(TempDatabase& temp, qint64 kod, qint64 fee)
+// A sale written again under a key a deleted one had (an explicit Kod), its entry chained as the
+// program's insert chains it.
+inline void settleUnderKey(TempDatabase& temp, qint64 kod, const QString& user, qint64 fee)
 {
-    Dataset rapor(temp.db(), Schema::Rapor::Table);
+    Transaction transaction(temp.db());
+    temp.exec("insert into \"Rapor\" (\"Kod\", \"Tarih\", \"Kullanici\", \"Ucret\")"
+              " values (?, '2024-03-15', ?, ?)",
+              {kod, user, fee});
+    Ledger::chain(temp.db(), Schema::table(Schema::Rapor::Table), WriteHook::Kind::Insert, kod);
+    transaction.commit();
+}
+
+inline void changeFee(Database& db, qint64 kod, qint64 fee)
+{
+    Dataset rapor(db, Schema::Rapor::Table);
     rapor.open();
     QVERIFY(rapor.locate(Schema::Rapor::Kod, kod));
     rapor.edit();
     rapor.field(Schema::Rapor::Ucret).setValue(fee);
     rapor.post();
+}
+
+inline void changeFee(TempDatabase& temp, qint64 kod, qint64 fee)
+{
+    changeFee(temp.db(), kod, fee);
 }
 
 } // namespace LedgerSales
