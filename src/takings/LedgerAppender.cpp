@@ -106,7 +106,8 @@ const QByteArray& deleteText()
 }
 
 Appender::Appender(Database& db)
-    : m_db(db), m_insert(kept(db, insertSql())), m_last(db), m_memo(db.isServer() ? nullptr : &db.memo<LedgerMemo>())
+    : m_db(db), m_insert(kept(db, insertSql())), m_last(db),
+      m_memo(db.isServer() ? nullptr : &db.memo<LedgerMemo>())
 {
     if (const LedgerMemo::Head* known = m_memo ? m_memo->head() : nullptr) {
         m_sira = known->sira;

@@ -9,10 +9,11 @@ LedgerMemo::LedgerMemo(Database& db)
     if (db.isServer())
         return;
     const QVariant handle = db.connection().driver()->handle();
-    sqlite3* raw = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.data())
-                                                                : nullptr;
-    if (!raw || sqlite3_prepare_v3(raw, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_version,
-                                   nullptr) != SQLITE_OK ||
+    sqlite3* raw =
+        qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+    if (!raw ||
+        sqlite3_prepare_v3(raw, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_version, nullptr) !=
+            SQLITE_OK ||
         !dataVersion(m_seen)) {
         sqlite3_finalize(m_version);
         m_version = nullptr;

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <optional>
 
-
 // What a file's connection knows of its ledger from what it last read and wrote there: the head,
 // and for each table the largest key that DefterSon holds. So a settle need not read them again.
 // Known only while the file is as the connection left it: a transaction that begins finding that
