@@ -117,10 +117,10 @@ ReadRecord readRecord(const LedgerRows& row, const ReadStatement& statement)
         record.amount = row.integer(statement.amountIndex);
     record.kayit.reserve(512);
     for (qsizetype i = 0; i < statement.names.size(); ++i) {
-        record.kayit += statement.names[i];
+        appendPieces(record.kayit, {statement.names[i]});
         row.appendCanonical(int(i), record.kayit);
     }
-    record.kayit += '}';
+    appendPieces(record.kayit, {"}"});
     return record;
 }
 

@@ -38,23 +38,9 @@ void LedgerEntry::appendHashedBytes(QByteArray& out, qint64 sira, QByteArrayView
                                     qint64 anahtar, QByteArrayView islem, QByteArrayView kayit, qint64 toplam,
                                     QByteArrayView onceki)
 {
-    out.reserve(out.size() + 80 + zaman.size() + tablo.size() + islem.size() + kayit.size() + onceki.size());
-    appendCanonicalInteger(out, sira);
-    out += '\n';
-    out += zaman;
-    out += '\n';
-    out += tablo;
-    out += '\n';
-    appendCanonicalInteger(out, anahtar);
-    out += '\n';
-    out += islem;
-    out += '\n';
-    out += kayit;
-    out += '\n';
-    appendCanonicalInteger(out, toplam);
-    out += '\n';
-    out += onceki;
-    out += '\n';
+    const QByteArrayView line("\n");
+    appendPieces(out, {IntegerText(sira).view(), line, zaman, line, tablo, line, IntegerText(anahtar).view(),
+                       line, islem, line, kayit, line, IntegerText(toplam).view(), line, onceki, line});
 }
 
 QString LedgerEntry::digest() const

@@ -76,7 +76,7 @@ public:
     {
         switch (sqlite3_column_type(m_statement, column)) {
         case SQLITE_NULL:
-            out += "null";
+            appendPieces(out, {"null"});
             return;
         case SQLITE_INTEGER:
             appendCanonicalInteger(out, sqlite3_column_int64(m_statement, column));
@@ -233,38 +233,53 @@ void LedgerStatement::finish()
 void appendCanonicalString(QByteArray& out, QByteArrayView text)
 {
     static const char hex[] = "0123456789abcdef";
-    out += '"';
-    const char* run = text.data();
-    const char* const end = text.data() + text.size();
-    for (const char* at = run; at < end; ++at) {
-        const auto c = static_cast<unsigned char>(*at);
-        if (c != '"' && c != '\\' && c >= 0x20)
-            continue;
-        out.append(run, at - run);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else {
-            const char escape[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            out.append(escape, 6);
-        }
-        run = at + 1;
+    // The room it takes counted first, so that it goes in at once.
+    qsizetype escaped = 0;
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '"' || c == '\\')
+            escaped += 1;
+        else if (c < 0x20)
+            escaped += 5;
     }
-    out.append(run, end - run);
-    out += '"';
+    const qsizetype at = out.size();
+    out.resize(at + text.size() + escaped + 2);
+    char* to = out.data() + at;
+    *to++ = '"';
+    if (escaped == 0) {
+        if (!text.isEmpty())
+            std::memcpy(to, text.data(), size_t(text.size()));
+        to += text.size();
+    } else {
+        for (const char byte : text) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (c == '"' || c == '\\') {
+                *to++ = '\\';
+                *to++ = char(c);
+            } else if (c < 0x20) {
+                const char escape[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                std::memcpy(to, escape, sizeof escape);
+                to += sizeof escape;
+            } else {
+                *to++ = char(c);
+            }
+        }
+    }
+    *to = '"';
+}
+
+IntegerText::IntegerText(qint64 value) : m_start(int(sizeof m_digits))
+{
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        m_digits[--m_start] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+        m_digits[--m_start] = '-';
 }
 
 void appendCanonicalInteger(QByteArray& out, qint64 value)
 {
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* at = end;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        *--at = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (value < 0)
-        *--at = '-';
-    out.append(at, end - at);
+    appendPieces(out, {IntegerText(value).view()});
 }

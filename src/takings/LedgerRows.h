@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 
 // The rows of one statement as the ledger's check reads them: values as integers or UTF-8 bytes,
@@ -55,6 +57,38 @@ private:
     QSqlQuery* m_query = nullptr;               // on a server
     struct sqlite3_stmt* m_statement = nullptr; // on SQLite
     int m_bound = 0;
+};
+
+// Appends the pieces in one step: the room is made once, without QByteArray's general insert for
+// each piece. The entries' bytes are made of many short pieces, on every write and every check.
+inline void appendPieces(QByteArray& out, std::initializer_list<QByteArrayView> pieces)
+{
+    qsizetype total = 0;
+    for (const QByteArrayView piece : pieces)
+        total += piece.size();
+    const qsizetype at = out.size();
+    out.resize(at + total);
+    char* to = out.data() + at;
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            std::memcpy(to, piece.data(), size_t(piece.size()));
+        to += piece.size();
+    }
+}
+
+// An integer's decimal digits, with a leading - when negative, made without an allocation.
+class IntegerText
+{
+public:
+    explicit IntegerText(qint64 value);
+    QByteArrayView view() const
+    {
+        return QByteArrayView(m_digits + m_start, qsizetype(sizeof m_digits) - m_start);
+    }
+
+private:
+    char m_digits[24];
+    int m_start; // where the digits begin; they run to the end
 };
 
 // The canonical text's string form of UTF-8 bytes: quoted, with \" \\ and \u00xx escapes.

@@ -282,15 +282,12 @@ private:
             const auto rows = LedgerRows::run(m_connection, sql);
             while (rows->next()) {
                 const qint64 key = keyIndex >= 0 ? rows->integer(keyIndex) : ++place;
-                kayit.clear();
-                kayit += '{';
+                kayit.resize(0); // its room kept for the next row
                 for (int i = 0; i < columns.size(); ++i) {
-                    if (i > 0)
-                        kayit += ',';
-                    kayit += names[i];
+                    appendPieces(kayit, {i > 0 ? QByteArrayView(",") : QByteArrayView("{"), names[i]});
                     rows->appendCanonical(i, kayit);
                 }
-                kayit += '}';
+                appendPieces(kayit, {columns.isEmpty() ? QByteArrayView("{}") : QByteArrayView("}")});
                 LedgerState::Record* record = records.find(key);
                 if (!record || record->removed) {
                     m_result.findings
