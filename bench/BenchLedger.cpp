@@ -1,6 +1,7 @@
 // What the chained ledger costs. A settle on the file with its ledger entries against the same
 // settle on a connection without the ledger's hook, settle by settle in turn in one run (goal at most 1.1x):
-// durable, as the program writes, and again without the wait for the disk, the work alone.
+// durable, as the program writes, and again without the wait for the disk, the work alone. Beside
+// them the floor: the same settle writing one row of an entry's size and nothing else.
 // And verify over a million entries against sha256sum of the same bytes the digests are taken over
 // (goal under 5 s), the database and the bytes both in the page cache.
 #include "ManualClock.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -32,6 +34,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,19 +44,84 @@ constexpr int SettleRounds = 21;
 constexpr int LedgerEntries = 1000000;
 constexpr int VerifyRounds = 3;
 
+sqlite3* handleOf(Database& db)
+{
+    const QVariant handle = db.connection().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.data()))
+        throw std::runtime_error("no SQLite handle");
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+// The least a settle's entry can cost: a row of a ledger entry's size written after the last, in a
+// table of the ledger's own form and in the settle's transaction, with nothing read, no canonical
+// text made and no digest taken.
+class FloorHook : public WriteHook
+{
+public:
+    explicit FloorHook(Database& db) : m_handle(handleOf(db))
+    {
+        const QByteArray create = Ledger::createTableStatement(Schema::Engine::SQLite, table()).toUtf8();
+        if (sqlite3_exec(m_handle, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v3(m_handle,
+                               "insert into \"DefterTaban\" (\"Sira\", \"Zaman\", \"Tablo\", \"Anahtar\","
+                               " \"Islem\", \"Kayit\", \"Toplam\", \"Onceki\", \"Ozet\")"
+                               " values (?, '2024-03-15 14:05:00', 'Rapor', ?, 'Ekle', ?, ?, ?, ?)",
+                               -1, SQLITE_PREPARE_PERSISTENT, &m_insert, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("floor table: ") + sqlite3_errmsg(m_handle));
+    }
+    ~FloorHook() override { sqlite3_finalize(m_insert); }
+    static QString table() { return QStringLiteral("DefterTaban"); }
+
+    bool watches(const TableDef& table, Kind kind) const override
+    {
+        return kind == Kind::Insert && table.name == Schema::Rapor::Table;
+    }
+    void written(Database&, const Write& write) override
+    {
+        // A settled sale's entry: its record's text and the two digests at their real lengths.
+        static const QByteArray kayit(273, 'k');
+        static const QByteArray digest(64, 'd');
+        sqlite3_bind_int64(m_insert, 1, ++m_sira);
+        sqlite3_bind_int64(m_insert, 2, write.rowId);
+        sqlite3_bind_text(m_insert, 3, kayit.constData(), int(kayit.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(m_insert, 4, m_sira * 150000);
+        sqlite3_bind_text(m_insert, 5, digest.constData(), int(digest.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_insert, 6, digest.constData(), int(digest.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(std::string("floor entry: ") + sqlite3_errmsg(m_handle));
+    }
+
+private:
+    sqlite3* m_handle;
+    sqlite3_stmt* m_insert = nullptr;
+    qint64 m_sira = 0;
+};
+
+// What a counter writes beside each settle.
+enum class Entries
+{
+    Ledger, // the ledger's own entries
+    None,
+    Floor // one row of an entry's size, nothing more (FloorHook)
+};
+
 // One counter's connection and datasets, settling the accounts it opens.
 class Counter
 {
 public:
-    Counter(const QString& path, bool withLedger, bool durable)
+    Counter(const QString& path, Entries entries, bool durable)
         : m_db(path), m_hesap(m_db, Schema::Hesap::Table), m_rapor(m_db, Schema::Rapor::Table)
     {
         // Without the wait for the disk what is left is the work itself.
         if (!durable && !QSqlQuery(m_db.connection()).exec(QStringLiteral("PRAGMA synchronous = OFF")))
             throw std::runtime_error("cannot turn the disk's wait off");
-        if (!withLedger)
+        if (entries != Entries::Ledger)
             m_db.removeWriteHooks(
                 [](const WriteHook& hook) { return dynamic_cast<const LedgerHook*>(&hook); });
+        if (entries == Entries::Floor)
+            m_db.addWriteHook(std::make_shared<FloorHook>(m_db));
         m_hesap.open();
         m_rapor.setRange({Schema::Rapor::Tarih, QDate(), QDate()});
         m_rapor.open();
@@ -86,36 +155,40 @@ void settles(const QString& folder)
     Clock::setInstance(&clock);
     for (const bool durable : {true, false}) {
         const QString kind = durable ? QStringLiteral("durable") : QStringLiteral("fast");
-        const QString chained = QDir(folder).filePath(QStringLiteral("defterli-%1.mdb").arg(kind));
-        const QString plain = QDir(folder).filePath(QStringLiteral("deftersiz-%1.mdb").arg(kind));
-        DatabaseBuilder::create(chained);
-        DatabaseBuilder::create(plain);
-        Counter with(chained, true, durable);
-        Counter without(plain, false, durable);
-        // Settle by settle in turn, so both sides meet the same disk from one moment to the next.
-        std::vector<double> withTimes;
-        std::vector<double> withoutTimes;
+        std::vector<std::unique_ptr<Counter>> counters;
+        for (const auto& [name, entries] : {std::pair{QStringLiteral("defterli"), Entries::Ledger},
+                                            std::pair{QStringLiteral("deftersiz"), Entries::None},
+                                            std::pair{QStringLiteral("taban"), Entries::Floor}}) {
+            const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.mdb").arg(name, kind));
+            DatabaseBuilder::create(path);
+            counters.push_back(std::make_unique<Counter>(path, entries, durable));
+        }
+        // Settle by settle in turn, each side first as often as the others, so all three meet the
+        // same disk from one moment to the next.
+        std::vector<std::vector<double>> times(counters.size());
         for (int round = 0; round <= SettleRounds; ++round) {
-            qint64 withNs = 0;
-            qint64 withoutNs = 0;
+            std::vector<qint64> ns(counters.size(), 0);
             for (int i = 0; i < SettlesPerRound; ++i) {
-                if (i % 2 == 0) {
-                    withNs += with.settleOne(clock);
-                    withoutNs += without.settleOne(clock);
-                } else {
-                    withoutNs += without.settleOne(clock);
-                    withNs += with.settleOne(clock);
+                for (size_t k = 0; k < counters.size(); ++k) {
+                    const size_t side = (size_t(i) + k) % counters.size();
+                    ns[side] += counters[side]->settleOne(clock);
                 }
             }
             if (round == 0)
-                continue; // the first warms both
-            withTimes.push_back(withNs / 1e6 / SettlesPerRound);
-            withoutTimes.push_back(withoutNs / 1e6 / SettlesPerRound);
+                continue; // the first warms them
+            for (size_t side = 0; side < counters.size(); ++side)
+                times[side].push_back(ns[side] / 1e6 / SettlesPerRound);
         }
-        const SideBySideResult result{medianOf(withTimes), medianOf(withoutTimes)};
+        const double with = medianOf(times[0]);
+        const double without = medianOf(times[1]);
+        const double floor = medianOf(times[2]);
         printRatio(durable ? "settle, file, durable (synchronous FULL)"
                            : "settle, file, no wait for the disk",
-                   "with its ledger entries", "without", result, "<= 1.10x");
+                   "with its ledger entries", "without", {with, without},
+                   durable ? "<= 1.10x" : "none: the work alone");
+        printRatio(durable ? "  the floor, durable" : "  the floor, no wait for the disk",
+                   "one entry's row written alone", "without", {floor, without},
+                   "none: one row more and nothing else");
     }
     Clock::setInstance(nullptr);
 }
