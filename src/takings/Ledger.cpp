@@ -95,11 +95,7 @@ const ReadStatement& readStatement(Database& db, const ChainedTables::Table& cha
         statement.tableColumns << column.name;
     statement.tablo = table.name.toUtf8();
     const QStringList columns = ChainedTables::columnsOf(chained, table);
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        QByteArray name(i == 0 ? "{" : ",");
-        appendCanonicalString(name, columns[i].toUtf8());
-        statement.names << name + ':';
-    }
+    statement.names = canonicalMembers(columns);
     statement.keyIndex = int(columns.indexOf(ChainedTables::keyColumnOf(table)));
     statement.amountIndex = int(columns.indexOf(chained.amount));
     statement.sql = QStringLiteral("select %1 from %2 where %3")
@@ -116,11 +112,7 @@ ReadRecord readRecord(const LedgerRows& row, const ReadStatement& statement)
     if (statement.amountIndex >= 0)
         record.amount = row.integer(statement.amountIndex);
     record.kayit.reserve(512);
-    for (qsizetype i = 0; i < statement.names.size(); ++i) {
-        appendPieces(record.kayit, {statement.names[i]});
-        row.appendCanonical(int(i), record.kayit);
-    }
-    appendPieces(record.kayit, {"}"});
+    appendCanonicalRecord(record.kayit, statement.names, row);
     return record;
 }
 

@@ -230,6 +230,26 @@ void LedgerStatement::finish()
     }
 }
 
+QList<QByteArray> canonicalMembers(const QStringList& columns)
+{
+    QList<QByteArray> members;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        QByteArray member(i == 0 ? "{" : ",");
+        appendCanonicalString(member, columns[i].toUtf8());
+        members << member + ':';
+    }
+    return members;
+}
+
+void appendCanonicalRecord(QByteArray& out, const QList<QByteArray>& members, const LedgerRows& row)
+{
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        appendPieces(out, {members[i]});
+        row.appendCanonical(int(i), out);
+    }
+    appendPieces(out, {members.isEmpty() ? QByteArrayView("{}") : QByteArrayView("}")});
+}
+
 void appendCanonicalString(QByteArray& out, QByteArrayView text)
 {
     static const char hex[] = "0123456789abcdef";

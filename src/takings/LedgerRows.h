@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -90,6 +91,12 @@ private:
     char m_digits[24];
     int m_start; // where the digits begin; they run to the end
 };
+
+// Where each member of a record's canonical text begins, one for each column in order:
+// {"Name": for the first, ,"Name": after it.
+QList<QByteArray> canonicalMembers(const QStringList& columns);
+// The canonical text of the row's record, its columns in the order the members name them.
+void appendCanonicalRecord(QByteArray& out, const QList<QByteArray>& members, const LedgerRows& row);
 
 // The canonical text's string form of UTF-8 bytes: quoted, with \" \\ and \u00xx escapes.
 void appendCanonicalString(QByteArray& out, QByteArrayView text);

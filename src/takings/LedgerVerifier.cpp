@@ -262,13 +262,9 @@ private:
         const QStringList columns = ChainedTables::columnsOf(chained, def);
         const QString keyColumn = ChainedTables::keyColumnOf(def);
         QStringList quoted;
-        QList<QByteArray> names;
-        for (const QString& column : columns) {
+        for (const QString& column : columns)
             quoted << q(column);
-            QByteArray name;
-            appendCanonicalString(name, column.toUtf8());
-            names << name + ':';
-        }
+        const QList<QByteArray> members = canonicalMembers(columns);
         QString sql = QStringLiteral("select %1 from %2").arg(quoted.join(QStringLiteral(", ")), q(def.name));
         if (!keyColumn.isEmpty())
             sql += QStringLiteral(" order by %1").arg(q(keyColumn));
@@ -283,11 +279,7 @@ private:
             while (rows->next()) {
                 const qint64 key = keyIndex >= 0 ? rows->integer(keyIndex) : ++place;
                 kayit.resize(0); // its room kept for the next row
-                for (int i = 0; i < columns.size(); ++i) {
-                    appendPieces(kayit, {i > 0 ? QByteArrayView(",") : QByteArrayView("{"), names[i]});
-                    rows->appendCanonical(i, kayit);
-                }
-                appendPieces(kayit, {columns.isEmpty() ? QByteArrayView("{}") : QByteArrayView("}")});
+                appendCanonicalRecord(kayit, members, *rows);
                 LedgerState::Record* record = records.find(key);
                 if (!record || record->removed) {
                     m_result.findings
