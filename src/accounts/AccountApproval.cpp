@@ -43,11 +43,6 @@ QString text(const Dataset& hesap, const QString& column, const QVariant& stored
     return stored.isNull() ? QStringLiteral("(boş)") : ColumnCodec::of(def).editText(def, stored);
 }
 
-QString lira(qint64 units)
-{
-    return Money::amountText(units, Money::turkish()) + QStringLiteral(" TL");
-}
-
 // "Başla: 14:05:00 → 15:05:00" for each of the columns a guarded change is made of that changed.
 QStringList changeLines(const Dataset& hesap, const Values& values)
 {
@@ -97,10 +92,10 @@ std::optional<Approval::Request> settle(Dataset& hesap, qint64 total)
     if (received >= total && fee == total)
         return change;
     Approval::Request request{Action::SettleShort, {}, total, received, {}};
-    request.details << QStringLiteral("Hesaplanan: %1").arg(lira(total));
+    request.details << QStringLiteral("Hesaplanan: %1").arg(Money::liraText(total));
     if (fee != total)
-        request.details << QStringLiteral("Ücret: %1").arg(lira(fee));
-    request.details << QStringLiteral("Alınan: %1").arg(lira(received));
+        request.details << QStringLiteral("Ücret: %1").arg(Money::liraText(fee));
+    request.details << QStringLiteral("Alınan: %1").arg(Money::liraText(received));
     if (change) {
         request.details << change->details;
         request.also << Action::ChangeAccount;

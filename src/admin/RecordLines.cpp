@@ -14,7 +14,7 @@ QString shown(const ColumnDef& column, const QVariant& value)
         return QStringLiteral("(boş)");
     switch (column.type) {
     case ColumnType::Currency:
-        return Money::amountText(value.toLongLong(), Money::turkish()) + QStringLiteral(" TL");
+        return Money::liraText(value.toLongLong());
     case ColumnType::Boolean:
         return value.toBool() ? QStringLiteral("evet") : QStringLiteral("hayır");
     default:

@@ -203,6 +203,11 @@ QString amountText(qint64 units, const QLocale& locale)
     return text;
 }
 
+QString liraText(qint64 units)
+{
+    return amountText(units, turkish()) + QStringLiteral(" TL");
+}
+
 const QLocale& turkish()
 {
     static const QLocale locale(QLocale::Turkish, QLocale::Turkey);

@@ -62,6 +62,10 @@ QString groupedDigits(unsigned __int128 value, const QLocale& locale = QLocale::
 // 0 -> "0", 25 -> "0,0025" on a Turkish system.
 QString amountText(qint64 units, const QLocale& locale = QLocale::system());
 
+// An amount as the journal, an approval and the printout name it: amountText in Turkish with the
+// currency after it, 1475001 -> "147,5001 TL".
+QString liraText(qint64 units);
+
 // The Turkish locale, which printouts, exports and the database tool's output use whatever the
 // environment says.
 const QLocale& turkish();

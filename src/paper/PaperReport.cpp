@@ -73,7 +73,7 @@ QString PaperReport::moneyText(std::optional<qint64> units)
 {
     if (!units)
         return QString();
-    return Money::amountText(*units, Money::turkish()) + QStringLiteral(" TL");
+    return Money::liraText(*units);
 }
 
 QString PaperReport::countText(qint64 count)

@@ -41,7 +41,7 @@ QString shown(const TableDef& table, const QString& column, const QJsonValue& va
         return QStringLiteral("(boş)");
     const int index = table.indexOf(column);
     if (index >= 0 && table.columns[index].type == ColumnType::Currency && value.isDouble())
-        return Money::amountText(value.toInteger(), Money::turkish()) + QStringLiteral(" TL");
+        return Money::liraText(value.toInteger());
     if (value.isDouble())
         return QString::number(value.toInteger());
     return value.toString();

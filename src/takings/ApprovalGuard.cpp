@@ -73,7 +73,7 @@ QString shown(const TableDef& table, const QString& column, const QVariant& valu
         return QStringLiteral("(boş)");
     const int index = table.indexOf(column);
     if (index >= 0 && table.columns[index].type == ColumnType::Currency)
-        return Money::amountText(value.toLongLong(), Money::turkish()) + QStringLiteral(" TL");
+        return Money::liraText(value.toLongLong());
     if (value.metaType().id() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     if (value.metaType().id() == QMetaType::QDateTime)
